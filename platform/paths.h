@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace zuvo::platform {
+
+// Value of an environment variable, or nullopt when unset or empty.
+std::optional<std::string> environmentValue(const char* name);
+
+// Folder of the running executable with its trailing separator; empty when unknown.
+std::string moduleDirectory();
+
+// Full path of the running executable (UTF-8).
+std::string modulePath();
+
+// Endpoint of the service: ZUVO_VPN_PIPE, else "\\.\pipe\zuvo_vpn_service_pipe" on Windows
+// and "/run/zuvo-vpn/service.sock" on POSIX.
+std::string serviceEndpointName();
+
+// The service's data folder (engine logs, runtime configuration): ZUVO_VPN_DATA_DIR, else
+// "C:\ProgramData\ZUVO-VPN" on Windows and "/var/lib/zuvo-vpn" on POSIX. Not created here.
+std::filesystem::path serviceDataFolder();
+
+} // namespace zuvo::platform
