@@ -62,6 +62,9 @@ public:
 
     // Queues the call on the channel thread and returns at once. The callback runs exactly
     // once, on the channel thread; callers that need their own thread re-post from there.
+    // A call made after the channel thread has stopped is answered at once, on the caller's
+    // thread, with the error "CHANNEL_CLOSED". A handler that throws answers
+    // "NATIVE_HANDLER_FAILED" with the exception's text.
     void invoke(const std::string& channel, MethodCall call, ReplyCallback onReply);
 
 private:
