@@ -1,0 +1,73 @@
+#include "client/native_log.h"
+
+#include "client/debug_output.h"
+#include "client/utf8_path.h"
+#include "platform/paths.h"
+
+#include <fstream>
+#include <system_error>
+
+namespace zuvo::client {
+namespace {
+
+#ifndef _WIN32
+std::filesystem::path userStateFolder() {
+    if (auto state = platform::environmentValue("XDG_STATE_HOME")) {
+        return pathFromUtf8(*state) / "zuvo-vpn";
+    }
+    if (auto home = platform::environmentValue("HOME")) {
+        return pathFromUtf8(*home) / ".local" / "state" / "zuvo-vpn";
+    }
+    return {};
+}
+#endif
+
+std::vector<std::filesystem::path> processLogFiles() {
+    if (auto file = platform::environmentValue("ZUVO_VPN_NATIVE_LOG")) {
+        return {pathFromUtf8(*file)};
+    }
+    std::vector<std::filesystem::path> files;
+    if (const std::string folder = platform::moduleDirectory(); !folder.empty()) {
+        files.push_back(pathFromUtf8(folder + "runner_native.log"));
+    }
+#ifndef _WIN32
+    if (auto state = userStateFolder(); !state.empty()) {
+        files.push_back(state / "runner_native.log");
+    }
+#endif
+    return files;
+}
+
+} // namespace
+
+NativeLog::NativeLog(std::vector<std::filesystem::path> files, Clock clock)
+    : files_(std::move(files)), clock_(std::move(clock)) {}
+
+NativeLog& NativeLog::process() {
+    // Never destroyed: entries are written while the program winds down.
+    static NativeLog* log = new NativeLog(processLogFiles());
+    return *log;
+}
+
+void NativeLog::write(std::string_view text) {
+    writeDebugOutput(text);
+    std::lock_guard lock(mutex_);
+    const std::string entry = platform::formatLogLine(clock_(), text);
+    for (const auto& file : files_) {
+        std::ofstream out(file, std::ios::binary | std::ios::app);
+        if (!out) {
+            // A fallback folder is made only once it is needed.
+            std::error_code ignored;
+            std::filesystem::create_directories(file.parent_path(), ignored);
+            out.open(file, std::ios::binary | std::ios::app);
+        }
+        if (out) {
+            out.write(entry.data(), static_cast<std::streamsize>(entry.size()));
+            return;
+        }
+    }
+}
+
+void writeNativeLog(std::string_view text) { NativeLog::process().write(text); }
+
+} // namespace zuvo::client

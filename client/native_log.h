@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/log_line.h"
+
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+namespace zuvo::client {
+
+// The client program's own diagnostic log: time-stamped entries appended to a plain file,
+// each also sent to the debugger output. Safe to call from any thread.
+class NativeLog {
+public:
+    using Clock = std::function<platform::LocalTime()>;
+
+    // Each entry goes to the first of the files that opens for appending; when none does,
+    // it reaches the debugger output only.
+    explicit NativeLog(std::vector<std::filesystem::path> files,
+                       Clock clock = &platform::localTimeNow);
+
+    // The process's log: ZUVO_VPN_NATIVE_LOG when set, else "runner_native.log" beside the
+    // executable, else (POSIX, where an installed program's folder is read-only) the user's
+    // state folder.
+    static NativeLog& process();
+
+    void write(std::string_view text);
+
+private:
+    std::vector<std::filesystem::path> files_;
+    Clock clock_;
+    std::mutex mutex_;
+};
+
+// NativeLog::process().write(text)
+void writeNativeLog(std::string_view text);
+
+} // namespace zuvo::client

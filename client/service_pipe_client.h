@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/ipc.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace zuvo::client {
+
+// The result map of one service exchange, as the v2ray channel passes it on.
+struct ServiceResult {
+    bool ok = false;
+    int exitCode = -1;
+    bool timedOut = false; // kept for callers that report time-outs; never set here
+    std::string message = "Unknown service failure";
+
+    // {"ok", "exitCode", "timedOut", "message"}
+    nlohmann::json toJson() const;
+};
+
+// Talks to ZuvoVPNService: one connection per request, one request line, one answer line.
+// Not thread-safe: the channel thread is its only user.
+class ServicePipeClient {
+public:
+    using Exchange = std::function<platform::ipc::ExchangeResult(const std::string& endpoint,
+                                                                 std::string_view request)>;
+
+    explicit ServicePipeClient(std::string endpointName, Exchange exchange = &platform::ipc::exchange);
+
+    // Never throws: every failure is described in the result. The message of an answered
+    // exchange is the whole answer line, not only its message field.
+    ServiceResult sendServiceCommand(std::u16string_view request);
+
+    // The last answer line read (UTF-8); failed exchanges leave it unchanged.
+    const std::string& lastNativeResponse() const { return lastNativeResponse_; }
+
+    const std::string& endpointName() const { return endpointName_; }
+
+private:
+    std::string endpointName_;
+    Exchange exchange_;
+    std::string lastNativeResponse_;
+};
+
+// The number behind the first "exitCode=" up to the next ";", read like std::stoi (leading
+// white space and a sign allowed, digits up to the first other character); -1 when absent,
+// without digits or outside the 32-bit signed range.
+int parseExitCode(std::string_view answer);
+
+} // namespace zuvo::client

@@ -1,0 +1,208 @@
+#include "client/v2ray_channel.h"
+
+#include "client/debug_output.h"
+#include "client/native_log.h"
+#include "client/program_data_folder.h"
+#include "client/runtime_config.h"
+#include "client/utf8_path.h"
+#include "client/write_text_file.h"
+#include "platform/paths.h"
+#include "platform/utf.h"
+
+namespace zuvo::client {
+namespace {
+
+using nlohmann::json;
+
+// A text argument counts only when the map holds a text under its key.
+std::string textArgument(const json& arguments, const char* key, std::string fallback) {
+    if (arguments.is_object()) {
+        if (auto it = arguments.find(key); it != arguments.end() && it->is_string()) {
+            return it->get<std::string>();
+        }
+    }
+    return fallback;
+}
+
+// Text items of the list, in order; items of other types are skipped.
+std::vector<std::string> selectedApps(const json& arguments) {
+    std::vector<std::string> apps;
+    if (arguments.is_object()) {
+        if (auto it = arguments.find("selected_apps"); it != arguments.end() && it->is_array()) {
+            for (const json& item : *it) {
+                if (item.is_string()) {
+                    apps.push_back(item.get<std::string>());
+                }
+            }
+        }
+    }
+    return apps;
+}
+
+std::string messageOr(const ServiceResult& result, const char* fallback) {
+    return result.message.empty() ? fallback : result.message;
+}
+
+std::u16string command(std::u16string_view verb, std::string_view argument) {
+    std::u16string line(verb);
+    line += u' ';
+    line += platform::utf8ToUtf16(argument);
+    return line;
+}
+
+} // namespace
+
+V2RayChannel::V2RayChannel(ServicePipeClient service, NativeLog& log, ConfigFile runtimeConfigFile)
+    : service_(std::move(service)), log_(log), runtimeConfigFile_(std::move(runtimeConfigFile)),
+      engine_(log) {}
+
+void V2RayChannel::handleV2rayCall(const channel::MethodCall& call,
+                                   std::unique_ptr<channel::MethodResult> result) {
+    const std::string& method = call.method;
+    if (method == "start") {
+        start(call.arguments, *result);
+    } else if (method == "stop") {
+        stop(*result);
+    } else if (method == "isRunning" || method == "status") {
+        isRunning(*result);
+    } else if (method == "getXrayLastError") {
+        getXrayLastError(*result);
+    } else if (method == "getLastNativeResponse") {
+        getLastNativeResponse(*result);
+    } else if (method == "setAppRules") {
+        setAppRules(call.arguments, *result);
+    } else if (method == "runHelper") {
+        runHelper(call.arguments, *result);
+    } else {
+        result->notImplemented();
+    }
+}
+
+ServiceResult V2RayChannel::sendStart(const std::filesystem::path& configPath) {
+    // Quoted: the data folder may contain spaces.
+    return service_.sendServiceCommand(command(u"xray_start", "\"" + pathToUtf8(configPath) + "\""));
+}
+
+void V2RayChannel::start(const json& arguments, channel::MethodResult& result) {
+    baseConfigText_ = textArgument(arguments, "config_data", textArgument(arguments, "config", ""));
+    std::string mode = textArgument(arguments, "apps_filter_mode", "allow");
+    std::vector<std::string> apps = selectedApps(arguments);
+    normalizeAppFilter(mode, apps);
+
+    std::string runtimeConfig;
+    try {
+        runtimeConfig = engine_.buildRuntimeConfig(baseConfigText_, mode, apps);
+    } catch (const RuntimeConfigError& e) {
+        result.error("CONFIG_BUILD_FAILED", e.what());
+        return;
+    }
+    const std::filesystem::path path = runtimeConfigFile_();
+    runtimeConfigPath_ = path;
+    if (!writeTextFile(path, runtimeConfig)) {
+        result.error("CONFIG_WRITE_FAILED", "Failed to write xray runtime config to ProgramData");
+        return;
+    }
+    const ServiceResult started = sendStart(path);
+    if (started.ok) {
+        result.success(true);
+    } else {
+        result.error("START_FAILED", messageOr(started, "xray_start via service failed"));
+    }
+}
+
+void V2RayChannel::stop(channel::MethodResult& result) {
+    log_.write("[v2ray_channel] stop called via service");
+    const ServiceResult stopped = service_.sendServiceCommand(u"xray_stop");
+    if (stopped.ok) {
+        result.success(true);
+    } else {
+        result.error("STOP_FAILED", messageOr(stopped, "xray_stop via service failed"));
+    }
+}
+
+void V2RayChannel::isRunning(channel::MethodResult& result) {
+    // An unreachable service means no engine the client can use: false, not an error.
+    const ServiceResult status = service_.sendServiceCommand(u"xray_status");
+    result.success(status.message.find("running=true") != std::string::npos);
+}
+
+void V2RayChannel::getXrayLastError(channel::MethodResult& result) {
+    result.success(service_.sendServiceCommand(u"xray_last_error").message);
+}
+
+void V2RayChannel::getLastNativeResponse(channel::MethodResult& result) {
+    writeDebugOutput("[v2ray_channel] getLastNativeResponse called");
+    result.success(service_.lastNativeResponse());
+}
+
+void V2RayChannel::setAppRules(const json& arguments, channel::MethodResult& result) {
+    std::string mode = textArgument(arguments, "apps_filter_mode", "allow");
+    std::vector<std::string> apps = selectedApps(arguments);
+    normalizeAppFilter(mode, apps);
+
+    if (baseConfigText_.empty()) {
+        result.error("SET_RULES_FAILED", "No previous Xray base config available");
+        return;
+    }
+    std::string runtimeConfig;
+    try {
+        runtimeConfig = engine_.buildRuntimeConfig(baseConfigText_, mode, apps);
+    } catch (const RuntimeConfigError& e) {
+        result.error("SET_RULES_FAILED", e.what());
+        return;
+    }
+    const std::filesystem::path path =
+        runtimeConfigPath_ ? *runtimeConfigPath_ : runtimeConfigFile_();
+    if (!writeTextFile(path, runtimeConfig)) {
+        result.error("SET_RULES_FAILED", "Failed to write updated Xray runtime config");
+        return;
+    }
+    // A running engine keeps its old configuration on a second start; stop it first.
+    service_.sendServiceCommand(u"xray_stop");
+    const ServiceResult started = sendStart(path);
+
+    std::string entry = "[v2ray_channel] Effective mode via service: " + mode + "\n";
+    for (const std::string& app : apps) {
+        entry += "[v2ray_channel] App rule: " + app + "\n";
+    }
+    log_.write(entry);
+
+    if (started.ok) {
+        result.success(true);
+    } else {
+        result.error("SET_RULES_FAILED",
+                     messageOr(started, "xray restart after setAppRules failed"));
+    }
+}
+
+void V2RayChannel::runHelper(const json& arguments, channel::MethodResult& result) {
+    const std::string action = textArgument(arguments, "action", "start");
+    const std::string serverHost = textArgument(arguments, "serverHost", "");
+    // "timeoutMs" is the UI's own wait; the service bounds the helper run itself.
+    if (serverHost.empty()) {
+        result.error("HELPER_FAILED", "Missing serverHost");
+        return;
+    }
+    const std::u16string verb = action == "start"  ? u"route_start"
+                                : action == "stop" ? u"route_stop"
+                                                   : platform::utf8ToUtf16(action);
+    // The helper's verdict travels in the map, also when it failed.
+    result.success(service_.sendServiceCommand(command(verb, serverHost)).toJson());
+}
+
+void registerV2rayChannel(channel::ChannelRegistry& registry,
+                          std::shared_ptr<V2RayChannel> handler) {
+    registry.setHandler(kV2rayChannel,
+                        [handler = std::move(handler)](const channel::MethodCall& call,
+                                                       std::unique_ptr<channel::MethodResult> r) {
+                            handler->handleV2rayCall(call, std::move(r));
+                        });
+}
+
+void registerV2rayChannel(channel::ChannelRegistry& registry) {
+    registerV2rayChannel(registry, std::make_shared<V2RayChannel>(
+                                       ServicePipeClient(platform::serviceEndpointName()),
+                                       NativeLog::process(), &runtimeConfigFile));
+}
+
+} // namespace zuvo::client
