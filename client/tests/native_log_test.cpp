@@ -1,0 +1,91 @@
+#include "client/native_log.h"
+
+#include "client/tests/test_files.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+
+namespace zuvo::client {
+namespace {
+
+platform::LocalTime fixedTime() { return {2025, 3, 7, 9, 5, 1}; }
+
+TEST(NativeLogTest, AppendsTimeStampedEntriesWithBareLineFeeds) {
+    test_support::TempDir dir;
+    const auto file = dir.path() / "runner_native.log";
+    writeFile(file, "earlier\n");
+    NativeLog log({file}, &fixedTime);
+
+    log.write("[v2ray_channel] stop called via service");
+    log.write("first line\nsecond line\n");
+
+    EXPECT_EQ(readFile(file), "earlier\n"
+                              "[2025-03-07 09:05:01] [v2ray_channel] stop called via service\n"
+                              "[2025-03-07 09:05:01] first line\nsecond line\n\n");
+}
+
+TEST(NativeLogTest, FallsBackToTheNextFileAndCreatesItsFolder) {
+    test_support::TempDir dir;
+    writeFile(dir.path() / "not-a-folder", "x");
+    const auto fallback = dir.path() / "state" / "zuvo-vpn" / "runner_native.log";
+    NativeLog log({dir.path() / "not-a-folder" / "runner_native.log", fallback}, &fixedTime);
+
+    log.write("entry");
+
+    EXPECT_EQ(readFile(fallback), "[2025-03-07 09:05:01] entry\n");
+}
+
+TEST(NativeLogTest, NoWritableFileIsNotAnError) {
+    test_support::TempDir dir;
+    writeFile(dir.path() / "not-a-folder", "x");
+    NativeLog log({dir.path() / "not-a-folder" / "runner_native.log"}, &fixedTime);
+    log.write("reaches the debugger output only");
+    EXPECT_EQ(readFile(dir.path() / "not-a-folder"), "x");
+}
+
+TEST(NativeLogTest, EntriesFromManyThreadsNeverInterleave) {
+    test_support::TempDir dir;
+    const auto file = dir.path() / "runner_native.log";
+    NativeLog log({file}, &fixedTime);
+    const std::string text(2000, 'x');
+
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 50; ++i) {
+                log.write(text);
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+
+    std::string expected;
+    for (int i = 0; i < 200; ++i) {
+        expected += "[2025-03-07 09:05:01] " + text + "\n";
+    }
+    EXPECT_EQ(readFile(file), expected);
+}
+
+TEST(NativeLogTest, TheProcessLogHonoursItsOverride) {
+    test_support::TempDir dir;
+    const auto file = dir.path() / "native.log";
+#ifdef _WIN32
+    _putenv_s("ZUVO_VPN_NATIVE_LOG", file.string().c_str());
+#else
+    setenv("ZUVO_VPN_NATIVE_LOG", file.c_str(), 1);
+#endif
+    writeNativeLog("hello");
+    const std::string written = readFile(file);
+    // "[YYYY-MM-DD HH:MM:SS] hello\n" with the real clock.
+    ASSERT_EQ(written.size(), 28u) << written;
+    EXPECT_EQ(written.front(), '[');
+    EXPECT_EQ(written.substr(20), "] hello\n");
+}
+
+} // namespace
+} // namespace zuvo::client

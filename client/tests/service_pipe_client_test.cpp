@@ -1,0 +1,99 @@
+#include "client/service_pipe_client.h"
+
+#include "client/tests/fake_service.h"
+
+#include <gtest/gtest.h>
+
+namespace zuvo::client {
+namespace {
+
+using Stage = platform::ipc::ExchangeResult::Stage;
+
+TEST(ServicePipeClientTest, SendsOneUtf16MessageWithItsNulToTheEndpoint) {
+    std::string endpoint;
+    std::string bytes;
+    ServicePipeClient client("the-endpoint", [&](const std::string& name, std::string_view sent) {
+        endpoint = name;
+        bytes = sent;
+        return FakeService::answer("ok=true;exitCode=0;message=service running");
+    });
+    client.sendServiceCommand(u"route_stop é");
+    EXPECT_EQ(endpoint, "the-endpoint");
+    EXPECT_EQ(bytes, std::string("r\0o\0u\0t\0e\0_\0s\0t\0o\0p\0 \0\xe9\0\0\0", 26));
+}
+
+struct AnswerCase {
+    std::string answer;
+    bool ok;
+    int exitCode;
+};
+
+TEST(ServicePipeClientTest, ReadsOkAndExitCodeAndKeepsTheWholeLine) {
+    const std::vector<AnswerCase> cases{
+        {"ok=false;exitCode=-2;message=unknown action", false, -2},
+        {"ok=true;exitCode=259;running=true;message=xray status", true, 259},
+        {"ok=false;exitCode=3221225477;running=false;message=xray status", false, -1},
+        {"ok=true;exitCode=2147483647;message=x", true, 2147483647},
+        {"ok=true;exitCode=-2147483648;message=x", true, -2147483647 - 1},
+        {"ok=true;exitCode=-2147483649;message=x", true, -1},
+        {"ok=true;exitCode=99999999999999999999999;message=x", true, -1},
+        {"ok=true;exitCode= \t+42abc;message=x", true, 42},
+        {"ok=true;exitCode=;message=x", true, -1},
+        {"ok=true;exitCode=-;message=x", true, -1},
+        {"ok=false;message=no code", false, -1},
+        {"ok=true;exitCode=0;message=engine says caf\xc3\xa9 ;a=b\nnext", true, 0},
+    };
+    for (const auto& c : cases) {
+        FakeService service;
+        service.answers.push_back(FakeService::answer(c.answer));
+        ServicePipeClient client = service.client();
+
+        const ServiceResult result = client.sendServiceCommand(u"xray_status");
+
+        EXPECT_EQ(result.ok, c.ok) << c.answer;
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.answer;
+        EXPECT_FALSE(result.timedOut);
+        EXPECT_EQ(result.message, c.answer);
+        EXPECT_EQ(client.lastNativeResponse(), c.answer);
+    }
+}
+
+TEST(ServicePipeClientTest, FailedExchangesNameTheirStageAndKeepTheLastAnswer) {
+    struct Case {
+        Stage stage;
+        std::uint32_t code;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {Stage::Connect, 2, "Cannot connect to ZuvoVPNService pipe. Error=2"},
+        {Stage::Connect, 231, "Cannot connect to ZuvoVPNService pipe. Error=231"},
+        {Stage::Write, 232, "WriteFile to service failed. Error=232"},
+        {Stage::Read, 234, "ReadFile from service failed. Error=234"},
+        {Stage::Read, 109, "ReadFile from service failed. Error=109"},
+    };
+    FakeService service;
+    ServicePipeClient client = service.client();
+    client.sendServiceCommand(u"status"); // the default answer
+    for (const auto& c : cases) {
+        service.answers.push_back(FakeService::failure(c.stage, c.code));
+
+        const ServiceResult result = client.sendServiceCommand(u"xray_status");
+
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.exitCode, -1);
+        EXPECT_FALSE(result.timedOut);
+        EXPECT_EQ(result.message, c.message);
+        EXPECT_EQ(client.lastNativeResponse(), service.defaultAnswer);
+    }
+}
+
+TEST(ServicePipeClientTest, ResultMapHasItsFourEntries) {
+    ServiceResult result;
+    EXPECT_EQ(result.toJson(), (nlohmann::json{{"ok", false},
+                                               {"exitCode", -1},
+                                               {"timedOut", false},
+                                               {"message", "Unknown service failure"}}));
+}
+
+} // namespace
+} // namespace zuvo::client
