@@ -1,0 +1,115 @@
+#include "services/api_client.h"
+
+#include "exceptions/api_exception.h"
+#include "exceptions/error_sentences.h"
+#include "utils/exception_text.h"
+#include "utils/app_logger.h"
+
+#include <QCoroNetworkReply>
+#include <QMetaEnum>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+namespace {
+
+struct DeleteLater {
+    void operator()(QObject* object) const { object->deleteLater(); }
+};
+
+enum class Failure { none, timedOut, tls, transport, other };
+
+// The HTTP client's error, without the query string that Qt may quote from the URL.
+QString describeReplyError(const QNetworkReply& reply, const QUrl& uri) {
+    const char* name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply.error());
+    QString text = reply.errorString();
+    text.replace(uri.toString(), uri.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).toString());
+    return QStringLiteral("%1: %2").arg(QLatin1String(name ? name : "NetworkError"), text);
+}
+
+} // namespace
+
+ApiClient::ApiClient(std::chrono::milliseconds timeout,
+                     std::shared_ptr<const NetworkService> network)
+    // Deleted later: the last owner may let go from inside one of the client's own replies.
+    : http_(new QNetworkAccessManager, DeleteLater{}),
+      network_(network ? std::move(network) : std::make_shared<const NetworkService>()),
+      timeout_(timeout) {}
+
+ApiClient::~ApiClient() = default;
+
+QString ApiClient::logLabelFor(const QByteArray& method, const QUrl& uri) {
+    return QString::fromLatin1(method) + QLatin1Char(' ') +
+           uri.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+}
+
+QCoro::Task<ApiResponse> ApiClient::get(QUrl uri, HeaderMap headers) {
+    const QString label = logLabelFor("GET", uri);
+    return send(ApiRequest{"GET", std::move(uri), std::move(headers), {}, label});
+}
+
+QCoro::Task<ApiResponse> ApiClient::post(QUrl uri, QByteArray body, HeaderMap headers) {
+    const QString label = logLabelFor("POST", uri);
+    return send(ApiRequest{"POST", std::move(uri), std::move(headers), std::move(body), label});
+}
+
+QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request) {
+    // Copies: the coroutine must not need this client once it has suspended.
+    const std::shared_ptr<QNetworkAccessManager> http = http_;
+    const std::shared_ptr<const NetworkService> network = network_;
+    const auto timeout = timeout_;
+
+    Failure failure = Failure::none;
+    QString description;
+    try {
+        QNetworkRequest networkRequest(request.uri);
+        for (const auto& [name, value] : request.headers)
+            networkRequest.setRawHeader(name, value);
+        std::unique_ptr<QNetworkReply, DeleteLater> reply(
+            request.method == "POST" ? http->post(networkRequest, request.body)
+                                     : http->get(networkRequest));
+
+        const bool finished = co_await qCoro(reply.get()).waitForFinished(timeout);
+        if (!finished) {
+            // The limit abandons the wait only; a late answer is dropped when it arrives.
+            QNetworkReply* abandoned = reply.release();
+            QObject::connect(abandoned, &QNetworkReply::finished, abandoned,
+                             &QObject::deleteLater);
+            failure = Failure::timedOut;
+            description = QStringLiteral("no complete response within %1 ms")
+                              .arg(std::chrono::milliseconds(timeout).count());
+        } else if (const QVariant status =
+                       reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+                   status.isValid()) {
+            ApiResponse response{status.toInt(), reply->rawHeaderPairs(), reply->readAll()};
+            AppLogger::log(
+                QStringLiteral("%1 status=%2").arg(request.logLabel).arg(response.statusCode));
+            co_return response;
+        } else {
+            failure = reply->error() == QNetworkReply::SslHandshakeFailedError ? Failure::tls
+                                                                                : Failure::transport;
+            description = describeReplyError(*reply, request.uri);
+        }
+    } catch (const ApiException&) {
+        throw;
+    } catch (...) {
+        failure = Failure::other;
+        description = exceptionText(std::current_exception());
+    }
+
+    AppLogger::log(QStringLiteral("%1 failed: %2").arg(request.logLabel, description));
+    switch (failure) {
+    case Failure::timedOut:
+        throw ApiException(ApiErrorType::timeout, error_sentences::timeout);
+    case Failure::tls:
+        throw ApiException(ApiErrorType::serverUnavailable, error_sentences::secureConnection);
+    case Failure::transport:
+        if (co_await network->hasInternetConnection())
+            throw ApiException(ApiErrorType::serverUnavailable, error_sentences::somethingWentWrong);
+        throw ApiException(ApiErrorType::noInternet, error_sentences::noInternet);
+    case Failure::none:
+    case Failure::other:
+        break;
+    }
+    throw ApiException(ApiErrorType::unknown, error_sentences::somethingWentWrong);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "services/api_response.h"
+#include "services/network_service.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <memory>
+
+class QNetworkAccessManager;
+
+using HeaderMap = QList<QPair<QByteArray, QByteArray>>;
+
+// One request as the request paths send it. logLabel names it in the log lines
+// ("<label> status=<code>", "<label> failed: <failure>"); it must not carry a query string.
+struct ApiRequest {
+    QByteArray method; // "GET" or "POST"
+    QUrl uri;
+    HeaderMap headers;
+    QByteArray body; // POST only: JSON text the caller encoded
+    QString logLabel;
+};
+
+// The HTTP path of the backend client: one HTTP client object, a time limit on every
+// exchange, and every transport failure turned into an ApiException. Responses come back
+// whatever their status; no request is retried.
+class ApiClient {
+public:
+    static constexpr std::chrono::milliseconds kRequestTimeout{15000};
+
+    explicit ApiClient(std::chrono::milliseconds timeout = kRequestTimeout,
+                       std::shared_ptr<const NetworkService> network = nullptr);
+    ~ApiClient();
+    ApiClient(const ApiClient&) = delete;
+    ApiClient& operator=(const ApiClient&) = delete;
+
+    std::chrono::milliseconds timeout() const { return timeout_; }
+
+    QCoro::Task<ApiResponse> get(QUrl uri, HeaderMap headers);
+    QCoro::Task<ApiResponse> post(QUrl uri, QByteArray body, HeaderMap headers);
+
+    // The common path of get, post and the session store's own requests.
+    QCoro::Task<ApiResponse> send(ApiRequest request);
+
+    // "<METHOD> <uri without query or fragment>".
+    static QString logLabelFor(const QByteArray& method, const QUrl& uri);
+
+private:
+    std::shared_ptr<QNetworkAccessManager> http_;
+    std::shared_ptr<const NetworkService> network_;
+    std::chrono::milliseconds timeout_;
+};

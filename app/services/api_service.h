@@ -1,0 +1,76 @@
+#pragma once
+
+#include "model/vpn_server.h"
+#include "services/api_client.h"
+#include "services/auth_service.h"
+#include "services/secure_storage.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The REST client of the user-side backend endpoints. Each owner builds its own (with its
+// own HTTP client); all of them share one session store for headers and for ending the
+// session on a 401. Keeps no state between calls; always owned through std::shared_ptr.
+class ApiService : public std::enable_shared_from_this<ApiService> {
+public:
+    static inline const QString kServerKey = QStringLiteral("server");
+
+    struct Options {
+        std::shared_ptr<ApiClient> client; // a new client when null
+        std::shared_ptr<AuthService> auth; // sharedAuthService() when null
+        std::shared_ptr<SecureStorage> storage; // SecureStorage::shared() when null
+        QString baseUrl; // the backend setting when empty
+    };
+
+    static std::shared_ptr<ApiService> create(Options options = {});
+
+    // The session store every ApiService shares, made on first use.
+    static std::shared_ptr<AuthService> sharedAuthService();
+
+    QCoro::Task<std::vector<JsonMap>> fetchPlans();
+    QCoro::Task<std::vector<JsonMap>> fetchServers();
+    QCoro::Task<std::vector<JsonMap>> fetchSubscriptionHistory();
+    QCoro::Task<JsonMap> fetchUser();
+    QCoro::Task<JsonMap> fetchTrafficStats();
+    QCoro::Task<JsonMap> fetchUserUsageTotal();
+    QCoro::Task<JsonMap> fetchDeviceUsage(QString deviceUid);
+    QCoro::Task<JsonMap> registerDevice(QString deviceUid, QString uidSource);
+    QCoro::Task<JsonMap> fetchAccessStatus(QString deviceUid, qint64 serverId);
+    QCoro::Task<JsonMap> createCheckoutSession(QString priceId, QString cancelUrl,
+                                               QString successUrl);
+
+    // The selected server, kept in secure storage.
+    QCoro::Task<> setServer(VpnServer server);
+    QCoro::Task<std::optional<VpnServer>> getServer();
+
+    const QString& baseUrl() const { return baseUrl_; }
+
+    // Response routines shared by the endpoints.
+    QCoro::Task<> _clearSessionIfUnauthorized(ApiResponse response);
+    [[noreturn]] static void _throwForStatus(const ApiResponse& response, const QString& fallback);
+    static QString _extractMessage(const ApiResponse& response, const QString& fallback);
+    static JsonMap _decodeJson(const ApiResponse& response);
+    static JsonMap _decodeObject(const ApiResponse& response);
+    static std::vector<JsonMap> _toMapList(const JsonMap& list, const ApiResponse& response,
+                                           const QString& shapeError);
+
+private:
+    explicit ApiService(Options options);
+
+    static std::optional<QString> _backendSentence(const ApiResponse& response);
+
+    struct ListShape;
+    struct Endpoint;
+    QCoro::Task<ApiResponse> _send(Endpoint endpoint);
+    QCoro::Task<JsonMap> _fetchObject(Endpoint endpoint);
+    QCoro::Task<std::vector<JsonMap>> _fetchList(Endpoint endpoint, ListShape shape);
+
+    std::shared_ptr<ApiClient> client_;
+    std::shared_ptr<AuthService> auth_;
+    std::shared_ptr<SecureStorage> storage_;
+    QString baseUrl_;
+};
