@@ -80,7 +80,10 @@ void V2RayChannel::handleV2rayCall(const channel::MethodCall& call,
 
 ServiceResult V2RayChannel::sendStart(const std::filesystem::path& configPath) {
     // Quoted: the data folder may contain spaces.
-    return service_.sendServiceCommand(command(u"xray_start", "\"" + pathToUtf8(configPath) + "\""));
+    std::string quoted(1, '"');
+    quoted += pathToUtf8(configPath);
+    quoted += '"';
+    return service_.sendServiceCommand(command(u"xray_start", quoted));
 }
 
 void V2RayChannel::start(const json& arguments, channel::MethodResult& result) {
