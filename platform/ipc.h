@@ -21,6 +21,7 @@ inline constexpr std::size_t kAnswerBufferSize = 8192;
 // Windows system error codes the client reports; POSIX maps its failures onto them so the
 // texts the UI shows are the same on both back ends.
 inline constexpr std::uint32_t kErrorFileNotFound = 2;
+inline constexpr std::uint32_t kErrorBrokenPipe = 109;
 inline constexpr std::uint32_t kErrorPipeBusy = 231;
 inline constexpr std::uint32_t kErrorMoreData = 234;
 
@@ -39,16 +40,8 @@ ExchangeResult exchange(const std::string& endpointName, std::string_view reques
 
 // ---- server side -------------------------------------------------------------------------
 
-class Connection {
-public:
-    virtual ~Connection() = default;
-    // One read of at most maxBytes; nullopt when the read failed, the message was longer
-    // than maxBytes, or the peer went away.
-    virtual std::optional<std::string> readMessage(std::size_t maxBytes) = 0;
-    virtual bool writeMessage(std::string_view bytes) = 0;
-};
-
-// Lets another thread end a blocking accept() with no race between testing and waiting.
+// Lets another thread end a blocking wait with no race between testing and waiting: once
+// requested it stays raised, and every wait that includes it returns.
 class StopSignal {
 public:
     StopSignal();
@@ -58,20 +51,41 @@ public:
 
     void request();
     bool requested() const;
+    // True when the signal was raised before `timeout` passed.
+    bool waitFor(std::chrono::milliseconds timeout) const;
+
     struct Impl;
-    Impl& impl() { return *impl_; }
+    const Impl& impl() const { return *impl_; }
 
 private:
     std::unique_ptr<Impl> impl_;
 };
 
+class Connection {
+public:
+    virtual ~Connection() = default; // flushes, disconnects and closes
+    // Waits for one message of at most maxBytes. nullopt when the read failed, the message
+    // was longer than maxBytes, the peer went away, or the stop signal came first.
+    virtual std::optional<std::string> readMessage(std::size_t maxBytes,
+                                                   const StopSignal& stop) = 0;
+    virtual bool writeMessage(std::string_view bytes) = 0;
+};
+
+struct AcceptResult {
+    enum class Outcome { Connected, Stopped, Failed };
+    Outcome outcome = Outcome::Stopped;
+    std::unique_ptr<Connection> connection; // when Connected
+    std::uint32_t errorCode = 0;            // when Failed
+    std::string failureText;                // the service log line for a failure
+};
+
 class Listener {
 public:
     virtual ~Listener() = default;
-    // Waits for the next client. Returns nullptr when the stop signal was raised (at any
-    // moment, before or during the wait) or when no client could be taken this round;
-    // the caller tests the stop signal and loops.
-    virtual std::unique_ptr<Connection> accept(StopSignal& stop) = 0;
+    // Waits for the next client or the stop signal, whichever comes first (a stop raised
+    // before the call counts). On Windows each call creates the one pipe instance that
+    // exists while the server listens, so clients that come while it serves find none.
+    virtual AcceptResult accept(const StopSignal& stop) = 0;
 };
 
 struct ListenError {
@@ -79,9 +93,14 @@ struct ListenError {
     std::string what;
 };
 
-// Opens the endpoint for serving. On POSIX this creates the socket's folder (0755), replaces
-// a stale socket file, refuses to steal one a live server owns, and sets mode 0660 with the
-// group "zuvo-vpn" when it exists (owner only otherwise).
+// Opens the endpoint for serving. On POSIX this creates the socket's folder (0755) when
+// missing, replaces a stale socket file, refuses to steal one a live server owns, and sets
+// mode 0660 with the group "zuvo-vpn" when it exists (owner only otherwise). Clients that
+// connect while the server is busy wait in the socket's backlog and are served in order.
 std::unique_ptr<Listener> listen(const std::string& endpointName, ListenError* error = nullptr);
+
+// Connects to the endpoint and closes at once, waking a server blocked in accept. Failures
+// are ignored.
+void wakeListener(const std::string& endpointName);
 
 } // namespace zuvo::platform::ipc

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace zuvo::platform {
 
@@ -22,5 +23,10 @@ std::string serviceEndpointName();
 // The service's data folder (engine logs, runtime configuration): ZUVO_VPN_DATA_DIR, else
 // "C:\ProgramData\ZUVO-VPN" on Windows and "/var/lib/zuvo-vpn" on POSIX. Not created here.
 std::filesystem::path serviceDataFolder();
+
+// UTF-8 text to a path and back; std::filesystem's narrow strings are the ANSI code page on
+// Windows, so every conversion goes through these.
+std::filesystem::path pathFromUtf8(std::string_view text);
+std::string pathToUtf8(const std::filesystem::path& path);
 
 } // namespace zuvo::platform

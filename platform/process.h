@@ -1,0 +1,78 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zuvo::platform {
+
+// Named in log lines about a failed start.
+#ifdef _WIN32
+inline constexpr const char* kSpawnFunctionName = "CreateProcessW";
+#else
+inline constexpr const char* kSpawnFunctionName = "posix_spawn";
+#endif
+
+// Exit code reported while a process still runs (the Windows STILL_ACTIVE value).
+inline constexpr std::uint32_t kStillActive = 259;
+
+struct SpawnRequest {
+    std::string executable;             // full path, UTF-8
+    std::vector<std::string> arguments; // each reaches the child as exactly one argument
+    std::string workingDirectory;       // empty: the caller's
+    // Standard output and standard error appended to this file; empty: the caller's.
+    std::string outputFile;
+    // Added to (or replacing in) the caller's environment; the rest is inherited.
+    std::vector<std::pair<std::string, std::string>> environment;
+};
+
+struct SpawnFailure {
+    enum class Stage { OpenOutput, Create };
+    Stage stage = Stage::Create;
+    std::uint32_t errorCode = 0; // system error code
+};
+
+struct ExitCodeQuery {
+    bool ok = false;        // the query itself succeeded
+    std::uint32_t code = 0; // exit code (kStillActive while running) when ok, else the error
+};
+
+// A child process: no console window on Windows, its own process group on POSIX (so a
+// terminal's Ctrl+C reaches only the parent, which stops its children in order). A death by
+// signal N reads as exit code 128 + N.
+class Process {
+public:
+    struct Impl;
+
+    Process(Process&&) noexcept;
+    Process& operator=(Process&&) noexcept;
+    ~Process(); // releases the handles; never kills
+
+    // nullopt when the process could not be started; `failure` then says why.
+    static std::optional<Process> spawn(const SpawnRequest& request,
+                                        SpawnFailure* failure = nullptr);
+
+    std::uint32_t id() const;
+
+    ExitCodeQuery exitCode();
+
+    // True once the process has ended, false when `timeout` passed first.
+    bool waitForExit(std::chrono::milliseconds timeout);
+
+    // Asks the process to end (SIGTERM on POSIX) and waits up to `grace`; a process still
+    // running then is killed. Windows has no request: it ends at once with `windowsExitCode`.
+    void terminate(std::chrono::milliseconds grace, std::uint32_t windowsExitCode = 1);
+
+    // Kills without any grace (SIGKILL / TerminateProcess) and reaps.
+    void kill(std::uint32_t windowsExitCode = 1);
+
+private:
+    explicit Process(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace zuvo::platform
