@@ -1,0 +1,87 @@
+// Stand-in for the Xray engine: accepts "run -config <file>" and runs until terminated when
+// the file is JSON with an outbound tagged "proxy"; otherwise prints a one-line reason to
+// standard error and exits with 23, as the real engine does for an unusable configuration.
+#include "stand_in.h"
+
+#include "platform/paths.h"
+
+#include <nlohmann/json.hpp>
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+constexpr int kConfigRejected = 23;
+
+// Empty when the configuration is usable, else the reason it is not.
+std::string checkConfiguration(const std::vector<std::string>& arguments)
+{
+    if (arguments.size() < 3 || arguments[0] != "run" || arguments[1] != "-config") {
+        return "usage: xray run -config <file>";
+    }
+    const std::string& file = arguments[2];
+    std::ifstream in(zuvo::platform::pathFromUtf8(file), std::ios::binary);
+    if (!in) {
+        return "failed to read config file: " + file;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto config = nlohmann::json::parse(text.str(), nullptr, false);
+    if (config.is_discarded() || !config.is_object()) {
+        return "failed to parse config file " + file + ": not a JSON object";
+    }
+    const auto outbounds = config.value("outbounds", nlohmann::json::array());
+    if (outbounds.is_array()) {
+        for (const auto& outbound : outbounds) {
+            if (outbound.is_object() && outbound.value("tag", nlohmann::json()) == "proxy") {
+                return {};
+            }
+        }
+    }
+    return "failed to build config " + file + ": no outbound tagged \"proxy\"";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace zuvo::standin;
+    const StandIn standIn("xray", argc, argv);
+    standIn.recordCall();
+
+#ifndef _WIN32
+    if (const auto signal = standIn.numberSetting("raise")) {
+        if (const auto delay = standIn.numberSetting("exit_after_ms")) {
+            sleepMilliseconds(*delay);
+        }
+        std::signal(*signal, SIG_DFL);
+        std::raise(*signal);
+    }
+#endif
+    if (const auto code = standIn.numberSetting("exit")) {
+        if (const auto delay = standIn.numberSetting("exit_after_ms")) {
+            std::printf("Xray stand-in running\n");
+            std::fflush(stdout);
+            sleepMilliseconds(*delay);
+        }
+        std::fprintf(stderr, "%s\n", standIn.setting("message").value_or("stand-in exit").c_str());
+        return *code;
+    }
+
+    const std::string reason = checkConfiguration(standIn.arguments());
+    if (!reason.empty()) {
+        std::fprintf(stderr, "Xray stand-in: %s\n", reason.c_str());
+        return kConfigRejected;
+    }
+#ifndef _WIN32
+    if (standIn.setting("ignore_sigterm") == "1") {
+        std::signal(SIGTERM, SIG_IGN);
+    }
+#endif
+    std::printf("Xray stand-in running with %s\n", standIn.arguments()[2].c_str());
+    std::fflush(stdout);
+    waitUntilTerminated();
+}
