@@ -1,0 +1,130 @@
+#include "service/command_dispatcher.h"
+
+#include "service/engine_supervisor.h"
+#include "service/route_helper_runner.h"
+#include "service/service_log.h"
+
+namespace zuvo::service {
+
+namespace {
+
+// The wide white-space class of the "C" locale.
+bool isSpace(char16_t c)
+{
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+std::u16string_view skipSpace(std::u16string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && isSpace(text[i])) {
+        ++i;
+    }
+    return text.substr(i);
+}
+
+// Splits off the first run of non-space characters; `rest` keeps the space that ended it.
+std::u16string_view nextToken(std::u16string_view text, std::u16string_view* rest)
+{
+    text = skipSpace(text);
+    std::size_t end = 0;
+    while (end < text.size() && !isSpace(text[end])) {
+        ++end;
+    }
+    if (rest != nullptr) {
+        *rest = text.substr(end);
+    }
+    return text.substr(0, end);
+}
+
+std::u16string ascii(std::string_view text)
+{
+    return {text.begin(), text.end()};
+}
+
+std::u16string answer(bool ok, std::uint32_t code, std::string_view message)
+{
+    return ascii(std::string("ok=") + (ok ? "true" : "false") + ";exitCode=" +
+                 std::to_string(code) + ";message=" + std::string(message));
+}
+
+// The rest of the line after the action: leading spaces (U+0020 only) dropped and one pair
+// of surrounding double quotes removed; nothing else is trimmed.
+std::u16string_view configPathArgument(std::u16string_view rest)
+{
+    rest = rest.substr(0, rest.find(u'\n'));
+    rest.remove_prefix(std::min(rest.find_first_not_of(u' '), rest.size()));
+    if (rest.size() > 1 && rest.front() == u'"' && rest.back() == u'"') {
+        rest = rest.substr(1, rest.size() - 2);
+    }
+    return rest;
+}
+
+} // namespace
+
+CommandDispatcher::CommandDispatcher(EngineSupervisor& engine, RouteHelperRunner& routeHelper,
+                                     ServiceLog& log)
+    : engine_(engine), routeHelper_(routeHelper), log_(log)
+{
+}
+
+std::u16string CommandDispatcher::handleCommand(std::u16string_view request)
+{
+    log_.writeServiceLog(u"Received command: " + std::u16string(request));
+    std::u16string_view rest;
+    const auto action = nextToken(request, &rest);
+    if (action.empty()) {
+        return u"ok=false;exitCode=-1;message=missing action";
+    }
+    bool logAnswer = false;
+    auto reply = dispatch(action, rest, logAnswer);
+    if (logAnswer) {
+        log_.writeServiceLog(u"Response: " + reply);
+    }
+    return reply;
+}
+
+std::u16string CommandDispatcher::dispatch(std::u16string_view action, std::u16string_view rest,
+                                           bool& logAnswer)
+{
+    if (action == u"status") {
+        return u"ok=true;exitCode=0;message=service running";
+    }
+    if (action == u"xray_last_error") {
+        return u"ok=true;exitCode=0;message=" + engine_.readEngineErrorText();
+    }
+    if (action == u"xray_status") {
+        logAnswer = true;
+        const auto status = engine_.queryEngine();
+        return ascii("ok=true;exitCode=" + std::to_string(status.code) +
+                     ";running=" + (status.running ? "true" : "false") + ";message=xray status");
+    }
+    if (action == u"xray_stop") {
+        logAnswer = true;
+        const auto result = engine_.stopEngine();
+        return answer(result.ok, result.code, "xray stopped");
+    }
+    if (action == u"xray_start") {
+        const auto path = configPathArgument(rest);
+        if (path.empty()) {
+            return u"ok=false;exitCode=-3;message=missing config path";
+        }
+        logAnswer = true;
+        const auto result = engine_.startEngine(path);
+        return answer(result.ok, result.code, "xray start finished");
+    }
+    const bool isStart = action == u"start" || action == u"route_start";
+    const bool isStop = action == u"stop" || action == u"route_stop";
+    if (isStart || isStop) {
+        const auto host = nextToken(rest, nullptr);
+        if (host.empty()) {
+            return u"ok=false;exitCode=-3;message=missing serverHost";
+        }
+        logAnswer = true;
+        const auto result = routeHelper_.runRouteHelper(isStart ? "start" : "stop", host);
+        return answer(result.ok, result.code, "helper finished");
+    }
+    return u"ok=false;exitCode=-2;message=unknown action";
+}
+
+} // namespace zuvo::service

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "service/operation_result.h"
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zuvo::service {
+
+class ServiceLog;
+
+// Runs the route helper as a hidden child and reports its exit code; a helper still running
+// after the time-out is killed and reported as kTimeoutCode.
+class RouteHelperRunner {
+public:
+    struct Settings {
+        std::string helperPath;
+        std::string workingDirectory;
+        std::chrono::milliseconds timeout{70000};
+    };
+
+    static constexpr std::uint32_t kTimeoutCode = 1460;
+
+    RouteHelperRunner(Settings settings, ServiceLog& log);
+
+    // `verb` is "start" or "stop"; the host reaches the helper as exactly one argument.
+    OperationResult runRouteHelper(std::string_view verb, std::u16string_view host);
+
+    // ok exactly when the process ran to its end within the time-out and exited with 0.
+    OperationResult runHiddenProcess(const std::string& executable,
+                                     std::vector<std::string> arguments,
+                                     std::chrono::milliseconds timeout);
+
+private:
+    Settings settings_;
+    ServiceLog& log_;
+};
+
+} // namespace zuvo::service

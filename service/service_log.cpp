@@ -1,0 +1,40 @@
+#include "service/service_log.h"
+
+#include "platform/files.h"
+#include "platform/log_line.h"
+#include "platform/utf.h"
+
+namespace zuvo::service {
+
+ServiceLog::ServiceLog(std::optional<std::filesystem::path> file) : file_(std::move(file)) {}
+
+void ServiceLog::writeServiceLog(std::string_view text)
+{
+    if (!file_) {
+        return;
+    }
+    std::string line = platform::formatLogLine(platform::localTimeNow(), text);
+#ifdef _WIN32
+    // The log is a text-mode file on Windows: every line feed is written as CR LF.
+    std::string crlf;
+    crlf.reserve(line.size() + 8);
+    for (const char c : line) {
+        if (c == '\n') {
+            crlf.push_back('\r');
+        }
+        crlf.push_back(c);
+    }
+    line = std::move(crlf);
+#endif
+    const std::lock_guard guard(lock_);
+    platform::appendToFile(*file_, line);
+}
+
+void ServiceLog::writeServiceLog(std::u16string_view text)
+{
+    if (file_) {
+        writeServiceLog(std::string_view(platform::narrowToLatin1(text)));
+    }
+}
+
+} // namespace zuvo::service

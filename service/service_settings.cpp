@@ -1,0 +1,65 @@
+#include "service/service_settings.h"
+
+#include "platform/paths.h"
+
+#include <charconv>
+
+namespace zuvo::service {
+
+namespace {
+
+#ifdef _WIN32
+constexpr const char* kExecutableSuffix = ".exe";
+constexpr const char* kDefaultLogFile = R"(C:\ProgramData\zuvo_vpn_service.log)";
+#else
+constexpr const char* kExecutableSuffix = "";
+constexpr const char* kDefaultLogFile = "/var/log/zuvo_vpn_service.log";
+#endif
+
+std::optional<std::filesystem::path> logFileSetting()
+{
+    if (auto file = platform::environmentValue("ZUVO_VPN_SERVICE_LOG")) {
+        return platform::pathFromUtf8(*file);
+    }
+#ifdef ZUVO_SERVICE_LOG_DEFAULT
+    return platform::pathFromUtf8(kDefaultLogFile);
+#else
+    return std::nullopt;
+#endif
+}
+
+std::optional<long> millisecondsSetting(const char* name)
+{
+    const auto text = platform::environmentValue(name);
+    long value = 0;
+    if (!text) {
+        return std::nullopt;
+    }
+    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
+    if (error != std::errc() || end != text->data() + text->size() || value <= 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
+ServiceSettings ServiceSettings::fromEnvironment()
+{
+    const std::string folder = platform::moduleDirectory();
+    ServiceSettings settings;
+    settings.endpointName = platform::serviceEndpointName();
+    settings.dataFolder = platform::serviceDataFolder();
+    settings.enginePath = platform::environmentValue("ZUVO_VPN_ENGINE_PATH")
+                              .value_or(folder + "xray" + kExecutableSuffix);
+    settings.routeHelperPath = platform::environmentValue("ZUVO_VPN_ROUTE_HELPER_PATH")
+                                   .value_or(folder + "pathmender" + kExecutableSuffix);
+    settings.workingDirectory = folder;
+    settings.logFile = logFileSetting();
+    if (const auto timeout = millisecondsSetting("ZUVO_VPN_ROUTE_HELPER_TIMEOUT_MS")) {
+        settings.routeHelperTimeout = std::chrono::milliseconds(*timeout);
+    }
+    return settings;
+}
+
+} // namespace zuvo::service

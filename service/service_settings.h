@@ -1,0 +1,26 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace zuvo::service {
+
+inline constexpr const char* kServiceName = "ZuvoVPNService";
+
+// Where the service listens, keeps its data and finds its executables. The defaults are the
+// installed locations; ZUVO_VPN_* environment variables override them for tests and the demo.
+struct ServiceSettings {
+    std::string endpointName;
+    std::filesystem::path dataFolder;
+    std::string enginePath;      // default: beside the service
+    std::string routeHelperPath; // default: beside the service
+    std::string workingDirectory; // of the children: the service's own folder
+    std::optional<std::filesystem::path> logFile; // nullopt: logging off
+    std::chrono::milliseconds routeHelperTimeout{70000};
+
+    static ServiceSettings fromEnvironment();
+};
+
+} // namespace zuvo::service
