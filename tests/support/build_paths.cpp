@@ -1,0 +1,37 @@
+#include "tests/support/build_paths.h"
+
+namespace zuvo::test_support {
+
+namespace {
+
+std::string hostPath(std::string path)
+{
+#ifdef _WIN32
+    if (!path.empty() && path.front() == '/') {
+        for (char& c : path) {
+            c = c == '/' ? '\\' : c;
+        }
+        path.insert(0, "Z:");
+    }
+#endif
+    return path;
+}
+
+} // namespace
+
+std::string serviceExecutablePath()
+{
+    return hostPath(ZUVO_TEST_SERVICE_PATH);
+}
+
+std::string engineStandInPath()
+{
+    return hostPath(ZUVO_TEST_ENGINE_STAND_IN_PATH);
+}
+
+std::string routeHelperStandInPath()
+{
+    return hostPath(ZUVO_TEST_ROUTE_HELPER_STAND_IN_PATH);
+}
+
+} // namespace zuvo::test_support

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/ipc.h"
+#include "platform/process.h"
+#include "tests/support/stand_in_control.h"
+#include "tests/support/temp_dir.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace zuvo::test_support {
+
+// The real ZuvoVPNService of this build, running in the foreground on a private endpoint
+// with the stand-in engine and route helper and everything it writes in a temporary folder:
+//   <temp>/data        data folder (engine logs; put configurations here)
+//   <temp>/stand-ins   stand-in control files and call records
+//   <temp>/service.log the service log (on)
+//   <temp>/output.log  the service's own standard output and error
+// The constructor returns once the endpoint answers `status`; the destructor stops the
+// service with the platform's stop control.
+class ServiceProcess {
+public:
+    using Environment = std::vector<std::pair<std::string, std::string>>;
+
+    // `environment` adds to or replaces the variables above (an empty value turns a
+    // setting off, e.g. {"ZUVO_VPN_SERVICE_LOG", ""}).
+    explicit ServiceProcess(const Environment& environment = {});
+    ~ServiceProcess();
+    ServiceProcess(const ServiceProcess&) = delete;
+    ServiceProcess& operator=(const ServiceProcess&) = delete;
+
+    const std::string& endpoint() const { return endpoint_; }
+    const std::filesystem::path& root() const { return temp_.path(); }
+    std::filesystem::path dataDir() const { return temp_.path() / "data"; }
+    std::filesystem::path logFile() const { return temp_.path() / "service.log"; }
+    std::filesystem::path outputFile() const { return temp_.path() / "output.log"; }
+    const StandInControl& standIns() const { return standIns_; }
+
+    // One exchange with the service: the request as UTF-8 text, the answer as UTF-8 text
+    // without its terminating NUL; nullopt when no answer came.
+    std::optional<std::string> request(std::string_view text) const;
+    platform::ipc::ExchangeResult exchangeBytes(std::string_view bytes) const;
+
+    std::string serviceLog() const;
+    std::string output() const;
+
+    // Raises the stop control and waits for the process to end; returns its exit code.
+    // Idempotent; a service that does not end within a minute is killed.
+    std::uint32_t stop();
+    bool running();
+
+    // Raises the stop control without waiting (for tests that stop while serving).
+    void sendStopControl();
+    // Waits for the process to end after sendStopControl; false on time-out.
+    bool waitForExit(std::chrono::milliseconds timeout);
+
+private:
+    TempDir temp_;
+    std::string endpoint_;
+    std::string stopEventName_; // Windows: the named event the foreground service waits on
+    StandInControl standIns_;
+    std::optional<platform::Process> process_;
+    std::optional<std::uint32_t> exitCode_;
+};
+
+// Reads a whole file; empty when it does not exist.
+std::string readWholeFile(const std::filesystem::path& file);
+void writeWholeFile(const std::filesystem::path& file, std::string_view bytes);
+
+} // namespace zuvo::test_support
