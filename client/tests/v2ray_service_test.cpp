@@ -1,0 +1,216 @@
+#include "client/v2ray_channel.h"
+
+#include "client/channel/channel_thread.h"
+#include "client/native_log.h"
+#include "client/program_data_folder.h"
+#include "client/tests/channel_call.h"
+#include "platform/paths.h"
+#include "tests/support/service_process.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+namespace zuvo::client {
+namespace {
+
+using channel::ChannelError;
+using nlohmann::json;
+using test_support::ServiceProcess;
+using test_support::StandIn;
+
+constexpr const char* kConfig =
+    R"({"log":{"loglevel":"debug"},"outbounds":[{"tag":"proxy","protocol":"vless"}]})";
+
+void setEnvironment(const char* name, const std::string& value) {
+#ifdef _WIN32
+    _putenv_s(name, value.c_str());
+#else
+    setenv(name, value.c_str(), 1);
+#endif
+}
+
+// The "v2ray" channel as the UI calls it, against the real service with the stand-in engine
+// and route helper. The data folder reaches both through ZUVO_VPN_DATA_DIR, as in the demo.
+class V2RayServiceTest : public testing::Test {
+protected:
+    void SetUp() override {
+        setEnvironment("ZUVO_VPN_DATA_DIR", platform::pathToUtf8(service_.dataDir()));
+        registerV2rayChannel(registry_,
+                             std::make_shared<V2RayChannel>(ServicePipeClient(service_.endpoint()),
+                                                            log_, &runtimeConfigFile));
+    }
+
+    channel::Reply call(const std::string& method, json arguments = nullptr) {
+        return callChannel(registry_, "v2ray", method, std::move(arguments));
+    }
+
+    // The value of a successful call, or the error as "CODE: message".
+    static json valueOf(const channel::Reply& reply) {
+        if (const auto* error = std::get_if<ChannelError>(&reply)) {
+            return error->code + ": " + error->message;
+        }
+        return std::holds_alternative<json>(reply) ? std::get<json>(reply) : json("other reply");
+    }
+
+    std::filesystem::path configFile() const {
+        return service_.dataDir() / "xray_config_runtime.json";
+    }
+
+    std::vector<std::vector<std::string>> engineRuns() const {
+        return service_.standIns().calls(StandIn::Engine);
+    }
+
+    ServiceProcess service_;
+    NativeLog log_{{service_.root() / "runner_native.log"}};
+    channel::ChannelThread thread_;
+    channel::ChannelRegistry registry_{thread_};
+};
+
+TEST_F(V2RayServiceTest, StartRunsTheEngineOnAnOwnerOnlyConfigurationUntilStop) {
+    EXPECT_EQ(valueOf(call("isRunning")), false);
+    ASSERT_EQ(valueOf(call("start", json{{"config_data", kConfig},
+                                         {"apps_filter_mode", "allow"},
+                                         {"selected_apps", {"a.exe"}}})),
+              true);
+
+    const std::string path = platform::pathToUtf8(configFile());
+    EXPECT_EQ(engineRuns(), (std::vector<std::vector<std::string>>{{"run", "-config", path}}));
+    EXPECT_NE(test_support::readWholeFile(configFile()).find(R"("process":["a.exe"])"),
+              std::string::npos);
+#ifndef _WIN32
+    struct stat info {};
+    ASSERT_EQ(::stat(configFile().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+#endif
+    EXPECT_EQ(valueOf(call("isRunning")), true);
+    EXPECT_EQ(valueOf(call("status")), true);
+    EXPECT_EQ(valueOf(call("getLastNativeResponse")),
+              "ok=true;exitCode=259;running=true;message=xray status");
+
+    // A second start answers true and leaves the running engine alone.
+    EXPECT_EQ(valueOf(call("start", json{{"config", kConfig}})), true);
+    EXPECT_EQ(engineRuns().size(), 1u);
+
+    EXPECT_EQ(valueOf(call("stop")), true);
+    EXPECT_EQ(valueOf(call("isRunning")), false);
+    EXPECT_EQ(valueOf(call("getLastNativeResponse")),
+              "ok=true;exitCode=0;running=false;message=xray status");
+}
+
+TEST_F(V2RayServiceTest, RejectedConfigurationLeavesTheEnginesReason) {
+    EXPECT_EQ(valueOf(call("getXrayLastError")), "ok=true;exitCode=0;message=");
+    service_.standIns().set(StandIn::Engine,
+                            {{"exit", "23"}, {"message", "failed to parse vless settings"}});
+
+    EXPECT_EQ(valueOf(call("start", json{{"config", kConfig}})),
+              "START_FAILED: ok=false;exitCode=23;message=xray start finished");
+
+    const std::string lastError = valueOf(call("getXrayLastError")).get<std::string>();
+    EXPECT_EQ(lastError.rfind("ok=true;exitCode=0;message=", 0), 0u) << lastError;
+    EXPECT_NE(lastError.find("failed to parse vless settings"), std::string::npos) << lastError;
+    EXPECT_EQ(valueOf(call("isRunning")), false);
+}
+
+TEST_F(V2RayServiceTest, RunHelperAnswersTheHelpersVerdictAsAMap) {
+    service_.standIns().set(StandIn::RouteHelper, {{"stop.exit", "7"}});
+    struct Case {
+        json arguments;
+        json expected;
+    };
+    const std::vector<Case> cases{
+        {json{{"action", "start"}, {"serverHost", "10.0.0.1"}, {"timeoutMs", "30000"}},
+         json{{"ok", true},
+              {"exitCode", 0},
+              {"timedOut", false},
+              {"message", "ok=true;exitCode=0;message=helper finished"}}},
+        {json{{"action", "stop"}, {"serverHost", "10.0.0.1"}, {"timeoutMs", "abc"}},
+         json{{"ok", false},
+              {"exitCode", 7},
+              {"timedOut", false},
+              {"message", "ok=false;exitCode=7;message=helper finished"}}},
+        {json{{"action", "flush"}, {"serverHost", "10.0.0.1"}},
+         json{{"ok", false},
+              {"exitCode", -2},
+              {"timedOut", false},
+              {"message", "ok=false;exitCode=-2;message=unknown action"}}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(valueOf(call("runHelper", c.arguments)), c.expected) << c.arguments;
+    }
+    EXPECT_EQ(service_.standIns().calls(StandIn::RouteHelper),
+              (std::vector<std::vector<std::string>>{{"start", "10.0.0.1"}, {"stop", "10.0.0.1"}}));
+}
+
+TEST_F(V2RayServiceTest, SetAppRulesRestartsTheEngineWithTheNewRules) {
+    EXPECT_EQ(valueOf(call("setAppRules", json{{"selected_apps", {"a.exe"}}})),
+              "SET_RULES_FAILED: No previous Xray base config available");
+    EXPECT_TRUE(engineRuns().empty());
+
+    ASSERT_EQ(valueOf(call("start", json{{"config_data", kConfig}, {"selected_apps", {"a.exe"}}})),
+              true);
+    ASSERT_EQ(valueOf(call("setAppRules",
+                           json{{"apps_filter_mode", "block"}, {"selected_apps", {"b.exe"}}})),
+              true);
+
+    // The engine was stopped and started again, on the rewritten file.
+    EXPECT_EQ(engineRuns().size(), 2u);
+    EXPECT_EQ(valueOf(call("isRunning")), true);
+    const std::string config = test_support::readWholeFile(configFile());
+    EXPECT_NE(config.find(R"({"outboundTag":"direct","process":["b.exe"],"type":"field"})"),
+              std::string::npos)
+        << config;
+    EXPECT_NE(service_.serviceLog().find("[XRAY] stopped."), std::string::npos);
+}
+
+TEST_F(V2RayServiceTest, EveryCallReportsAStoppedService) {
+    ASSERT_EQ(valueOf(call("start", json{{"config", kConfig}})), true);
+    const std::string last = valueOf(call("getLastNativeResponse")).get<std::string>();
+    service_.stop();
+    const std::string unreachable = "Cannot connect to ZuvoVPNService pipe. Error=2";
+
+    EXPECT_EQ(valueOf(call("start", json{{"config", kConfig}})), "START_FAILED: " + unreachable);
+    EXPECT_EQ(valueOf(call("stop")), "STOP_FAILED: " + unreachable);
+    EXPECT_EQ(valueOf(call("setAppRules")), "SET_RULES_FAILED: " + unreachable);
+    EXPECT_EQ(valueOf(call("isRunning")), false);
+    EXPECT_EQ(valueOf(call("getXrayLastError")), unreachable);
+    EXPECT_EQ(valueOf(call("runHelper", json{{"serverHost", "10.0.0.1"}})),
+              (json{{"ok", false}, {"exitCode", -1}, {"timedOut", false}, {"message", unreachable}}));
+    EXPECT_EQ(valueOf(call("getLastNativeResponse")), last);
+}
+
+TEST(ServicePipeClientServiceTest, AnswersAboveTheReadLimitFailWithMoreData) {
+    ServiceProcess service;
+    ServicePipeClient client(service.endpoint());
+    ASSERT_TRUE(client.sendServiceCommand(u"status").ok);
+
+    // "ok=true;exitCode=0;message=" is 27 characters; with n more and the NUL the answer
+    // takes 2 * (27 + n) + 2 bytes, 8190 exactly at n = 4067.
+    struct Case {
+        std::size_t logBytes;
+        std::string message;
+    };
+    for (const Case& c : {Case{4067, ""}, Case{4068, "ReadFile from service failed. Error=234"}}) {
+        test_support::writeWholeFile(service.dataDir() / "xray_runtime_error.log",
+                                     std::string(c.logBytes, 'e'));
+        const ServiceResult result = client.sendServiceCommand(u"xray_last_error");
+        if (c.message.empty()) {
+            EXPECT_TRUE(result.ok);
+            EXPECT_EQ(result.message.size(), 27 + c.logBytes);
+            EXPECT_EQ(client.lastNativeResponse(), result.message);
+        } else {
+            EXPECT_FALSE(result.ok);
+            EXPECT_EQ(result.exitCode, -1);
+            EXPECT_EQ(result.message, c.message);
+            // The failed exchange keeps the answer before it.
+            EXPECT_EQ(client.lastNativeResponse().size(), 27 + 4067);
+        }
+    }
+}
+
+} // namespace
+} // namespace zuvo::client
