@@ -5,7 +5,6 @@
 
 #include <cstring>
 #else
-#include "client/utf8_path.h"
 #include "platform/paths.h"
 
 #include <fstream>
@@ -51,7 +50,7 @@ std::optional<std::string> readMachineId() {
 std::optional<std::string> readMachineId() {
     const auto file = platform::environmentValue("ZUVO_VPN_MACHINE_ID_FILE")
                           .value_or("/etc/machine-id");
-    std::ifstream in(pathFromUtf8(file), std::ios::binary);
+    std::ifstream in(platform::pathFromUtf8(file), std::ios::binary);
     if (!in) {
         return std::nullopt;
     }

@@ -1,10 +1,9 @@
 #include "client/native_log.h"
 
 #include "client/debug_output.h"
-#include "client/utf8_path.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 
-#include <fstream>
 #include <system_error>
 
 namespace zuvo::client {
@@ -13,10 +12,10 @@ namespace {
 #ifndef _WIN32
 std::filesystem::path userStateFolder() {
     if (auto state = platform::environmentValue("XDG_STATE_HOME")) {
-        return pathFromUtf8(*state) / "zuvo-vpn";
+        return platform::pathFromUtf8(*state) / "zuvo-vpn";
     }
     if (auto home = platform::environmentValue("HOME")) {
-        return pathFromUtf8(*home) / ".local" / "state" / "zuvo-vpn";
+        return platform::pathFromUtf8(*home) / ".local" / "state" / "zuvo-vpn";
     }
     return {};
 }
@@ -24,11 +23,11 @@ std::filesystem::path userStateFolder() {
 
 std::vector<std::filesystem::path> processLogFiles() {
     if (auto file = platform::environmentValue("ZUVO_VPN_NATIVE_LOG")) {
-        return {pathFromUtf8(*file)};
+        return {platform::pathFromUtf8(*file)};
     }
     std::vector<std::filesystem::path> files;
     if (const std::string folder = platform::moduleDirectory(); !folder.empty()) {
-        files.push_back(pathFromUtf8(folder + "runner_native.log"));
+        files.push_back(platform::pathFromUtf8(folder + "runner_native.log"));
     }
 #ifndef _WIN32
     if (auto state = userStateFolder(); !state.empty()) {
@@ -54,15 +53,13 @@ void NativeLog::write(std::string_view text) {
     std::lock_guard lock(mutex_);
     const std::string entry = platform::formatLogLine(clock_(), text);
     for (const auto& file : files_) {
-        std::ofstream out(file, std::ios::binary | std::ios::app);
-        if (!out) {
-            // A fallback folder is made only once it is needed.
-            std::error_code ignored;
-            std::filesystem::create_directories(file.parent_path(), ignored);
-            out.open(file, std::ios::binary | std::ios::app);
+        if (platform::appendToFile(file, entry)) {
+            return;
         }
-        if (out) {
-            out.write(entry.data(), static_cast<std::streamsize>(entry.size()));
+        // A fallback folder is made only once it is needed.
+        std::error_code ignored;
+        if (std::filesystem::create_directories(file.parent_path(), ignored) &&
+            platform::appendToFile(file, entry)) {
             return;
         }
     }

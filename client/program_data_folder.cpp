@@ -1,6 +1,5 @@
 #include "client/program_data_folder.h"
 
-#include "client/utf8_path.h"
 #include "platform/paths.h"
 #include "platform/utf.h"
 
@@ -16,7 +15,7 @@ std::filesystem::path defaultFolder() {
     std::filesystem::path base = L"C:\\ProgramData";
     if (auto value = platform::environmentValue("ProgramData");
         value && platform::utf8ToUtf16(*value).size() < kMaxPath) {
-        base = pathFromUtf8(*value);
+        base = platform::pathFromUtf8(*value);
     }
     return base / L"ZUVO-VPN";
 #else
@@ -29,7 +28,7 @@ std::filesystem::path defaultFolder() {
 std::filesystem::path programDataFolder() {
     std::filesystem::path folder;
     if (auto value = platform::environmentValue("ZUVO_VPN_DATA_DIR")) {
-        folder = pathFromUtf8(*value);
+        folder = platform::pathFromUtf8(*value);
     } else {
         folder = defaultFolder();
     }

@@ -4,7 +4,6 @@
 #include "client/native_log.h"
 #include "client/program_data_folder.h"
 #include "client/runtime_config.h"
-#include "client/utf8_path.h"
 #include "client/write_text_file.h"
 #include "platform/paths.h"
 #include "platform/utf.h"
@@ -81,7 +80,7 @@ void V2RayChannel::handleV2rayCall(const channel::MethodCall& call,
 ServiceResult V2RayChannel::sendStart(const std::filesystem::path& configPath) {
     // Quoted: the data folder may contain spaces.
     std::string quoted(1, '"');
-    quoted += pathToUtf8(configPath);
+    quoted += platform::pathToUtf8(configPath);
     quoted += '"';
     return service_.sendServiceCommand(command(u"xray_start", quoted));
 }
