@@ -1,0 +1,56 @@
+#pragma once
+
+#include "backend_access/test_http_server.h"
+#include "exceptions/api_exception.h"
+#include "services/api_service.h"
+#include "services/auth_service.h"
+#include "services/in_memory_secure_storage.h"
+#include "services/network_service.h"
+#include "services/preferences.h"
+#include "support/await_task.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace zuvo::test {
+
+// The client side wired to a scriptable backend on 127.0.0.1: an in-memory secure store,
+// preferences in a temporary INI file, and a probe that resolves localhost (online).
+struct BackendFixture {
+    QTemporaryDir folder;
+    TestHttpServer server;
+    std::shared_ptr<InMemorySecureStorage> storage = std::make_shared<InMemorySecureStorage>();
+    std::shared_ptr<const NetworkService> online =
+        std::make_shared<const NetworkService>(QStringLiteral("localhost"));
+    std::shared_ptr<AuthService> auth;
+    std::shared_ptr<ApiService> api;
+
+    BackendFixture() {
+        Preferences::useFile(folder.filePath(QStringLiteral("preferences.ini")));
+        auth = AuthService::create({storage, server.baseUrl().toString(),
+                                    ApiClient::kRequestTimeout, online});
+        api = ApiService::create({std::make_shared<ApiClient>(ApiClient::kRequestTimeout, online),
+                                  auth, storage, server.baseUrl().toString()});
+    }
+
+    // A session whose access token is usable for the next hour.
+    void signIn(const QString& accessToken = QStringLiteral("access-1"),
+                const QString& refreshToken = QStringLiteral("refresh-1")) {
+        awaitTask(auth->setTokens(accessToken, QDateTime::currentDateTime().addSecs(3600),
+                                  refreshToken));
+    }
+};
+
+// Runs the task and hands back the ApiException it must fail with.
+template <typename T>
+ApiException expectApiException(QCoro::Task<T> task) {
+    try {
+        awaitTask(std::move(task));
+    } catch (const ApiException& exception) {
+        return exception;
+    }
+    throw std::runtime_error("the call did not fail with an ApiException");
+}
+
+} // namespace zuvo::test
