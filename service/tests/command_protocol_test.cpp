@@ -1,0 +1,247 @@
+// Requests and their exact answers over the real endpoint of a running service.
+#include "platform/paths.h"
+#include "platform/utf.h"
+#include "tests/support/service_process.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace zuvo::service {
+namespace {
+
+using test_support::ServiceProcess;
+using test_support::StandIn;
+
+std::string wire(std::u16string_view text)
+{
+    return platform::encodeWireMessage(text);
+}
+
+std::string answerOf(const ServiceProcess& service, const std::string& bytes)
+{
+    const auto result = service.exchangeBytes(bytes);
+    if (result.stage != platform::ipc::ExchangeResult::Stage::Answered) {
+        return "<no answer>";
+    }
+    return platform::utf16ToUtf8(platform::decodeWireMessage(result.answerBytes));
+}
+
+// ---- fixed answers --------------------------------------------------------------------------
+
+struct FixedCase {
+    const char* name;
+    std::string bytes;
+    const char* answer;
+};
+
+class FixedAnswers : public ::testing::TestWithParam<FixedCase> {
+protected:
+    static void SetUpTestSuite() { service = new ServiceProcess(); }
+    static void TearDownTestSuite() { delete service; }
+    static inline ServiceProcess* service = nullptr;
+};
+
+TEST_P(FixedAnswers, AnswerExactly)
+{
+    EXPECT_EQ(answerOf(*service, GetParam().bytes), GetParam().answer);
+}
+
+constexpr const char* kMissingAction = "ok=false;exitCode=-1;message=missing action";
+constexpr const char* kUnknownAction = "ok=false;exitCode=-2;message=unknown action";
+constexpr const char* kMissingPath = "ok=false;exitCode=-3;message=missing config path";
+constexpr const char* kMissingHost = "ok=false;exitCode=-3;message=missing serverHost";
+constexpr const char* kServiceRunning = "ok=true;exitCode=0;message=service running";
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, FixedAnswers,
+    ::testing::Values(
+        FixedCase{"OnlyTheNulUnit", wire(u""), kMissingAction},
+        FixedCase{"OnlySpaces", wire(u"     "), kMissingAction},
+        FixedCase{"OnlyWhiteSpace", wire(u" \t\r\n\v\f"), kMissingAction},
+        FixedCase{"Status", wire(u"status"), kServiceRunning},
+        FixedCase{"StatusWithMoreWords", wire(u"\t status and more words"), kServiceRunning},
+        FixedCase{"TextAfterTheNulIsIgnored", wire(u"status") + wire(u"bogus"), kServiceRunning},
+        FixedCase{"NoNulAndAnOddByte", wire(u"status").substr(0, 12) + "\x01", kServiceRunning},
+        FixedCase{"UpperCaseAction", wire(u"STATUS"), kUnknownAction},
+        FixedCase{"UnknownAction", wire(u"xray_restart now"), kUnknownAction},
+        FixedCase{"ActionWithNonAscii", wire(u"st\u00E4tus"), kUnknownAction},
+        FixedCase{"EngineStatusNeverStarted", wire(u"xray_status"),
+                  "ok=true;exitCode=0;running=false;message=xray status"},
+        FixedCase{"EngineStopNeverStarted", wire(u"xray_stop"),
+                  "ok=true;exitCode=0;message=xray stopped"},
+        FixedCase{"LastErrorWithoutLogs", wire(u"xray_last_error"), "ok=true;exitCode=0;message="},
+        FixedCase{"StartWithoutPath", wire(u"xray_start"), kMissingPath},
+        FixedCase{"StartWithSpacesOnly", wire(u"xray_start    "), kMissingPath},
+        FixedCase{"StartWithTwoQuotes", wire(u"xray_start \"\""), kMissingPath},
+        FixedCase{"StartWithPathOnTheNextLine", wire(u"xray_start\n/data/c.json"), kMissingPath},
+        FixedCase{"RouteStartWithoutHost", wire(u"route_start"), kMissingHost},
+        FixedCase{"RouteStopWithoutHost", wire(u"route_stop \t\r\n"), kMissingHost},
+        FixedCase{"StartWithoutHost", wire(u"start"), kMissingHost},
+        FixedCase{"StopWithoutHost", wire(u"stop  "), kMissingHost}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FixedAnswers, OnlyOperationAnswersAreLogged)
+{
+    ASSERT_EQ(answerOf(*service, wire(u"STATUS")), kUnknownAction);
+    ASSERT_EQ(answerOf(*service, wire(u"xray_status")).rfind("ok=true", 0), 0u);
+    const auto log = service->serviceLog();
+    EXPECT_NE(log.find("] Received command: STATUS\n"), std::string::npos);
+    EXPECT_NE(log.find("] Response: ok=true;exitCode=0;running=false;message=xray status\n"),
+              std::string::npos);
+    EXPECT_EQ(log.find("Response: ok=false;exitCode=-2"), std::string::npos);
+    EXPECT_EQ(log.find("Response: " + std::string(kServiceRunning)), std::string::npos);
+}
+
+// ---- configuration path of xray_start ---------------------------------------------------
+
+struct PathCase {
+    const char* name;
+    std::string request; // "{data}" is the data folder, "{/}" the separator
+    const char* answer;
+    std::string engineArgument; // what the engine receives; empty: not started
+};
+
+class ConfigPathRules : public ::testing::TestWithParam<PathCase> {
+protected:
+    static void SetUpTestSuite()
+    {
+        service = new ServiceProcess();
+        data = new std::string(platform::pathToUtf8(
+            std::filesystem::weakly_canonical(service->dataDir())));
+        for (const char* name : {"c.json", "my config.json"}) {
+            test_support::writeWholeFile(service->dataDir() / name,
+                                         test_support::kUsableEngineConfig);
+        }
+        std::filesystem::create_directories(service->dataDir() / "sub");
+        test_support::writeWholeFile(service->root() / "outside.json",
+                                     test_support::kUsableEngineConfig);
+    }
+    static void TearDownTestSuite()
+    {
+        delete service;
+        delete data;
+    }
+
+    static std::string expand(std::string text)
+    {
+        const std::string separator(1, char(std::filesystem::path::preferred_separator));
+        for (std::size_t at; (at = text.find("{data}")) != std::string::npos;) {
+            text.replace(at, 6, *data);
+        }
+        for (std::size_t at; (at = text.find("{/}")) != std::string::npos;) {
+            text.replace(at, 3, separator);
+        }
+        return text;
+    }
+
+    static inline ServiceProcess* service = nullptr;
+    static inline std::string* data = nullptr;
+};
+
+TEST_P(ConfigPathRules, DecideWhatTheEngineGets)
+{
+    const auto before = service->standIns().calls(StandIn::Engine).size();
+    EXPECT_EQ(service->request(expand(GetParam().request)), GetParam().answer);
+    const auto calls = service->standIns().calls(StandIn::Engine);
+    if (GetParam().engineArgument.empty()) {
+        EXPECT_EQ(calls.size(), before);
+    } else {
+        ASSERT_EQ(calls.size(), before + 1);
+        const std::vector<std::string> expected = {"run", "-config",
+                                                   expand(GetParam().engineArgument)};
+        EXPECT_EQ(calls.back(), expected);
+    }
+    ASSERT_EQ(service->request("xray_stop"), "ok=true;exitCode=0;message=xray stopped");
+}
+
+constexpr const char* kStarted = "ok=true;exitCode=0;message=xray start finished";
+constexpr const char* kRejected = "ok=false;exitCode=23;message=xray start finished";
+constexpr const char* kRefused = "ok=false;exitCode=5;message=xray start finished";
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, ConfigPathRules,
+    ::testing::Values(
+        PathCase{"QuotedWithSpaces", "xray_start \"{data}{/}my config.json\"", kStarted,
+                 "{data}{/}my config.json"},
+        PathCase{"UnquotedIsTheRestOfTheLine", "xray_start {data}{/}my config.json", kStarted,
+                 "{data}{/}my config.json"},
+        PathCase{"Unquoted", "xray_start {data}{/}c.json", kStarted, "{data}{/}c.json"},
+        PathCase{"ManyLeadingSpaces", "xray_start       \"{data}{/}c.json\"", kStarted,
+                 "{data}{/}c.json"},
+        PathCase{"LineFeedEndsThePath", "xray_start \"{data}{/}c.json\"\nxray_stop", kStarted,
+                 "{data}{/}c.json"},
+        PathCase{"DotDotStayingInside", "xray_start {data}{/}sub{/}..{/}c.json", kStarted,
+                 "{data}{/}c.json"},
+        PathCase{"TrailingCarriageReturnStays", "xray_start {data}{/}c.json\r\n", kRejected,
+                 "{data}{/}c.json\r"},
+        PathCase{"QuoteInsideIsPartOfThePath", "xray_start \"{data}{/}say \"hi\".json\"",
+                 kRejected, "{data}{/}say \"hi\".json"},
+        PathCase{"OneQuoteOnlyIsKept", "xray_start \"{data}{/}c.json", kRefused, ""},
+        PathCase{"LeadingTabStays", "xray_start \t{data}{/}c.json", kRefused, ""},
+        PathCase{"OutsideTheDataFolder", "xray_start {data}{/}..{/}outside.json", kRefused, ""},
+        PathCase{"TheDataFolderItself", "xray_start {data}", kRefused, ""},
+        PathCase{"NameSharingTheFolderPrefix", "xray_start {data}-other{/}c.json", kRefused, ""},
+        PathCase{"Relative", "xray_start c.json", kRefused, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConfigPathRules, RefusalIsLogged)
+{
+    ASSERT_EQ(service->request(expand("xray_start {data}{/}..{/}outside.json")), kRefused);
+    EXPECT_NE(service->serviceLog().find("] [XRAY] refused a configuration outside the data folder: "),
+              std::string::npos);
+}
+
+#ifndef _WIN32
+TEST_F(ConfigPathRules, LinksLeadingOutsideAreRefused)
+{
+    std::filesystem::create_symlink(service->root() / "outside.json",
+                                    service->dataDir() / "link.json");
+    std::filesystem::create_directory_symlink(service->root(), service->dataDir() / "up");
+    EXPECT_EQ(service->request(expand("xray_start {data}/link.json")), kRefused);
+    EXPECT_EQ(service->request(expand("xray_start {data}/up/outside.json")), kRefused);
+    EXPECT_EQ(service->request(expand("xray_start {data}/up/data/c.json")), kStarted);
+    EXPECT_EQ(service->standIns().calls(StandIn::Engine).back().back(), expand("{data}/c.json"));
+    service->request("xray_stop");
+}
+#endif
+
+// ---- route helper host -------------------------------------------------------------------
+
+struct HostCase {
+    const char* name;
+    std::string request;
+    std::vector<std::string> helperArguments;
+};
+
+class HostRules : public ::testing::TestWithParam<HostCase> {
+protected:
+    static void SetUpTestSuite() { service = new ServiceProcess(); }
+    static void TearDownTestSuite() { delete service; }
+    static inline ServiceProcess* service = nullptr;
+};
+
+TEST_P(HostRules, HostIsTheNextTokenAndOneArgument)
+{
+    EXPECT_EQ(service->request(GetParam().request), "ok=true;exitCode=0;message=helper finished");
+    EXPECT_EQ(service->standIns().calls(StandIn::RouteHelper).back(), GetParam().helperArguments);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, HostRules,
+    ::testing::Values(
+        HostCase{"RouteStart", "route_start 10.0.0.1", {"start", "10.0.0.1"}},
+        HostCase{"RouteStop", "route_stop vpn.example.com", {"stop", "vpn.example.com"}},
+        HostCase{"StartSynonym", "start 10.0.0.1", {"start", "10.0.0.1"}},
+        HostCase{"StopSynonym", "stop 10.0.0.1", {"stop", "10.0.0.1"}},
+        HostCase{"FurtherWordsIgnored", "route_start 10.0.0.1 extra words", {"start", "10.0.0.1"}},
+        HostCase{"WhiteSpaceAround", "route_start \t 10.0.0.1\r\n", {"start", "10.0.0.1"}},
+        HostCase{"DoubleQuoteInside", "route_start a\"b", {"start", "a\"b"}},
+        HostCase{"SurroundingQuotesStay", "route_start \"h\"", {"start", "\"h\""}},
+        HostCase{"BackslashesBeforeAQuote", "route_start a\\\\\"b\\", {"start", "a\\\\\"b\\"}},
+        HostCase{"ShellCharacters", "route_stop h;rm&x|$(y)", {"stop", "h;rm&x|$(y)"}},
+        HostCase{"NonAscii", "route_start m\xC3\xBCnchen.example", {"start", "m\xC3\xBCnchen.example"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace zuvo::service

@@ -1,0 +1,201 @@
+// The engine's lifecycle through the real service with the stand-in engine.
+#include "platform/paths.h"
+#include "service/engine_supervisor.h"
+#include "tests/support/service_process.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace zuvo::service {
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::ServiceProcess;
+using test_support::StandIn;
+
+#ifdef _WIN32
+constexpr const char* kEngineFile = "xray.exe";
+#else
+constexpr const char* kEngineFile = "xray";
+#endif
+constexpr const char* kStarted = "ok=true;exitCode=0;message=xray start finished";
+constexpr const char* kStopped = "ok=true;exitCode=0;message=xray stopped";
+constexpr const char* kRunning = "ok=true;exitCode=259;running=true;message=xray status";
+constexpr const char* kNoEngine = "ok=true;exitCode=0;running=false;message=xray status";
+
+class EngineLifecycle : public ::testing::Test {
+protected:
+    std::string config(const char* name, std::string_view content = test_support::kUsableEngineConfig)
+    {
+        test_support::writeWholeFile(service.dataDir() / name, content);
+        return "xray_start \"" + platform::pathToUtf8(service.dataDir() / name) + "\"";
+    }
+
+    // Polls the engine status until it no longer runs; the last answer.
+    std::string statusOnceEnded()
+    {
+        std::string answer;
+        for (int i = 0; i < 3000; ++i) {
+            answer = service.request("xray_status").value_or("");
+            if (answer.find("running=false") != std::string::npos) {
+                break;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return answer;
+    }
+
+    bool logHas(const std::string& line) const
+    {
+        return service.serviceLog().find("] " + line + "\n") != std::string::npos;
+    }
+
+    ServiceProcess service;
+};
+
+TEST_F(EngineLifecycle, StartsOnceKeepsTheFirstConfigurationAndStops)
+{
+    EXPECT_EQ(service.request(config("first.json")), kStarted);
+    EXPECT_EQ(service.request("xray_status"), kRunning);
+    EXPECT_EQ(service.request(config("second.json")), kStarted);
+    EXPECT_TRUE(logHas("[XRAY] " + std::string(kEngineFile) + " already running."));
+    const auto calls = service.standIns().calls(StandIn::Engine);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].back(), platform::pathToUtf8(std::filesystem::weakly_canonical(
+                                   service.dataDir() / "first.json")));
+
+    EXPECT_EQ(service.request("xray_stop"), kStopped);
+    EXPECT_TRUE(logHas("[XRAY] stopped."));
+    EXPECT_EQ(service.request("xray_status"), kNoEngine);
+    EXPECT_EQ(service.request("xray_last_error"),
+              "ok=true;exitCode=0;message=Xray stand-in running with " + calls[0].back() + "\n");
+}
+
+TEST_F(EngineLifecycle, RejectedConfigurationAnswersTheEnginesCodeAndReason)
+{
+    EXPECT_EQ(service.request(config("bad.json", R"({"outbounds":[]})")),
+              "ok=false;exitCode=23;message=xray start finished");
+    EXPECT_TRUE(logHas("[XRAY] exited immediately. Code=23"));
+    EXPECT_EQ(service.request("xray_status"), kNoEngine);
+    const auto lastError = service.request("xray_last_error").value_or("");
+    const std::string reason = "no outbound tagged \"proxy\"\n";
+    ASSERT_GE(lastError.size(), reason.size());
+    EXPECT_EQ(lastError.substr(lastError.size() - reason.size()), reason);
+}
+
+struct CrashCase {
+    const char* name;
+    test_support::StandInControl::Settings settings;
+    const char* code;
+};
+
+class EngineThatDiesLater : public EngineLifecycle,
+                            public ::testing::WithParamInterface<CrashCase> {};
+
+TEST_P(EngineThatDiesLater, IsReportedByStatusAndReplacedByTheNextStart)
+{
+    auto settings = GetParam().settings;
+    settings.emplace_back("exit_after_ms", "1000");
+    service.standIns().set(StandIn::Engine, settings);
+    ASSERT_EQ(service.request(config("c.json")), kStarted);
+    EXPECT_EQ(statusOnceEnded(),
+              "ok=true;exitCode=" + std::string(GetParam().code) + ";running=false;message=xray status");
+
+    service.standIns().clear(StandIn::Engine);
+    EXPECT_EQ(service.request(config("c.json")), kStarted);
+    EXPECT_EQ(service.request("xray_status"), kRunning);
+    EXPECT_EQ(service.standIns().calls(StandIn::Engine).size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, EngineThatDiesLater,
+                         ::testing::Values(CrashCase{"ExitCode", {{"exit", "3"}}, "3"},
+#ifdef _WIN32
+                                           CrashCase{"AccessViolation",
+                                                     {{"exit", "3221225477"}},
+                                                     "3221225477"}
+#else
+                                           CrashCase{"KilledBySignal", {{"raise", "9"}}, "137"}
+#endif
+                                           ),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EngineLifecycle, StopWithoutEngineIsStillOk)
+{
+    EXPECT_EQ(service.request("xray_stop"), kStopped);
+    EXPECT_TRUE(logHas("[XRAY] stop requested, but no xray process exists."));
+}
+
+TEST_F(EngineLifecycle, LastErrorFallsBackToTheEnginesErrorLog)
+{
+    test_support::writeWholeFile(service.dataDir() / "xray_error.log", "engine: bad uuid\n");
+    EXPECT_EQ(service.request("xray_last_error"), "ok=true;exitCode=0;message=engine: bad uuid\n");
+    test_support::writeWholeFile(service.dataDir() / "xray_runtime_error.log", "output wins");
+    EXPECT_EQ(service.request("xray_last_error"), "ok=true;exitCode=0;message=output wins");
+}
+
+TEST(EngineExecutable, MissingAnswersFileNotFound)
+{
+    test_support::TempDir elsewhere;
+    ServiceProcess service(ServiceProcess::Environment{
+        {"ZUVO_VPN_ENGINE_PATH", platform::pathToUtf8(elsewhere.path() / "xray-missing")}});
+    test_support::writeWholeFile(service.dataDir() / "c.json", test_support::kUsableEngineConfig);
+    EXPECT_EQ(service.request("xray_start " + platform::pathToUtf8(service.dataDir() / "c.json")),
+              "ok=false;exitCode=2;message=xray start finished");
+    EXPECT_NE(service.serviceLog().find("] [XRAY] " + std::string(platform::kSpawnFunctionName) +
+                                        " failed. Error=2\n"),
+              std::string::npos);
+    EXPECT_EQ(service.request("xray_status"), kNoEngine);
+}
+
+#ifndef _WIN32
+TEST_F(EngineLifecycle, EngineIgnoringTerminationIsKilledAfterTheWait)
+{
+    service.standIns().set(StandIn::Engine, {{"ignore_sigterm", "1"}});
+    ASSERT_EQ(service.request(config("c.json")), kStarted);
+    // The running line is printed after SIGTERM is ignored.
+    for (int i = 0; i < 3000 && !service.request("xray_last_error")->ends_with("\n"); ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(service.request("xray_stop"), kStopped);
+    EXPECT_EQ(service.request("xray_status"), kNoEngine);
+}
+#endif
+
+// ---- the error text tail -------------------------------------------------------------------
+
+struct TailCase {
+    const char* name;
+    std::string content;
+    std::size_t limit;
+    std::u16string tail;
+};
+
+class ReadFileTail : public ::testing::TestWithParam<TailCase> {};
+
+TEST_P(ReadFileTail, KeepsTheNewestBytesAndRepairsCutSequences)
+{
+    test_support::TempDir temp;
+    test_support::writeWholeFile(temp.path() / "log", GetParam().content);
+    EXPECT_EQ(readFileTail(temp.path() / "log", GetParam().limit), GetParam().tail);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadFileTail,
+    ::testing::Values(TailCase{"Empty", "", 8192, u""},
+                      TailCase{"Shorter", "line\n", 8192, u"line\n"},
+                      TailCase{"ExactlyTheLimit", "abcd", 4, u"abcd"},
+                      TailCase{"LongerKeepsTheEnd", "old...new", 3, u"new"},
+                      TailCase{"CutInsideASequence", "x\xE2\x82\xAC!", 3, u"\uFFFD\uFFFD!"},
+                      TailCase{"InvalidBytes", "a\xFF" "b", 8192, u"a\uFFFDb"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadFileTailMissing, IsEmpty)
+{
+    test_support::TempDir temp;
+    EXPECT_EQ(readFileTail(temp.path() / "none.log", 8192), u"");
+}
+
+} // namespace
+} // namespace zuvo::service

@@ -1,0 +1,168 @@
+// The endpoint loop of the real service: size limits, one client at a time, stop control.
+#include "platform/paths.h"
+#include "platform/utf.h"
+#include "tests/support/build_paths.h"
+#include "tests/support/service_process.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+namespace zuvo::service {
+namespace {
+
+using namespace std::chrono_literals;
+using platform::ipc::ExchangeResult;
+using test_support::ServiceProcess;
+using test_support::StandIn;
+
+constexpr const char* kServiceRunning = "ok=true;exitCode=0;message=service running";
+
+// `status` padded with spaces to `bytes` bytes, the terminating NUL unit included.
+std::string statusOfSize(std::size_t bytes)
+{
+    std::u16string text = u"status";
+    text.resize(bytes / 2 - 1, u' ');
+    std::string wire = platform::encodeWireMessage(text);
+    wire.resize(bytes, ' ');
+    return wire;
+}
+
+struct SizeCase {
+    const char* name;
+    std::string bytes;
+    bool answered;
+};
+
+class RequestSize : public ::testing::TestWithParam<SizeCase> {
+protected:
+    static void SetUpTestSuite() { service = new ServiceProcess(); }
+    static void TearDownTestSuite() { delete service; }
+    static inline ServiceProcess* service = nullptr;
+};
+
+TEST_P(RequestSize, UpTo4094BytesIsServed)
+{
+    const auto result = service->exchangeBytes(GetParam().bytes);
+    if (GetParam().answered) {
+        ASSERT_EQ(result.stage, ExchangeResult::Stage::Answered);
+        EXPECT_EQ(platform::decodeWireMessage(result.answerBytes), u"ok=true;exitCode=0;message=service running");
+        EXPECT_EQ(result.answerBytes.size(), 2 * std::u16string_view(u"ok=true;exitCode=0;message=service running").size() + 2);
+    } else {
+        EXPECT_EQ(result.stage, ExchangeResult::Stage::Read);
+    }
+    // Nothing is left behind: the next client is served as usual.
+    EXPECT_EQ(service->request("status"), kServiceRunning);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, RequestSize,
+    ::testing::Values(SizeCase{"Exactly4094", statusOfSize(4094), true},
+                      SizeCase{"Exactly4094WithoutTerminator",
+                               platform::encodeWireMessage(std::u16string(u"status") +
+                                                           std::u16string(2041, u' '))
+                                   .substr(0, 4094),
+                               true},
+                      SizeCase{"Over4094ByOne", statusOfSize(4094) + " ", false},
+                      SizeCase{"Exactly4096", statusOfSize(4096), false},
+                      SizeCase{"ZeroBytes", "", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StopControl, WhileWaitingForAClientEndsTheServiceCleanly)
+{
+    ServiceProcess service;
+    EXPECT_EQ(service.stop(), 0u);
+    const auto log = service.serviceLog();
+    const auto requested = log.find("] Service stop requested.\n");
+    const auto loopStopped = log.find("] Pipe server loop stopped.\n");
+    const auto stopped = log.find("] ZuvoVPNService stopped.\n");
+    ASSERT_NE(requested, std::string::npos) << log;
+    EXPECT_TRUE(requested < loopStopped && loopStopped < stopped && stopped != std::string::npos)
+        << log;
+    EXPECT_EQ(service.output(), "");
+}
+
+TEST(StopControl, WhileServingTakesEffectAfterTheAnswer)
+{
+    ServiceProcess service;
+    service.standIns().set(StandIn::RouteHelper, {{"sleep_ms", "1500"}});
+    auto client = std::async(std::launch::async, [&] { return service.request("route_start h"); });
+    while (service.standIns().calls(StandIn::RouteHelper).empty()) {
+        std::this_thread::sleep_for(10ms);
+    }
+    service.sendStopControl();
+    EXPECT_EQ(client.get(), "ok=true;exitCode=0;message=helper finished");
+    ASSERT_TRUE(service.waitForExit(60s));
+    EXPECT_EQ(service.stop(), 0u);
+}
+
+TEST(StopControl, StopsARunningEngine)
+{
+    ServiceProcess service;
+    test_support::writeWholeFile(service.dataDir() / "c.json", test_support::kUsableEngineConfig);
+    ASSERT_EQ(service.request("xray_start " + platform::pathToUtf8(service.dataDir() / "c.json")),
+              "ok=true;exitCode=0;message=xray start finished");
+    EXPECT_EQ(service.stop(), 0u);
+    const auto log = service.serviceLog();
+    EXPECT_NE(log.find("] [XRAY] stopped.\n"), std::string::npos) << log;
+}
+
+TEST(OneClientAtATime, ClientsArrivingWhileBusyAreServedAfterwards)
+{
+    ServiceProcess service;
+    service.standIns().set(StandIn::RouteHelper, {{"sleep_ms", "1000"}});
+    std::atomic<bool> firstAnswered{false};
+    auto first = std::async(std::launch::async, [&] {
+        auto answer = service.request("route_start h");
+        firstAnswered = true;
+        return answer;
+    });
+    while (service.standIns().calls(StandIn::RouteHelper).empty()) {
+        std::this_thread::sleep_for(10ms);
+    }
+    const auto second = service.request("status");
+    EXPECT_TRUE(firstAnswered);
+    EXPECT_EQ(second, kServiceRunning);
+    EXPECT_EQ(first.get(), "ok=true;exitCode=0;message=helper finished");
+}
+
+TEST(ServiceLog, IsOffUnlessTurnedOn)
+{
+    ServiceProcess service(ServiceProcess::Environment{{"ZUVO_VPN_SERVICE_LOG", ""}});
+    EXPECT_EQ(service.request("xray_status"), "ok=true;exitCode=0;running=false;message=xray status");
+    EXPECT_EQ(service.stop(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(service.logFile()));
+}
+
+TEST(ServiceLog, LinesAreTimeStampedAndNarrowed)
+{
+    ServiceProcess service;
+    service.request("st\xC3\xA4tus \xE2\x82\xAC");
+    const auto log = service.serviceLog();
+    const auto at = log.find("Received command: st\xE4tus ?");
+    ASSERT_NE(at, std::string::npos) << log;
+    // "[YYYY-MM-DD HH:MM:SS] " precedes the text.
+    ASSERT_GE(at, 22u);
+    EXPECT_EQ(log[at - 22], '[');
+    EXPECT_EQ(log.substr(at - 2, 2), "] ");
+}
+
+#ifndef _WIN32
+TEST(Endpoint, ALiveServiceIsNotDisplaced)
+{
+    ServiceProcess first;
+    platform::SpawnRequest second;
+    second.executable = test_support::serviceExecutablePath();
+    second.environment = {{"ZUVO_VPN_PIPE", first.endpoint()}, {"ZUVO_VPN_SERVICE_LOG", ""}};
+    auto process = platform::Process::spawn(second);
+    ASSERT_TRUE(process);
+    ASSERT_TRUE(process->waitForExit(60s));
+    EXPECT_EQ(process->exitCode().code, 1u);
+    EXPECT_EQ(first.request("status"), kServiceRunning);
+}
+#endif
+
+} // namespace
+} // namespace zuvo::service
