@@ -1,0 +1,103 @@
+#include "l10n/app_localizations.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QJSEngine>
+#include <QLibraryInfo>
+#include <QLoggingCategory>
+#include <QQmlEngine>
+#include <QTranslator>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcL10n, "zuvo.l10n")
+
+const QString kEnglish = QStringLiteral("en");
+
+} // namespace
+
+AppLocalizations& AppLocalizations::instance() {
+    static AppLocalizations localizations;
+    return localizations;
+}
+
+AppLocalizations* AppLocalizations::create(QQmlEngine*, QJSEngine*) {
+    // The engine must not delete the process-wide instance when it goes away.
+    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
+    return &instance();
+}
+
+AppLocalizations::AppLocalizations() : languageCode_(kEnglish) {
+    installTranslators(languageCode_);
+}
+
+AppLocalizations::~AppLocalizations() = default;
+
+const QStringList& AppLocalizations::supportedLanguageCodes() {
+    static const QStringList codes{kEnglish, QStringLiteral("ar"), QStringLiteral("ru"),
+                                   QStringLiteral("fa")};
+    return codes;
+}
+
+bool AppLocalizations::isSupported(const QLocale& locale) {
+    return supportedLanguageCodes().contains(QLocale::languageToCode(locale.language()));
+}
+
+QString AppLocalizations::resolveLanguage(const QLocale& locale) {
+    return isSupported(locale) ? QLocale::languageToCode(locale.language()) : kEnglish;
+}
+
+QString AppLocalizations::resolveLanguage(const QString& localeName) {
+    return resolveLanguage(QLocale(localeName));
+}
+
+bool AppLocalizations::isRightToLeftLanguage(const QString& languageCode) {
+    return languageCode == QLatin1String("ar") || languageCode == QLatin1String("fa");
+}
+
+void AppLocalizations::apply(const QLocale& locale, QQmlEngine* engine) {
+    const QString code = resolveLanguage(locale);
+    if (code == languageCode_) {
+        return;
+    }
+    installTranslators(code);
+    languageCode_ = code;
+    // qGuiApp merely casts; a console application (tools, guiless tests) has no direction.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        QGuiApplication::setLayoutDirection(isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    }
+    if (engine) {
+        engine->retranslate();
+    }
+    emit languageChanged();
+}
+
+void AppLocalizations::apply(const QString& localeName, QQmlEngine* engine) {
+    apply(QLocale(localeName), engine);
+}
+
+void AppLocalizations::installTranslators(const QString& languageCode) {
+    // Dropping the old translators first keeps their texts from answering for IDs the new
+    // language might lack.
+    appTranslator_.reset();
+    toolkitTranslator_.reset();
+
+    // English is a translation too: without it qtTrId() would show the bare IDs.
+    auto app = std::make_unique<QTranslator>();
+    if (app->load(QStringLiteral(":/i18n/zuvo_%1.qm").arg(languageCode))) {
+        QCoreApplication::installTranslator(app.get());
+        appTranslator_ = std::move(app);
+    } else {
+        qCWarning(lcL10n) << "No compiled texts for language" << languageCode;
+    }
+
+    // Qt's own texts (standard buttons, dialogs) in the same language, where Qt ships them.
+    if (languageCode != kEnglish) {
+        auto toolkit = std::make_unique<QTranslator>();
+        if (toolkit->load(QLocale(languageCode), QStringLiteral("qt"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            QCoreApplication::installTranslator(toolkit.get());
+            toolkitTranslator_ = std::move(toolkit);
+        }
+    }
+}

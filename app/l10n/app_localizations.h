@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QLocale>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+class QJSEngine;
+class QQmlEngine;
+class QTranslator;
+
+// The UI language: installs the texts of English, Arabic, Russian or Persian and tells the
+// views which way to lay out. Screens look texts up by ID, qsTrId("common.cancel") in QML and
+// qtTrId("common.cancel") in C++; the IDs and their English sources are in text_catalogue.cpp.
+//
+// The root window mirrors for Arabic and Persian with
+//     LayoutMirroring.enabled: AppLocalizations.rightToLeft
+//     LayoutMirroring.childrenInherit: true
+// set on the ApplicationWindow itself, so popups, menus and dialogs mirror too.
+class AppLocalizations : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString languageCode READ languageCode NOTIFY languageChanged)
+    Q_PROPERTY(bool rightToLeft READ isRightToLeft NOTIFY languageChanged)
+
+public:
+    // Process-wide, like the translators it installs; starts in English.
+    static AppLocalizations& instance();
+    static AppLocalizations* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
+
+    // en, ar, ru, fa: the order in which the language menu offers them.
+    static const QStringList& supportedLanguageCodes();
+    static bool isSupported(const QLocale& locale);
+    // The supported language a locale asks for, judged by its language alone (country and
+    // script are ignored; QLocale already maps deprecated codes such as "iw"); English for
+    // any other language.
+    static QString resolveLanguage(const QLocale& locale);
+    static QString resolveLanguage(const QString& localeName);
+    static bool isRightToLeftLanguage(const QString& languageCode);
+
+    // Switches every text and the layout direction to the locale's language, resolved as
+    // above. Bindings of the given engine are re-evaluated at once.
+    void apply(const QLocale& locale, QQmlEngine* engine = nullptr);
+    void apply(const QString& localeName, QQmlEngine* engine = nullptr);
+
+    QString languageCode() const { return languageCode_; }
+    bool isRightToLeft() const { return isRightToLeftLanguage(languageCode_); }
+
+signals:
+    void languageChanged();
+
+private:
+    AppLocalizations();
+    ~AppLocalizations() override;
+
+    void installTranslators(const QString& languageCode);
+
+    QString languageCode_;
+    std::unique_ptr<QTranslator> appTranslator_;
+    std::unique_ptr<QTranslator> toolkitTranslator_;
+};

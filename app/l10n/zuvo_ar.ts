@@ -1,0 +1,989 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ar" sourcelanguage="en">
+<context>
+    <name></name>
+    <message id="common.cancel">
+        <source>Cancel</source>
+        <translation>إلغاء</translation>
+    </message>
+    <message id="common.ok">
+        <source>OK</source>
+        <translation>موافق</translation>
+    </message>
+    <message id="common.save">
+        <source>Save</source>
+        <translation>حفظ</translation>
+    </message>
+    <message id="common.create">
+        <source>Create</source>
+        <extracomment>Button that creates a new record.</extracomment>
+        <translation>إنشاء</translation>
+    </message>
+    <message id="common.settings">
+        <source>Settings</source>
+        <translation>الإعدادات</translation>
+    </message>
+    <message id="common.account">
+        <source>Account</source>
+        <extracomment>The user&apos;s account: drawer entry, page title and the header&apos;s name when no user is known.</extracomment>
+        <translation>الحساب</translation>
+    </message>
+    <message id="common.name">
+        <source>Name</source>
+        <translation>الاسم</translation>
+    </message>
+    <message id="common.email">
+        <source>Email</source>
+        <extracomment>Label of an e-mail address field or row; also the sign-in tab.</extracomment>
+        <translation>البريد الإلكتروني</translation>
+    </message>
+    <message id="common.password">
+        <source>Password</source>
+        <translation>كلمة المرور</translation>
+    </message>
+    <message id="common.code">
+        <source>Code</source>
+        <extracomment>The access code an administrator hands out; also the sign-in tab.</extracomment>
+        <translation>الرمز</translation>
+    </message>
+    <message id="common.plan">
+        <source>Plan</source>
+        <extracomment>A subscription plan.</extracomment>
+        <translation>الخطة</translation>
+    </message>
+    <message id="common.subscription">
+        <source>Subscription</source>
+        <translation>الاشتراك</translation>
+    </message>
+    <message id="common.interval">
+        <source>Interval</source>
+        <extracomment>Billing interval of a plan, e.g. month.</extracomment>
+        <translation>الفترة</translation>
+    </message>
+    <message id="common.traffic_limit">
+        <source>Traffic Limit</source>
+        <translation>حد البيانات</translation>
+    </message>
+    <message id="common.notes">
+        <source>Notes</source>
+        <translation>ملاحظات</translation>
+    </message>
+    <message id="common.download">
+        <source>Download</source>
+        <extracomment>Downloaded traffic; a card or tile title above an amount of data.</extracomment>
+        <translation>التنزيل</translation>
+    </message>
+    <message id="common.upload">
+        <source>Upload</source>
+        <extracomment>Uploaded traffic; a card or tile title above an amount of data.</extracomment>
+        <translation>الرفع</translation>
+    </message>
+    <message id="common.total_traffic">
+        <source>Total Traffic</source>
+        <translation>إجمالي البيانات</translation>
+    </message>
+    <message id="common.na">
+        <source>NA</source>
+        <extracomment>Shown in place of a missing value.</extracomment>
+        <translation>غير متوفر</translation>
+    </message>
+    <message id="common.n_a">
+        <source>N/A</source>
+        <extracomment>Shown in place of a missing date or value.</extracomment>
+        <translation>غير متوفر</translation>
+    </message>
+    <message id="units.kb">
+        <source>KB</source>
+        <extracomment>Kilobytes, after a number with two decimals.</extracomment>
+        <translation>KB</translation>
+    </message>
+    <message id="units.mb">
+        <source>MB</source>
+        <extracomment>Megabytes, after a number with two decimals.</extracomment>
+        <translation>MB</translation>
+    </message>
+    <message id="units.gb">
+        <source>GB</source>
+        <extracomment>Gigabytes, after a number with two decimals.</extracomment>
+        <translation>GB</translation>
+    </message>
+    <message id="root.checking_account">
+        <source>Checking your account</source>
+        <translation>جارٍ التحقق من حسابك</translation>
+    </message>
+    <message id="root.error.something_went_wrong">
+        <source>Something went wrong. Please wait and try again.</source>
+        <translation>حدث خطأ ما. يُرجى الانتظار ثم المحاولة مرة أخرى.</translation>
+    </message>
+    <message id="root.try_again">
+        <source>Try again</source>
+        <translation>إعادة المحاولة</translation>
+    </message>
+    <message id="home.appbar.language">
+        <source>Language</source>
+        <extracomment>Tooltip of the language menu.</extracomment>
+        <translation>اللغة</translation>
+    </message>
+    <message id="home.drawer.admin_panel">
+        <source>Admin Panel</source>
+        <translation>لوحة الإدارة</translation>
+    </message>
+    <message id="home.drawer.logout">
+        <source>Logout</source>
+        <translation>تسجيل الخروج</translation>
+    </message>
+    <message id="home.drawer.log_in">
+        <source>Log In</source>
+        <translation>تسجيل الدخول</translation>
+    </message>
+    <message id="home.notifications.title">
+        <source>Enable Notifications</source>
+        <translation>تفعيل الإشعارات</translation>
+    </message>
+    <message id="home.notifications.message">
+        <source>Please enable notifications to receive VPN status updates</source>
+        <extracomment>The dialog adds a full stop after this text.</extracomment>
+        <translation>يُرجى تفعيل الإشعارات لتلقي تحديثات حالة VPN</translation>
+    </message>
+    <message id="home.notifications.open_settings">
+        <source>Open Settings</source>
+        <translation>فتح الإعدادات</translation>
+    </message>
+    <message id="home.logged_in">
+        <source>Logged in successfully</source>
+        <translation>تم تسجيل الدخول بنجاح</translation>
+    </message>
+    <message id="vpn.error.select_server_first">
+        <source>Please select a server first</source>
+        <translation>يُرجى اختيار خادم أولاً</translation>
+    </message>
+    <message id="vpn.error.cannot_start_now">
+        <source>VPN cannot start right now</source>
+        <translation>لا يمكن تشغيل VPN الآن</translation>
+    </message>
+    <message id="vpn.error.no_internet">
+        <source>No internet connection. VPN cannot start.</source>
+        <translation>لا يوجد اتصال بالإنترنت. لا يمكن تشغيل VPN.</translation>
+    </message>
+    <message id="vpn.error.start_failed">
+        <source>Failed to start VPN</source>
+        <translation>تعذّر تشغيل VPN</translation>
+    </message>
+    <message id="vpn.error.start_failed_reason">
+        <source>Failed to start VPN: %1</source>
+        <extracomment>%1 is the technical description of the failure (English).</extracomment>
+        <translation>تعذّر تشغيل VPN: %1</translation>
+    </message>
+    <message id="vpn.action.subscribe">
+        <source>Subscribe</source>
+        <extracomment>Action of a message that opens the subscription screen.</extracomment>
+        <translation>اشترك</translation>
+    </message>
+    <message id="vpn.status.connected">
+        <source>Connected</source>
+        <translation>متصل</translation>
+    </message>
+    <message id="vpn.status.disconnected">
+        <source>Disconnected</source>
+        <translation>غير متصل</translation>
+    </message>
+    <message id="vpn.status.guest_mode">
+        <source>Guest mode</source>
+        <translation>وضع الضيف</translation>
+    </message>
+    <message id="vpn.status.traffic_used">
+        <source>Traffic Used: %1</source>
+        <extracomment>%1 is the amount with its unit, e.g. &quot;1.50 MB&quot;.</extracomment>
+        <translation>البيانات المستخدمة: %1</translation>
+    </message>
+    <message id="vpn.connection_time">
+        <source>Connection Time</source>
+        <translation>مدة الاتصال</translation>
+    </message>
+    <message id="vpn.overlay.connecting">
+        <source>Connecting</source>
+        <extracomment>The overlay appends &quot;...&quot; to this word.</extracomment>
+        <translation>جارٍ الاتصال</translation>
+    </message>
+    <message id="vpn.overlay.disconnecting">
+        <source>Disconnecting</source>
+        <extracomment>The overlay appends &quot;...&quot; to this word.</extracomment>
+        <translation>جارٍ قطع الاتصال</translation>
+    </message>
+    <message id="vpn.overlay.please_wait">
+        <source>Please wait</source>
+        <extracomment>The overlay appends &quot;...&quot; to this text.</extracomment>
+        <translation>يُرجى الانتظار</translation>
+    </message>
+    <message id="vpn.get_premium">
+        <source>Get Premium</source>
+        <translation>احصل على الاشتراك المميز</translation>
+    </message>
+    <message id="servers.title">
+        <source>Servers</source>
+        <translation>الخوادم</translation>
+    </message>
+    <message id="servers.change_server">
+        <source>Change Server</source>
+        <translation>تغيير الخادم</translation>
+    </message>
+    <message id="servers.upgrade">
+        <source>Upgrade</source>
+        <extracomment>Button that opens the subscription screen.</extracomment>
+        <translation>ترقية</translation>
+    </message>
+    <message id="servers.error.load_failed">
+        <source>Failed to load data</source>
+        <translation>تعذّر تحميل البيانات</translation>
+    </message>
+    <message id="servers.error.stop_failed">
+        <source>Failed to stop VPN</source>
+        <translation>تعذّر إيقاف VPN</translation>
+    </message>
+    <message id="servers.badge.free">
+        <source>Free</source>
+        <extracomment>Badge of a server that costs nothing.</extracomment>
+        <translation>مجاني</translation>
+    </message>
+    <message id="servers.badge.open">
+        <source>OPEN</source>
+        <extracomment>Badge of a paid server the user may use.</extracomment>
+        <translation>مفتوح</translation>
+    </message>
+    <message id="servers.badge.locked">
+        <source>LOCKED</source>
+        <extracomment>Badge of a paid server the user may not use.</extracomment>
+        <translation>مقفل</translation>
+    </message>
+    <message id="servers.card.connect">
+        <source>Connect</source>
+        <translation>اتصال</translation>
+    </message>
+    <message id="servers.card.stop">
+        <source>Stop</source>
+        <translation>إيقاف</translation>
+    </message>
+    <message id="subscription.title">
+        <source>Upgrade / Subscribe</source>
+        <translation>الترقية / الاشتراك</translation>
+    </message>
+    <message id="subscription.login_required">
+        <source>You need to log in first to view or upgrade your subscription.</source>
+        <translation>عليك تسجيل الدخول أولاً لعرض اشتراكك أو ترقيته.</translation>
+    </message>
+    <message id="subscription.go_to_sign_in">
+        <source>Go to Sign In</source>
+        <translation>الانتقال إلى تسجيل الدخول</translation>
+    </message>
+    <message id="subscription.error.load_failed">
+        <source>Failed to load plans</source>
+        <translation>تعذّر تحميل الخطط</translation>
+    </message>
+    <message id="subscription.plan.free">
+        <source>Free</source>
+        <extracomment>Price of a plan that costs nothing.</extracomment>
+        <translation>مجانًا</translation>
+    </message>
+    <message id="subscription.plan.free_tier">
+        <source>Free tier: limited monthly usage</source>
+        <translation>الفئة المجانية: استخدام شهري محدود</translation>
+    </message>
+    <message id="subscription.plan.premium">
+        <source>Premium plan — unlimited usage</source>
+        <translation>خطة مميزة — استخدام غير محدود</translation>
+    </message>
+    <message id="subscription.plan.active_until">
+        <source>Active until: %1</source>
+        <extracomment>%1 is a date written as year-month-day in digits.</extracomment>
+        <translation>فعّالة حتى: %1</translation>
+    </message>
+    <message id="subscription.plan.current_plan">
+        <source>Current Plan</source>
+        <extracomment>Disabled button of the plan the user already has.</extracomment>
+        <translation>الخطة الحالية</translation>
+    </message>
+    <message id="subscription.plan.current">
+        <source>Current</source>
+        <extracomment>Button of a free plan.</extracomment>
+        <translation>الحالية</translation>
+    </message>
+    <message id="subscription.plan.upgrade">
+        <source>Upgrade</source>
+        <extracomment>Button that buys this plan.</extracomment>
+        <translation>ترقية</translation>
+    </message>
+    <message id="subscription.error.not_authenticated">
+        <source>Not authenticated</source>
+        <translation>لم تتم المصادقة</translation>
+    </message>
+    <message id="subscription.error.no_checkout_url">
+        <source>No checkout url returned</source>
+        <translation>لم يتم استلام رابط الدفع</translation>
+    </message>
+    <message id="subscription.error.launch_failed">
+        <source>Could not launch checkout URL</source>
+        <translation>تعذّر فتح رابط الدفع</translation>
+    </message>
+    <message id="subscription.activated">
+        <source>Subscription activated!</source>
+        <translation>تم تفعيل الاشتراك!</translation>
+    </message>
+    <message id="auth.sign_in.title">
+        <source>Sign In</source>
+        <extracomment>Title of the sign-in page.</extracomment>
+        <translation>تسجيل الدخول</translation>
+    </message>
+    <message id="auth.sign_in.action">
+        <source>Sign In</source>
+        <extracomment>Button and link that sign in.</extracomment>
+        <translation>تسجيل الدخول</translation>
+    </message>
+    <message id="auth.sign_in.subtitle">
+        <source>Sign in with email and password or with your access code.</source>
+        <translation>سجّل الدخول باستخدام البريد الإلكتروني وكلمة المرور أو برمز الوصول الخاص بك.</translation>
+    </message>
+    <message id="auth.access_code">
+        <source>Access Code</source>
+        <translation>رمز الوصول</translation>
+    </message>
+    <message id="auth.error.enter_your_code">
+        <source>Enter your code</source>
+        <translation>أدخل رمزك</translation>
+    </message>
+    <message id="auth.code_note">
+        <source>Enter the code given to you by the admin. You only need to do this once on this device.</source>
+        <translation>أدخل الرمز الذي حصلت عليه من المسؤول. يكفي القيام بذلك مرة واحدة على هذا الجهاز.</translation>
+    </message>
+    <message id="auth.log_in_with_code">
+        <source>Log In With Code</source>
+        <translation>تسجيل الدخول بالرمز</translation>
+    </message>
+    <message id="auth.get_key">
+        <source>Get Key</source>
+        <extracomment>Opens the support chat where users obtain an access code.</extracomment>
+        <translation>احصل على مفتاح</translation>
+    </message>
+    <message id="auth.error.telegram">
+        <source>Could not open Telegram.</source>
+        <translation>تعذّر فتح تيليجرام.</translation>
+    </message>
+    <message id="auth.error.invalid_email">
+        <source>Enter a valid email</source>
+        <translation>أدخل بريدًا إلكترونيًا صالحًا</translation>
+    </message>
+    <message id="auth.error.password_too_short">
+        <source>Min 6 chars</source>
+        <translation>6 أحرف على الأقل</translation>
+    </message>
+    <message id="auth.remember_me">
+        <source>Remember me</source>
+        <translation>تذكّرني</translation>
+    </message>
+    <message id="auth.forgot_password.link">
+        <source>Forgot password?</source>
+        <translation>نسيت كلمة المرور؟</translation>
+    </message>
+    <message id="auth.no_account">
+        <source>Don&apos;t have an account?</source>
+        <translation>ليس لديك حساب؟</translation>
+    </message>
+    <message id="auth.sign_up.link">
+        <source>Sign up</source>
+        <translation>إنشاء حساب</translation>
+    </message>
+    <message id="auth.forgot_password.title">
+        <source>Forgot Password</source>
+        <translation>نسيت كلمة المرور</translation>
+    </message>
+    <message id="auth.forgot_password.message">
+        <source>Enter your email and we will send you a reset link or token.</source>
+        <translation>أدخل بريدك الإلكتروني وسنرسل إليك رابطًا أو رمزًا مميزًا لإعادة التعيين.</translation>
+    </message>
+    <message id="auth.forgot_password.send">
+        <source>Send</source>
+        <translation>إرسال</translation>
+    </message>
+    <message id="auth.forgot_password.sent">
+        <source>Reset instructions have been sent to your email.</source>
+        <translation>تم إرسال تعليمات إعادة التعيين إلى بريدك الإلكتروني.</translation>
+    </message>
+    <message id="auth.sign_up.title">
+        <source>Create Account</source>
+        <extracomment>Title and heading of the sign-up page.</extracomment>
+        <translation>إنشاء حساب</translation>
+    </message>
+    <message id="auth.sign_up.action">
+        <source>Create Account</source>
+        <extracomment>Button that signs up.</extracomment>
+        <translation>إنشاء حساب</translation>
+    </message>
+    <message id="auth.sign_up.subtitle">
+        <source>Create your account to start managing your VPN access.</source>
+        <translation>أنشئ حسابك لتبدأ في إدارة وصولك إلى VPN.</translation>
+    </message>
+    <message id="auth.full_name">
+        <source>Full name</source>
+        <translation>الاسم الكامل</translation>
+    </message>
+    <message id="auth.error.enter_name">
+        <source>Enter your name</source>
+        <translation>أدخل اسمك</translation>
+    </message>
+    <message id="auth.confirm_password">
+        <source>Confirm password</source>
+        <translation>تأكيد كلمة المرور</translation>
+    </message>
+    <message id="auth.error.passwords_mismatch">
+        <source>Passwords do not match</source>
+        <translation>كلمتا المرور غير متطابقتين</translation>
+    </message>
+    <message id="auth.have_account">
+        <source>Already have an account?</source>
+        <translation>لديك حساب بالفعل؟</translation>
+    </message>
+    <message id="auth.code_dialog.enter_code">
+        <source>Enter code</source>
+        <extracomment>Label of the code field in the access-code dialog.</extracomment>
+        <translation>أدخل الرمز</translation>
+    </message>
+    <message id="auth.code_dialog.later">
+        <source>Later</source>
+        <translation>لاحقًا</translation>
+    </message>
+    <message id="auth.code_dialog.error.empty">
+        <source>Please enter your code</source>
+        <translation>يُرجى إدخال رمزك</translation>
+    </message>
+    <message id="account.no_email">
+        <source>No email available</source>
+        <translation>لا يتوفر بريد إلكتروني</translation>
+    </message>
+    <message id="account.no_subscription">
+        <source>No subscription</source>
+        <translation>لا يوجد اشتراك</translation>
+    </message>
+    <message id="account.no_active_plan">
+        <source>No active plan</source>
+        <translation>لا توجد خطة نشطة</translation>
+    </message>
+    <message id="account.administrator">
+        <source>Administrator</source>
+        <translation>مسؤول</translation>
+    </message>
+    <message id="account.personal_information">
+        <source>Personal Information</source>
+        <translation>المعلومات الشخصية</translation>
+    </message>
+    <message id="account.no_user_data">
+        <source>No user data available</source>
+        <translation>لا تتوفر بيانات المستخدم</translation>
+    </message>
+    <message id="account.status">
+        <source>Status</source>
+        <translation>الحالة</translation>
+    </message>
+    <message id="account.status.active">
+        <source>Active</source>
+        <extracomment>Status of the user&apos;s account.</extracomment>
+        <translation>نشط</translation>
+    </message>
+    <message id="account.status.inactive">
+        <source>Inactive</source>
+        <extracomment>Status of the user&apos;s account.</extracomment>
+        <translation>غير نشط</translation>
+    </message>
+    <message id="account.usage">
+        <source>Account Usage</source>
+        <translation>استخدام الحساب</translation>
+    </message>
+    <message id="account.devices_count">
+        <source>Devices Count</source>
+        <translation>عدد الأجهزة</translation>
+    </message>
+    <message id="account.device_usage">
+        <source>Current Device Usage</source>
+        <translation>استخدام الجهاز الحالي</translation>
+    </message>
+    <message id="account.current_plan">
+        <source>Current Plan</source>
+        <extracomment>Section title.</extracomment>
+        <translation>الخطة الحالية</translation>
+    </message>
+    <message id="account.assigned_plan">
+        <source>Assigned plan</source>
+        <extracomment>Shown when an active subscription has no plan the app knows.</extracomment>
+        <translation>خطة معيّنة</translation>
+    </message>
+    <message id="account.upgrade_plan">
+        <source>Upgrade Plan</source>
+        <translation>ترقية الخطة</translation>
+    </message>
+    <message id="account.loading_plans">
+        <source>Loading Plans...</source>
+        <translation>جارٍ تحميل الخطط...</translation>
+    </message>
+    <message id="account.subscription_dates">
+        <source>Subscription Dates</source>
+        <translation>تواريخ الاشتراك</translation>
+    </message>
+    <message id="account.no_subscription_data">
+        <source>No subscription data available</source>
+        <translation>لا تتوفر بيانات الاشتراك</translation>
+    </message>
+    <message id="account.started_at">
+        <source>Started At</source>
+        <translation>تاريخ البدء</translation>
+    </message>
+    <message id="account.ends_at">
+        <source>Ends At</source>
+        <translation>تاريخ الانتهاء</translation>
+    </message>
+    <message id="account.renewed_at">
+        <source>Renewed At</source>
+        <translation>تاريخ التجديد</translation>
+    </message>
+    <message id="account.canceled_at">
+        <source>Canceled At</source>
+        <translation>تاريخ الإلغاء</translation>
+    </message>
+    <message id="account.subscription_history">
+        <source>Subscription History</source>
+        <translation>سجل الاشتراكات</translation>
+    </message>
+    <message id="account.no_subscription_history">
+        <source>No subscription history available</source>
+        <translation>لا يوجد سجل اشتراكات</translation>
+    </message>
+    <message id="account.unknown_plan">
+        <source>Unknown Plan</source>
+        <translation>خطة غير معروفة</translation>
+    </message>
+    <message id="account.price">
+        <source>Price</source>
+        <translation>السعر</translation>
+    </message>
+    <message id="settings.error.open_failed">
+        <source>Failed to open settings:
+%1</source>
+        <extracomment>%1 is the technical description of the failure.</extracomment>
+        <translation>تعذّر فتح الإعدادات:
+%1</translation>
+    </message>
+    <message id="settings.windows.title">
+        <source>Windows settings</source>
+        <translation>إعدادات Windows</translation>
+    </message>
+    <message id="settings.mode.allow">
+        <source>Allow selected apps only</source>
+        <extracomment>Mode in which only the listed applications use the VPN.</extracomment>
+        <translation>السماح للتطبيقات المحددة فقط</translation>
+    </message>
+    <message id="settings.mode.allow.description">
+        <source>Only selected .exe files will use VPN.</source>
+        <translation>ستستخدم ملفات ‎.exe المحددة فقط VPN.</translation>
+    </message>
+    <message id="settings.mode.disallow">
+        <source>Disallow selected apps</source>
+        <extracomment>Mode in which the listed applications bypass the VPN.</extracomment>
+        <translation>استثناء التطبيقات المحددة</translation>
+    </message>
+    <message id="settings.mode.disallow.description">
+        <source>Selected .exe files will bypass VPN.</source>
+        <translation>ستعمل ملفات ‎.exe المحددة خارج VPN.</translation>
+    </message>
+    <message id="settings.executable_path">
+        <source>Executable path</source>
+        <translation>مسار الملف التنفيذي</translation>
+    </message>
+    <message id="settings.browse">
+        <source>Browse</source>
+        <translation>استعراض</translation>
+    </message>
+    <message id="settings.no_apps">
+        <source>No apps selected</source>
+        <translation>لم يتم اختيار أي تطبيق</translation>
+    </message>
+    <message id="settings.select_application">
+        <source>Select Application</source>
+        <extracomment>Title of the file picker.</extracomment>
+        <translation>اختيار تطبيق</translation>
+    </message>
+    <message id="settings.error.browse_failed">
+        <source>Browse failed: %1</source>
+        <extracomment>%1 is the technical description of the failure.</extracomment>
+        <translation>تعذّر الاستعراض: %1</translation>
+    </message>
+    <message id="settings.saved">
+        <source>Settings saved. Reconnect VPN to apply changes.</source>
+        <translation>تم حفظ الإعدادات. أعد الاتصال بـ VPN لتطبيق التغييرات.</translation>
+    </message>
+    <message id="settings.error.save_failed">
+        <source>Save failed: %1</source>
+        <extracomment>%1 is the technical description of the failure.</extracomment>
+        <translation>تعذّر الحفظ: %1</translation>
+    </message>
+    <message id="admin.title">
+        <source>Admin</source>
+        <extracomment>Title of the console&apos;s access-denied page.</extracomment>
+        <translation>الإدارة</translation>
+    </message>
+    <message id="admin.access_denied">
+        <source>Access denied</source>
+        <translation>تم رفض الوصول</translation>
+    </message>
+    <message id="admin.console.title">
+        <source>Admin - %1</source>
+        <extracomment>%1 is the tab title, which stays in English.</extracomment>
+        <translation>الإدارة - %1</translation>
+    </message>
+    <message id="admin.nav.plans">
+        <source>Plans</source>
+        <translation>الخطط</translation>
+    </message>
+    <message id="admin.nav.servers">
+        <source>Servers</source>
+        <translation>الخوادم</translation>
+    </message>
+    <message id="admin.nav.users">
+        <source>users</source>
+        <translation>المستخدمون</translation>
+    </message>
+    <message id="admin.nav.devices">
+        <source>Devices</source>
+        <translation>الأجهزة</translation>
+    </message>
+    <message id="admin.nav.audit">
+        <source>Audit</source>
+        <translation>التدقيق</translation>
+    </message>
+    <message id="admin.users.search">
+        <source>Search users</source>
+        <translation>البحث عن المستخدمين</translation>
+    </message>
+    <message id="admin.users.email_line">
+        <source>Email: %1</source>
+        <translation>البريد الإلكتروني: %1</translation>
+    </message>
+    <message id="admin.users.code_line">
+        <source>Code: %1</source>
+        <translation>الرمز: %1</translation>
+    </message>
+    <message id="admin.users.devices_line">
+        <source>Devices: %1</source>
+        <extracomment>%1 is a number of devices.</extracomment>
+        <translation>الأجهزة: %1</translation>
+    </message>
+    <message id="admin.users.down_line">
+        <source>Down: %1</source>
+        <extracomment>%1 is an amount of data with its unit.</extracomment>
+        <translation>التنزيل: %1</translation>
+    </message>
+    <message id="admin.users.up_line">
+        <source>Up: %1</source>
+        <extracomment>%1 is an amount of data with its unit.</extracomment>
+        <translation>الرفع: %1</translation>
+    </message>
+    <message id="admin.users.assign_plan">
+        <source>Assign Plan</source>
+        <translation>تعيين خطة</translation>
+    </message>
+    <message id="admin.users.create_title">
+        <source>Create User</source>
+        <translation>إنشاء مستخدم</translation>
+    </message>
+    <message id="admin.users.code_hint">
+        <source>Example: ABC123</source>
+        <translation>مثال: ABC123</translation>
+    </message>
+    <message id="admin.users.no_plan">
+        <source>No plan</source>
+        <translation>بدون خطة</translation>
+    </message>
+    <message id="admin.users.subscription_free">
+        <source>Free</source>
+        <extracomment>Kind of subscription.</extracomment>
+        <translation>مجاني</translation>
+    </message>
+    <message id="admin.users.subscription_active">
+        <source>Active</source>
+        <extracomment>Kind of subscription.</extracomment>
+        <translation>نشط</translation>
+    </message>
+    <message id="admin.users.active">
+        <source>Active</source>
+        <extracomment>Switch: the user may sign in.</extracomment>
+        <translation>نشط</translation>
+    </message>
+    <message id="admin.users.is_admin">
+        <source>Is Admin</source>
+        <extracomment>Switch: the user is an administrator.</extracomment>
+        <translation>مسؤول</translation>
+    </message>
+    <message id="admin.users.code_required">
+        <source>Code is required</source>
+        <translation>الرمز مطلوب</translation>
+    </message>
+    <message id="admin.users.assign_title">
+        <source>Assign plan to %1</source>
+        <extracomment>%1 is the user&apos;s name.</extracomment>
+        <translation>تعيين خطة للمستخدم %1</translation>
+    </message>
+    <message id="admin.users.assigned_by_admin">
+        <source>Assigned by admin</source>
+        <extracomment>Default note stored with the assignment.</extracomment>
+        <translation>عُيّنت من قِبل المسؤول</translation>
+    </message>
+    <message id="admin.users.assign">
+        <source>Assign</source>
+        <translation>تعيين</translation>
+    </message>
+    <message id="admin.devices.attach_title">
+        <source>Attach User</source>
+        <translation>ربط مستخدم</translation>
+    </message>
+    <message id="admin.devices.user">
+        <source>User</source>
+        <translation>المستخدم</translation>
+    </message>
+    <message id="admin.devices.attach">
+        <source>Attach</source>
+        <translation>ربط</translation>
+    </message>
+    <message id="admin.devices.create_title">
+        <source>Create Device</source>
+        <translation>إنشاء جهاز</translation>
+    </message>
+    <message id="admin.devices.edit_title">
+        <source>Edit Device</source>
+        <translation>تعديل الجهاز</translation>
+    </message>
+    <message id="admin.devices.device_uid">
+        <source>Device UID</source>
+        <translation>معرّف الجهاز (UID)</translation>
+    </message>
+    <message id="admin.devices.no_user">
+        <source>No User</source>
+        <translation>بدون مستخدم</translation>
+    </message>
+    <message id="admin.devices.platform">
+        <source>Platform</source>
+        <translation>المنصة</translation>
+    </message>
+    <message id="admin.devices.xray_client_uuid">
+        <source>Xray Client UUID</source>
+        <translation>معرّف UUID لعميل Xray</translation>
+    </message>
+    <message id="admin.devices.xray_email">
+        <source>Xray Email</source>
+        <translation>بريد Xray الإلكتروني</translation>
+    </message>
+    <message id="admin.devices.download_bytes">
+        <source>Download Bytes</source>
+        <translation>بايتات التنزيل</translation>
+    </message>
+    <message id="admin.devices.upload_bytes">
+        <source>Upload Bytes</source>
+        <translation>بايتات الرفع</translation>
+    </message>
+    <message id="admin.devices.last_seen_at">
+        <source>Last Seen At</source>
+        <translation>آخر ظهور</translation>
+    </message>
+    <message id="admin.devices.active">
+        <source>Active</source>
+        <extracomment>Switch: the device may connect.</extracomment>
+        <translation>نشط</translation>
+    </message>
+    <message id="admin.servers.create_title">
+        <source>Create Server</source>
+        <translation>إنشاء خادم</translation>
+    </message>
+    <message id="admin.servers.edit_title">
+        <source>Edit Server</source>
+        <translation>تعديل الخادم</translation>
+    </message>
+    <message id="admin.servers.host">
+        <source>Host</source>
+        <translation>المضيف</translation>
+    </message>
+    <message id="admin.servers.port">
+        <source>Port</source>
+        <translation>المنفذ</translation>
+    </message>
+    <message id="admin.servers.type">
+        <source>Type</source>
+        <translation>النوع</translation>
+    </message>
+    <message id="admin.servers.cert_domain">
+        <source>Cert domain</source>
+        <translation>نطاق الشهادة</translation>
+    </message>
+    <message id="admin.servers.fingerprint">
+        <source>Fingerprint</source>
+        <extracomment>TLS fingerprint setting of the server.</extracomment>
+        <translation>البصمة</translation>
+    </message>
+    <message id="admin.servers.public_key">
+        <source>Public key</source>
+        <translation>المفتاح العام</translation>
+    </message>
+    <message id="admin.servers.short_id">
+        <source>Short id</source>
+        <translation>المعرّف القصير</translation>
+    </message>
+    <message id="admin.servers.country">
+        <source>Country</source>
+        <translation>الدولة</translation>
+    </message>
+    <message id="admin.servers.flag">
+        <source>Flag</source>
+        <extracomment>The country flag shown with the server.</extracomment>
+        <translation>العلم</translation>
+    </message>
+    <message id="admin.servers.payment_type">
+        <source>Payment type</source>
+        <translation>نوع الدفع</translation>
+    </message>
+    <message id="admin.servers.payment_free">
+        <source>Free</source>
+        <extracomment>Payment type of a server.</extracomment>
+        <translation>مجاني</translation>
+    </message>
+    <message id="admin.servers.payment_paid">
+        <source>Paid</source>
+        <extracomment>Payment type of a server.</extracomment>
+        <translation>مدفوع</translation>
+    </message>
+    <message id="admin.servers.public">
+        <source>Public</source>
+        <translation>عام</translation>
+    </message>
+    <message id="admin.servers.traffic_used">
+        <source>Traffic used</source>
+        <translation>البيانات المستخدمة</translation>
+    </message>
+    <message id="admin.servers.traffic_limit">
+        <source>Traffic limit</source>
+        <translation>حد البيانات</translation>
+    </message>
+    <message id="admin.servers.sni">
+        <source>Sni</source>
+        <extracomment>Written &quot;SNI&quot; in the other languages.</extracomment>
+        <translation>SNI</translation>
+    </message>
+    <message id="admin.servers.uuid">
+        <source>uuid</source>
+        <extracomment>Written &quot;UUID&quot; in the other languages.</extracomment>
+        <translation>UUID</translation>
+    </message>
+    <message id="admin.servers.protocol_type">
+        <source>Protocol type</source>
+        <translation>نوع البروتوكول</translation>
+    </message>
+    <message id="admin.servers.security">
+        <source>Security</source>
+        <translation>الأمان</translation>
+    </message>
+    <message id="admin.servers.flow">
+        <source>Flow</source>
+        <extracomment>Xray flow setting of the server.</extracomment>
+        <translation>التدفق</translation>
+    </message>
+    <message id="admin.servers.encryption">
+        <source>Encryption</source>
+        <translation>التشفير</translation>
+    </message>
+    <message id="admin.servers.ssh_bin">
+        <source>SSH Bin</source>
+        <translation>ملف SSH التنفيذي</translation>
+    </message>
+    <message id="admin.servers.ssh_user">
+        <source>SSH User</source>
+        <translation>مستخدم SSH</translation>
+    </message>
+    <message id="admin.servers.ssh_key">
+        <source>SSH Key</source>
+        <translation>مفتاح SSH</translation>
+    </message>
+    <message id="admin.servers.ssh_config_path">
+        <source>SSH Config Path</source>
+        <translation>مسار إعدادات SSH</translation>
+    </message>
+    <message id="admin.servers.xray_bin_path">
+        <source>Xray Bin Path</source>
+        <translation>مسار ملف Xray التنفيذي</translation>
+    </message>
+    <message id="admin.servers.xray_stats_server">
+        <source>Xray Stats Server</source>
+        <translation>خادم إحصاءات Xray</translation>
+    </message>
+    <message id="admin.servers.ssh_timeout">
+        <source>SSH Timeout</source>
+        <translation>مهلة SSH</translation>
+    </message>
+    <message id="admin.plans.search">
+        <source>Search plans</source>
+        <translation>البحث عن الخطط</translation>
+    </message>
+    <message id="admin.plans.new">
+        <source>New</source>
+        <extracomment>Button that creates a plan.</extracomment>
+        <translation>جديدة</translation>
+    </message>
+    <message id="admin.plans.create_title">
+        <source>Create Plan</source>
+        <translation>إنشاء خطة</translation>
+    </message>
+    <message id="admin.plans.edit_title">
+        <source>Edit Plan</source>
+        <translation>تعديل الخطة</translation>
+    </message>
+    <message id="admin.plans.key">
+        <source>Key</source>
+        <extracomment>Short unique key of a plan.</extracomment>
+        <translation>المفتاح</translation>
+    </message>
+    <message id="admin.plans.price_cents">
+        <source>Price cents</source>
+        <translation>السعر بالسنت</translation>
+    </message>
+    <message id="admin.plans.currency">
+        <source>Currency</source>
+        <translation>العملة</translation>
+    </message>
+    <message id="admin.plans.stripe_price_id">
+        <source>Stripe price id</source>
+        <translation>معرّف سعر Stripe</translation>
+    </message>
+    <message id="admin.audit.unknown_action">
+        <source>Unknown action</source>
+        <translation>إجراء غير معروف</translation>
+    </message>
+    <message id="admin.audit.user_line">
+        <source>User: %1</source>
+        <extracomment>%1 is a user id.</extracomment>
+        <translation>المستخدم: %1</translation>
+    </message>
+    <message id="admin.audit.entity_line">
+        <source>Entity: %1 #%2</source>
+        <extracomment>%1 is the record type, %2 its id.</extracomment>
+        <translation>الكيان: %1 #%2</translation>
+    </message>
+    <message id="admin.audit.ip_line">
+        <source>IP: %1</source>
+        <extracomment>%1 is an IP address.</extracomment>
+        <translation>عنوان IP: %1</translation>
+    </message>
+    <message id="admin.audit.old_line">
+        <source>Old: %1</source>
+        <extracomment>%1 lists the values before the change.</extracomment>
+        <translation>القديم: %1</translation>
+    </message>
+    <message id="admin.audit.new_line">
+        <source>New: %1</source>
+        <extracomment>%1 lists the values after the change.</extracomment>
+        <translation>الجديد: %1</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,989 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="en">
+<context>
+    <name></name>
+    <message id="common.cancel">
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message id="common.ok">
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message id="common.save">
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message id="common.create">
+        <source>Create</source>
+        <extracomment>Button that creates a new record.</extracomment>
+        <translation>Create</translation>
+    </message>
+    <message id="common.settings">
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message id="common.account">
+        <source>Account</source>
+        <extracomment>The user&apos;s account: drawer entry, page title and the header&apos;s name when no user is known.</extracomment>
+        <translation>Account</translation>
+    </message>
+    <message id="common.name">
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message id="common.email">
+        <source>Email</source>
+        <extracomment>Label of an e-mail address field or row; also the sign-in tab.</extracomment>
+        <translation>Email</translation>
+    </message>
+    <message id="common.password">
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message id="common.code">
+        <source>Code</source>
+        <extracomment>The access code an administrator hands out; also the sign-in tab.</extracomment>
+        <translation>Code</translation>
+    </message>
+    <message id="common.plan">
+        <source>Plan</source>
+        <extracomment>A subscription plan.</extracomment>
+        <translation>Plan</translation>
+    </message>
+    <message id="common.subscription">
+        <source>Subscription</source>
+        <translation>Subscription</translation>
+    </message>
+    <message id="common.interval">
+        <source>Interval</source>
+        <extracomment>Billing interval of a plan, e.g. month.</extracomment>
+        <translation>Interval</translation>
+    </message>
+    <message id="common.traffic_limit">
+        <source>Traffic Limit</source>
+        <translation>Traffic Limit</translation>
+    </message>
+    <message id="common.notes">
+        <source>Notes</source>
+        <translation>Notes</translation>
+    </message>
+    <message id="common.download">
+        <source>Download</source>
+        <extracomment>Downloaded traffic; a card or tile title above an amount of data.</extracomment>
+        <translation>Download</translation>
+    </message>
+    <message id="common.upload">
+        <source>Upload</source>
+        <extracomment>Uploaded traffic; a card or tile title above an amount of data.</extracomment>
+        <translation>Upload</translation>
+    </message>
+    <message id="common.total_traffic">
+        <source>Total Traffic</source>
+        <translation>Total Traffic</translation>
+    </message>
+    <message id="common.na">
+        <source>NA</source>
+        <extracomment>Shown in place of a missing value.</extracomment>
+        <translation>NA</translation>
+    </message>
+    <message id="common.n_a">
+        <source>N/A</source>
+        <extracomment>Shown in place of a missing date or value.</extracomment>
+        <translation>N/A</translation>
+    </message>
+    <message id="units.kb">
+        <source>KB</source>
+        <extracomment>Kilobytes, after a number with two decimals.</extracomment>
+        <translation>KB</translation>
+    </message>
+    <message id="units.mb">
+        <source>MB</source>
+        <extracomment>Megabytes, after a number with two decimals.</extracomment>
+        <translation>MB</translation>
+    </message>
+    <message id="units.gb">
+        <source>GB</source>
+        <extracomment>Gigabytes, after a number with two decimals.</extracomment>
+        <translation>GB</translation>
+    </message>
+    <message id="root.checking_account">
+        <source>Checking your account</source>
+        <translation>Checking your account</translation>
+    </message>
+    <message id="root.error.something_went_wrong">
+        <source>Something went wrong. Please wait and try again.</source>
+        <translation>Something went wrong. Please wait and try again.</translation>
+    </message>
+    <message id="root.try_again">
+        <source>Try again</source>
+        <translation>Try again</translation>
+    </message>
+    <message id="home.appbar.language">
+        <source>Language</source>
+        <extracomment>Tooltip of the language menu.</extracomment>
+        <translation>Language</translation>
+    </message>
+    <message id="home.drawer.admin_panel">
+        <source>Admin Panel</source>
+        <translation>Admin Panel</translation>
+    </message>
+    <message id="home.drawer.logout">
+        <source>Logout</source>
+        <translation>Logout</translation>
+    </message>
+    <message id="home.drawer.log_in">
+        <source>Log In</source>
+        <translation>Log In</translation>
+    </message>
+    <message id="home.notifications.title">
+        <source>Enable Notifications</source>
+        <translation>Enable Notifications</translation>
+    </message>
+    <message id="home.notifications.message">
+        <source>Please enable notifications to receive VPN status updates</source>
+        <extracomment>The dialog adds a full stop after this text.</extracomment>
+        <translation>Please enable notifications to receive VPN status updates</translation>
+    </message>
+    <message id="home.notifications.open_settings">
+        <source>Open Settings</source>
+        <translation>Open Settings</translation>
+    </message>
+    <message id="home.logged_in">
+        <source>Logged in successfully</source>
+        <translation>Logged in successfully</translation>
+    </message>
+    <message id="vpn.error.select_server_first">
+        <source>Please select a server first</source>
+        <translation>Please select a server first</translation>
+    </message>
+    <message id="vpn.error.cannot_start_now">
+        <source>VPN cannot start right now</source>
+        <translation>VPN cannot start right now</translation>
+    </message>
+    <message id="vpn.error.no_internet">
+        <source>No internet connection. VPN cannot start.</source>
+        <translation>No internet connection. VPN cannot start.</translation>
+    </message>
+    <message id="vpn.error.start_failed">
+        <source>Failed to start VPN</source>
+        <translation>Failed to start VPN</translation>
+    </message>
+    <message id="vpn.error.start_failed_reason">
+        <source>Failed to start VPN: %1</source>
+        <extracomment>%1 is the technical description of the failure (English).</extracomment>
+        <translation>Failed to start VPN: %1</translation>
+    </message>
+    <message id="vpn.action.subscribe">
+        <source>Subscribe</source>
+        <extracomment>Action of a message that opens the subscription screen.</extracomment>
+        <translation>Subscribe</translation>
+    </message>
+    <message id="vpn.status.connected">
+        <source>Connected</source>
+        <translation>Connected</translation>
+    </message>
+    <message id="vpn.status.disconnected">
+        <source>Disconnected</source>
+        <translation>Disconnected</translation>
+    </message>
+    <message id="vpn.status.guest_mode">
+        <source>Guest mode</source>
+        <translation>Guest mode</translation>
+    </message>
+    <message id="vpn.status.traffic_used">
+        <source>Traffic Used: %1</source>
+        <extracomment>%1 is the amount with its unit, e.g. &quot;1.50 MB&quot;.</extracomment>
+        <translation>Traffic Used: %1</translation>
+    </message>
+    <message id="vpn.connection_time">
+        <source>Connection Time</source>
+        <translation>Connection Time</translation>
+    </message>
+    <message id="vpn.overlay.connecting">
+        <source>Connecting</source>
+        <extracomment>The overlay appends &quot;...&quot; to this word.</extracomment>
+        <translation>Connecting</translation>
+    </message>
+    <message id="vpn.overlay.disconnecting">
+        <source>Disconnecting</source>
+        <extracomment>The overlay appends &quot;...&quot; to this word.</extracomment>
+        <translation>Disconnecting</translation>
+    </message>
+    <message id="vpn.overlay.please_wait">
+        <source>Please wait</source>
+        <extracomment>The overlay appends &quot;...&quot; to this text.</extracomment>
+        <translation>Please wait</translation>
+    </message>
+    <message id="vpn.get_premium">
+        <source>Get Premium</source>
+        <translation>Get Premium</translation>
+    </message>
+    <message id="servers.title">
+        <source>Servers</source>
+        <translation>Servers</translation>
+    </message>
+    <message id="servers.change_server">
+        <source>Change Server</source>
+        <translation>Change Server</translation>
+    </message>
+    <message id="servers.upgrade">
+        <source>Upgrade</source>
+        <extracomment>Button that opens the subscription screen.</extracomment>
+        <translation>Upgrade</translation>
+    </message>
+    <message id="servers.error.load_failed">
+        <source>Failed to load data</source>
+        <translation>Failed to load data</translation>
+    </message>
+    <message id="servers.error.stop_failed">
+        <source>Failed to stop VPN</source>
+        <translation>Failed to stop VPN</translation>
+    </message>
+    <message id="servers.badge.free">
+        <source>Free</source>
+        <extracomment>Badge of a server that costs nothing.</extracomment>
+        <translation>Free</translation>
+    </message>
+    <message id="servers.badge.open">
+        <source>OPEN</source>
+        <extracomment>Badge of a paid server the user may use.</extracomment>
+        <translation>OPEN</translation>
+    </message>
+    <message id="servers.badge.locked">
+        <source>LOCKED</source>
+        <extracomment>Badge of a paid server the user may not use.</extracomment>
+        <translation>LOCKED</translation>
+    </message>
+    <message id="servers.card.connect">
+        <source>Connect</source>
+        <translation>Connect</translation>
+    </message>
+    <message id="servers.card.stop">
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message id="subscription.title">
+        <source>Upgrade / Subscribe</source>
+        <translation>Upgrade / Subscribe</translation>
+    </message>
+    <message id="subscription.login_required">
+        <source>You need to log in first to view or upgrade your subscription.</source>
+        <translation>You need to log in first to view or upgrade your subscription.</translation>
+    </message>
+    <message id="subscription.go_to_sign_in">
+        <source>Go to Sign In</source>
+        <translation>Go to Sign In</translation>
+    </message>
+    <message id="subscription.error.load_failed">
+        <source>Failed to load plans</source>
+        <translation>Failed to load plans</translation>
+    </message>
+    <message id="subscription.plan.free">
+        <source>Free</source>
+        <extracomment>Price of a plan that costs nothing.</extracomment>
+        <translation>Free</translation>
+    </message>
+    <message id="subscription.plan.free_tier">
+        <source>Free tier: limited monthly usage</source>
+        <translation>Free tier: limited monthly usage</translation>
+    </message>
+    <message id="subscription.plan.premium">
+        <source>Premium plan — unlimited usage</source>
+        <translation>Premium plan — unlimited usage</translation>
+    </message>
+    <message id="subscription.plan.active_until">
+        <source>Active until: %1</source>
+        <extracomment>%1 is a date written as year-month-day in digits.</extracomment>
+        <translation>Active until: %1</translation>
+    </message>
+    <message id="subscription.plan.current_plan">
+        <source>Current Plan</source>
+        <extracomment>Disabled button of the plan the user already has.</extracomment>
+        <translation>Current Plan</translation>
+    </message>
+    <message id="subscription.plan.current">
+        <source>Current</source>
+        <extracomment>Button of a free plan.</extracomment>
+        <translation>Current</translation>
+    </message>
+    <message id="subscription.plan.upgrade">
+        <source>Upgrade</source>
+        <extracomment>Button that buys this plan.</extracomment>
+        <translation>Upgrade</translation>
+    </message>
+    <message id="subscription.error.not_authenticated">
+        <source>Not authenticated</source>
+        <translation>Not authenticated</translation>
+    </message>
+    <message id="subscription.error.no_checkout_url">
+        <source>No checkout url returned</source>
+        <translation>No checkout url returned</translation>
+    </message>
+    <message id="subscription.error.launch_failed">
+        <source>Could not launch checkout URL</source>
+        <translation>Could not launch checkout URL</translation>
+    </message>
+    <message id="subscription.activated">
+        <source>Subscription activated!</source>
+        <translation>Subscription activated!</translation>
+    </message>
+    <message id="auth.sign_in.title">
+        <source>Sign In</source>
+        <extracomment>Title of the sign-in page.</extracomment>
+        <translation>Sign In</translation>
+    </message>
+    <message id="auth.sign_in.action">
+        <source>Sign In</source>
+        <extracomment>Button and link that sign in.</extracomment>
+        <translation>Sign In</translation>
+    </message>
+    <message id="auth.sign_in.subtitle">
+        <source>Sign in with email and password or with your access code.</source>
+        <translation>Sign in with email and password or with your access code.</translation>
+    </message>
+    <message id="auth.access_code">
+        <source>Access Code</source>
+        <translation>Access Code</translation>
+    </message>
+    <message id="auth.error.enter_your_code">
+        <source>Enter your code</source>
+        <translation>Enter your code</translation>
+    </message>
+    <message id="auth.code_note">
+        <source>Enter the code given to you by the admin. You only need to do this once on this device.</source>
+        <translation>Enter the code given to you by the admin. You only need to do this once on this device.</translation>
+    </message>
+    <message id="auth.log_in_with_code">
+        <source>Log In With Code</source>
+        <translation>Log In With Code</translation>
+    </message>
+    <message id="auth.get_key">
+        <source>Get Key</source>
+        <extracomment>Opens the support chat where users obtain an access code.</extracomment>
+        <translation>Get Key</translation>
+    </message>
+    <message id="auth.error.telegram">
+        <source>Could not open Telegram.</source>
+        <translation>Could not open Telegram.</translation>
+    </message>
+    <message id="auth.error.invalid_email">
+        <source>Enter a valid email</source>
+        <translation>Enter a valid email</translation>
+    </message>
+    <message id="auth.error.password_too_short">
+        <source>Min 6 chars</source>
+        <translation>Min 6 chars</translation>
+    </message>
+    <message id="auth.remember_me">
+        <source>Remember me</source>
+        <translation>Remember me</translation>
+    </message>
+    <message id="auth.forgot_password.link">
+        <source>Forgot password?</source>
+        <translation>Forgot password?</translation>
+    </message>
+    <message id="auth.no_account">
+        <source>Don&apos;t have an account?</source>
+        <translation>Don&apos;t have an account?</translation>
+    </message>
+    <message id="auth.sign_up.link">
+        <source>Sign up</source>
+        <translation>Sign up</translation>
+    </message>
+    <message id="auth.forgot_password.title">
+        <source>Forgot Password</source>
+        <translation>Forgot Password</translation>
+    </message>
+    <message id="auth.forgot_password.message">
+        <source>Enter your email and we will send you a reset link or token.</source>
+        <translation>Enter your email and we will send you a reset link or token.</translation>
+    </message>
+    <message id="auth.forgot_password.send">
+        <source>Send</source>
+        <translation>Send</translation>
+    </message>
+    <message id="auth.forgot_password.sent">
+        <source>Reset instructions have been sent to your email.</source>
+        <translation>Reset instructions have been sent to your email.</translation>
+    </message>
+    <message id="auth.sign_up.title">
+        <source>Create Account</source>
+        <extracomment>Title and heading of the sign-up page.</extracomment>
+        <translation>Create Account</translation>
+    </message>
+    <message id="auth.sign_up.action">
+        <source>Create Account</source>
+        <extracomment>Button that signs up.</extracomment>
+        <translation>Create Account</translation>
+    </message>
+    <message id="auth.sign_up.subtitle">
+        <source>Create your account to start managing your VPN access.</source>
+        <translation>Create your account to start managing your VPN access.</translation>
+    </message>
+    <message id="auth.full_name">
+        <source>Full name</source>
+        <translation>Full name</translation>
+    </message>
+    <message id="auth.error.enter_name">
+        <source>Enter your name</source>
+        <translation>Enter your name</translation>
+    </message>
+    <message id="auth.confirm_password">
+        <source>Confirm password</source>
+        <translation>Confirm password</translation>
+    </message>
+    <message id="auth.error.passwords_mismatch">
+        <source>Passwords do not match</source>
+        <translation>Passwords do not match</translation>
+    </message>
+    <message id="auth.have_account">
+        <source>Already have an account?</source>
+        <translation>Already have an account?</translation>
+    </message>
+    <message id="auth.code_dialog.enter_code">
+        <source>Enter code</source>
+        <extracomment>Label of the code field in the access-code dialog.</extracomment>
+        <translation>Enter code</translation>
+    </message>
+    <message id="auth.code_dialog.later">
+        <source>Later</source>
+        <translation>Later</translation>
+    </message>
+    <message id="auth.code_dialog.error.empty">
+        <source>Please enter your code</source>
+        <translation>Please enter your code</translation>
+    </message>
+    <message id="account.no_email">
+        <source>No email available</source>
+        <translation>No email available</translation>
+    </message>
+    <message id="account.no_subscription">
+        <source>No subscription</source>
+        <translation>No subscription</translation>
+    </message>
+    <message id="account.no_active_plan">
+        <source>No active plan</source>
+        <translation>No active plan</translation>
+    </message>
+    <message id="account.administrator">
+        <source>Administrator</source>
+        <translation>Administrator</translation>
+    </message>
+    <message id="account.personal_information">
+        <source>Personal Information</source>
+        <translation>Personal Information</translation>
+    </message>
+    <message id="account.no_user_data">
+        <source>No user data available</source>
+        <translation>No user data available</translation>
+    </message>
+    <message id="account.status">
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message id="account.status.active">
+        <source>Active</source>
+        <extracomment>Status of the user&apos;s account.</extracomment>
+        <translation>Active</translation>
+    </message>
+    <message id="account.status.inactive">
+        <source>Inactive</source>
+        <extracomment>Status of the user&apos;s account.</extracomment>
+        <translation>Inactive</translation>
+    </message>
+    <message id="account.usage">
+        <source>Account Usage</source>
+        <translation>Account Usage</translation>
+    </message>
+    <message id="account.devices_count">
+        <source>Devices Count</source>
+        <translation>Devices Count</translation>
+    </message>
+    <message id="account.device_usage">
+        <source>Current Device Usage</source>
+        <translation>Current Device Usage</translation>
+    </message>
+    <message id="account.current_plan">
+        <source>Current Plan</source>
+        <extracomment>Section title.</extracomment>
+        <translation>Current Plan</translation>
+    </message>
+    <message id="account.assigned_plan">
+        <source>Assigned plan</source>
+        <extracomment>Shown when an active subscription has no plan the app knows.</extracomment>
+        <translation>Assigned plan</translation>
+    </message>
+    <message id="account.upgrade_plan">
+        <source>Upgrade Plan</source>
+        <translation>Upgrade Plan</translation>
+    </message>
+    <message id="account.loading_plans">
+        <source>Loading Plans...</source>
+        <translation>Loading Plans...</translation>
+    </message>
+    <message id="account.subscription_dates">
+        <source>Subscription Dates</source>
+        <translation>Subscription Dates</translation>
+    </message>
+    <message id="account.no_subscription_data">
+        <source>No subscription data available</source>
+        <translation>No subscription data available</translation>
+    </message>
+    <message id="account.started_at">
+        <source>Started At</source>
+        <translation>Started At</translation>
+    </message>
+    <message id="account.ends_at">
+        <source>Ends At</source>
+        <translation>Ends At</translation>
+    </message>
+    <message id="account.renewed_at">
+        <source>Renewed At</source>
+        <translation>Renewed At</translation>
+    </message>
+    <message id="account.canceled_at">
+        <source>Canceled At</source>
+        <translation>Canceled At</translation>
+    </message>
+    <message id="account.subscription_history">
+        <source>Subscription History</source>
+        <translation>Subscription History</translation>
+    </message>
+    <message id="account.no_subscription_history">
+        <source>No subscription history available</source>
+        <translation>No subscription history available</translation>
+    </message>
+    <message id="account.unknown_plan">
+        <source>Unknown Plan</source>
+        <translation>Unknown Plan</translation>
+    </message>
+    <message id="account.price">
+        <source>Price</source>
+        <translation>Price</translation>
+    </message>
+    <message id="settings.error.open_failed">
+        <source>Failed to open settings:
+%1</source>
+        <extracomment>%1 is the technical description of the failure.</extracomment>
+        <translation>Failed to open settings:
+%1</translation>
+    </message>
+    <message id="settings.windows.title">
+        <source>Windows settings</source>
+        <translation>Windows settings</translation>
+    </message>
+    <message id="settings.mode.allow">
+        <source>Allow selected apps only</source>
+        <extracomment>Mode in which only the listed applications use the VPN.</extracomment>
+        <translation>Allow selected apps only</translation>
+    </message>
+    <message id="settings.mode.allow.description">
+        <source>Only selected .exe files will use VPN.</source>
+        <translation>Only selected .exe files will use VPN.</translation>
+    </message>
+    <message id="settings.mode.disallow">
+        <source>Disallow selected apps</source>
+        <extracomment>Mode in which the listed applications bypass the VPN.</extracomment>
+        <translation>Disallow selected apps</translation>
+    </message>
+    <message id="settings.mode.disallow.description">
+        <source>Selected .exe files will bypass VPN.</source>
+        <translation>Selected .exe files will bypass VPN.</translation>
+    </message>
+    <message id="settings.executable_path">
+        <source>Executable path</source>
+        <translation>Executable path</translation>
+    </message>
+    <message id="settings.browse">
+        <source>Browse</source>
+        <translation>Browse</translation>
+    </message>
+    <message id="settings.no_apps">
+        <source>No apps selected</source>
+        <translation>No apps selected</translation>
+    </message>
+    <message id="settings.select_application">
+        <source>Select Application</source>
+        <extracomment>Title of the file picker.</extracomment>
+        <translation>Select Application</translation>
+    </message>
+    <message id="settings.error.browse_failed">
+        <source>Browse failed: %1</source>
+        <extracomment>%1 is the technical description of the failure.</extracomment>
+        <translation>Browse failed: %1</translation>
+    </message>
+    <message id="settings.saved">
+        <source>Settings saved. Reconnect VPN to apply changes.</source>
+        <translation>Settings saved. Reconnect VPN to apply changes.</translation>
+    </message>
+    <message id="settings.error.save_failed">
+        <source>Save failed: %1</source>
+        <extracomment>%1 is the technical description of the failure.</extracomment>
+        <translation>Save failed: %1</translation>
+    </message>
+    <message id="admin.title">
+        <source>Admin</source>
+        <extracomment>Title of the console&apos;s access-denied page.</extracomment>
+        <translation>Admin</translation>
+    </message>
+    <message id="admin.access_denied">
+        <source>Access denied</source>
+        <translation>Access denied</translation>
+    </message>
+    <message id="admin.console.title">
+        <source>Admin - %1</source>
+        <extracomment>%1 is the tab title, which stays in English.</extracomment>
+        <translation>Admin - %1</translation>
+    </message>
+    <message id="admin.nav.plans">
+        <source>Plans</source>
+        <translation>Plans</translation>
+    </message>
+    <message id="admin.nav.servers">
+        <source>Servers</source>
+        <translation>Servers</translation>
+    </message>
+    <message id="admin.nav.users">
+        <source>users</source>
+        <translation>users</translation>
+    </message>
+    <message id="admin.nav.devices">
+        <source>Devices</source>
+        <translation>Devices</translation>
+    </message>
+    <message id="admin.nav.audit">
+        <source>Audit</source>
+        <translation>Audit</translation>
+    </message>
+    <message id="admin.users.search">
+        <source>Search users</source>
+        <translation>Search users</translation>
+    </message>
+    <message id="admin.users.email_line">
+        <source>Email: %1</source>
+        <translation>Email: %1</translation>
+    </message>
+    <message id="admin.users.code_line">
+        <source>Code: %1</source>
+        <translation>Code: %1</translation>
+    </message>
+    <message id="admin.users.devices_line">
+        <source>Devices: %1</source>
+        <extracomment>%1 is a number of devices.</extracomment>
+        <translation>Devices: %1</translation>
+    </message>
+    <message id="admin.users.down_line">
+        <source>Down: %1</source>
+        <extracomment>%1 is an amount of data with its unit.</extracomment>
+        <translation>Down: %1</translation>
+    </message>
+    <message id="admin.users.up_line">
+        <source>Up: %1</source>
+        <extracomment>%1 is an amount of data with its unit.</extracomment>
+        <translation>Up: %1</translation>
+    </message>
+    <message id="admin.users.assign_plan">
+        <source>Assign Plan</source>
+        <translation>Assign Plan</translation>
+    </message>
+    <message id="admin.users.create_title">
+        <source>Create User</source>
+        <translation>Create User</translation>
+    </message>
+    <message id="admin.users.code_hint">
+        <source>Example: ABC123</source>
+        <translation>Example: ABC123</translation>
+    </message>
+    <message id="admin.users.no_plan">
+        <source>No plan</source>
+        <translation>No plan</translation>
+    </message>
+    <message id="admin.users.subscription_free">
+        <source>Free</source>
+        <extracomment>Kind of subscription.</extracomment>
+        <translation>Free</translation>
+    </message>
+    <message id="admin.users.subscription_active">
+        <source>Active</source>
+        <extracomment>Kind of subscription.</extracomment>
+        <translation>Active</translation>
+    </message>
+    <message id="admin.users.active">
+        <source>Active</source>
+        <extracomment>Switch: the user may sign in.</extracomment>
+        <translation>Active</translation>
+    </message>
+    <message id="admin.users.is_admin">
+        <source>Is Admin</source>
+        <extracomment>Switch: the user is an administrator.</extracomment>
+        <translation>Is Admin</translation>
+    </message>
+    <message id="admin.users.code_required">
+        <source>Code is required</source>
+        <translation>Code is required</translation>
+    </message>
+    <message id="admin.users.assign_title">
+        <source>Assign plan to %1</source>
+        <extracomment>%1 is the user&apos;s name.</extracomment>
+        <translation>Assign plan to %1</translation>
+    </message>
+    <message id="admin.users.assigned_by_admin">
+        <source>Assigned by admin</source>
+        <extracomment>Default note stored with the assignment.</extracomment>
+        <translation>Assigned by admin</translation>
+    </message>
+    <message id="admin.users.assign">
+        <source>Assign</source>
+        <translation>Assign</translation>
+    </message>
+    <message id="admin.devices.attach_title">
+        <source>Attach User</source>
+        <translation>Attach User</translation>
+    </message>
+    <message id="admin.devices.user">
+        <source>User</source>
+        <translation>User</translation>
+    </message>
+    <message id="admin.devices.attach">
+        <source>Attach</source>
+        <translation>Attach</translation>
+    </message>
+    <message id="admin.devices.create_title">
+        <source>Create Device</source>
+        <translation>Create Device</translation>
+    </message>
+    <message id="admin.devices.edit_title">
+        <source>Edit Device</source>
+        <translation>Edit Device</translation>
+    </message>
+    <message id="admin.devices.device_uid">
+        <source>Device UID</source>
+        <translation>Device UID</translation>
+    </message>
+    <message id="admin.devices.no_user">
+        <source>No User</source>
+        <translation>No User</translation>
+    </message>
+    <message id="admin.devices.platform">
+        <source>Platform</source>
+        <translation>Platform</translation>
+    </message>
+    <message id="admin.devices.xray_client_uuid">
+        <source>Xray Client UUID</source>
+        <translation>Xray Client UUID</translation>
+    </message>
+    <message id="admin.devices.xray_email">
+        <source>Xray Email</source>
+        <translation>Xray Email</translation>
+    </message>
+    <message id="admin.devices.download_bytes">
+        <source>Download Bytes</source>
+        <translation>Download Bytes</translation>
+    </message>
+    <message id="admin.devices.upload_bytes">
+        <source>Upload Bytes</source>
+        <translation>Upload Bytes</translation>
+    </message>
+    <message id="admin.devices.last_seen_at">
+        <source>Last Seen At</source>
+        <translation>Last Seen At</translation>
+    </message>
+    <message id="admin.devices.active">
+        <source>Active</source>
+        <extracomment>Switch: the device may connect.</extracomment>
+        <translation>Active</translation>
+    </message>
+    <message id="admin.servers.create_title">
+        <source>Create Server</source>
+        <translation>Create Server</translation>
+    </message>
+    <message id="admin.servers.edit_title">
+        <source>Edit Server</source>
+        <translation>Edit Server</translation>
+    </message>
+    <message id="admin.servers.host">
+        <source>Host</source>
+        <translation>Host</translation>
+    </message>
+    <message id="admin.servers.port">
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message id="admin.servers.type">
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message id="admin.servers.cert_domain">
+        <source>Cert domain</source>
+        <translation>Cert domain</translation>
+    </message>
+    <message id="admin.servers.fingerprint">
+        <source>Fingerprint</source>
+        <extracomment>TLS fingerprint setting of the server.</extracomment>
+        <translation>Fingerprint</translation>
+    </message>
+    <message id="admin.servers.public_key">
+        <source>Public key</source>
+        <translation>Public key</translation>
+    </message>
+    <message id="admin.servers.short_id">
+        <source>Short id</source>
+        <translation>Short id</translation>
+    </message>
+    <message id="admin.servers.country">
+        <source>Country</source>
+        <translation>Country</translation>
+    </message>
+    <message id="admin.servers.flag">
+        <source>Flag</source>
+        <extracomment>The country flag shown with the server.</extracomment>
+        <translation>Flag</translation>
+    </message>
+    <message id="admin.servers.payment_type">
+        <source>Payment type</source>
+        <translation>Payment type</translation>
+    </message>
+    <message id="admin.servers.payment_free">
+        <source>Free</source>
+        <extracomment>Payment type of a server.</extracomment>
+        <translation>Free</translation>
+    </message>
+    <message id="admin.servers.payment_paid">
+        <source>Paid</source>
+        <extracomment>Payment type of a server.</extracomment>
+        <translation>Paid</translation>
+    </message>
+    <message id="admin.servers.public">
+        <source>Public</source>
+        <translation>Public</translation>
+    </message>
+    <message id="admin.servers.traffic_used">
+        <source>Traffic used</source>
+        <translation>Traffic used</translation>
+    </message>
+    <message id="admin.servers.traffic_limit">
+        <source>Traffic limit</source>
+        <translation>Traffic limit</translation>
+    </message>
+    <message id="admin.servers.sni">
+        <source>Sni</source>
+        <extracomment>Written &quot;SNI&quot; in the other languages.</extracomment>
+        <translation>Sni</translation>
+    </message>
+    <message id="admin.servers.uuid">
+        <source>uuid</source>
+        <extracomment>Written &quot;UUID&quot; in the other languages.</extracomment>
+        <translation>uuid</translation>
+    </message>
+    <message id="admin.servers.protocol_type">
+        <source>Protocol type</source>
+        <translation>Protocol type</translation>
+    </message>
+    <message id="admin.servers.security">
+        <source>Security</source>
+        <translation>Security</translation>
+    </message>
+    <message id="admin.servers.flow">
+        <source>Flow</source>
+        <extracomment>Xray flow setting of the server.</extracomment>
+        <translation>Flow</translation>
+    </message>
+    <message id="admin.servers.encryption">
+        <source>Encryption</source>
+        <translation>Encryption</translation>
+    </message>
+    <message id="admin.servers.ssh_bin">
+        <source>SSH Bin</source>
+        <translation>SSH Bin</translation>
+    </message>
+    <message id="admin.servers.ssh_user">
+        <source>SSH User</source>
+        <translation>SSH User</translation>
+    </message>
+    <message id="admin.servers.ssh_key">
+        <source>SSH Key</source>
+        <translation>SSH Key</translation>
+    </message>
+    <message id="admin.servers.ssh_config_path">
+        <source>SSH Config Path</source>
+        <translation>SSH Config Path</translation>
+    </message>
+    <message id="admin.servers.xray_bin_path">
+        <source>Xray Bin Path</source>
+        <translation>Xray Bin Path</translation>
+    </message>
+    <message id="admin.servers.xray_stats_server">
+        <source>Xray Stats Server</source>
+        <translation>Xray Stats Server</translation>
+    </message>
+    <message id="admin.servers.ssh_timeout">
+        <source>SSH Timeout</source>
+        <translation>SSH Timeout</translation>
+    </message>
+    <message id="admin.plans.search">
+        <source>Search plans</source>
+        <translation>Search plans</translation>
+    </message>
+    <message id="admin.plans.new">
+        <source>New</source>
+        <extracomment>Button that creates a plan.</extracomment>
+        <translation>New</translation>
+    </message>
+    <message id="admin.plans.create_title">
+        <source>Create Plan</source>
+        <translation>Create Plan</translation>
+    </message>
+    <message id="admin.plans.edit_title">
+        <source>Edit Plan</source>
+        <translation>Edit Plan</translation>
+    </message>
+    <message id="admin.plans.key">
+        <source>Key</source>
+        <extracomment>Short unique key of a plan.</extracomment>
+        <translation>Key</translation>
+    </message>
+    <message id="admin.plans.price_cents">
+        <source>Price cents</source>
+        <translation>Price cents</translation>
+    </message>
+    <message id="admin.plans.currency">
+        <source>Currency</source>
+        <translation>Currency</translation>
+    </message>
+    <message id="admin.plans.stripe_price_id">
+        <source>Stripe price id</source>
+        <translation>Stripe price id</translation>
+    </message>
+    <message id="admin.audit.unknown_action">
+        <source>Unknown action</source>
+        <translation>Unknown action</translation>
+    </message>
+    <message id="admin.audit.user_line">
+        <source>User: %1</source>
+        <extracomment>%1 is a user id.</extracomment>
+        <translation>User: %1</translation>
+    </message>
+    <message id="admin.audit.entity_line">
+        <source>Entity: %1 #%2</source>
+        <extracomment>%1 is the record type, %2 its id.</extracomment>
+        <translation>Entity: %1 #%2</translation>
+    </message>
+    <message id="admin.audit.ip_line">
+        <source>IP: %1</source>
+        <extracomment>%1 is an IP address.</extracomment>
+        <translation>IP: %1</translation>
+    </message>
+    <message id="admin.audit.old_line">
+        <source>Old: %1</source>
+        <extracomment>%1 lists the values before the change.</extracomment>
+        <translation>Old: %1</translation>
+    </message>
+    <message id="admin.audit.new_line">
+        <source>New: %1</source>
+        <extracomment>%1 lists the values after the change.</extracomment>
+        <translation>New: %1</translation>
+    </message>
+</context>
+</TS>

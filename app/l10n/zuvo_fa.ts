@@ -1,0 +1,989 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fa" sourcelanguage="en">
+<context>
+    <name></name>
+    <message id="common.cancel">
+        <source>Cancel</source>
+        <translation>لغو</translation>
+    </message>
+    <message id="common.ok">
+        <source>OK</source>
+        <translation>باشه</translation>
+    </message>
+    <message id="common.save">
+        <source>Save</source>
+        <translation>ذخیره</translation>
+    </message>
+    <message id="common.create">
+        <source>Create</source>
+        <extracomment>Button that creates a new record.</extracomment>
+        <translation>ایجاد</translation>
+    </message>
+    <message id="common.settings">
+        <source>Settings</source>
+        <translation>تنظیمات</translation>
+    </message>
+    <message id="common.account">
+        <source>Account</source>
+        <extracomment>The user&apos;s account: drawer entry, page title and the header&apos;s name when no user is known.</extracomment>
+        <translation>حساب کاربری</translation>
+    </message>
+    <message id="common.name">
+        <source>Name</source>
+        <translation>نام</translation>
+    </message>
+    <message id="common.email">
+        <source>Email</source>
+        <extracomment>Label of an e-mail address field or row; also the sign-in tab.</extracomment>
+        <translation>ایمیل</translation>
+    </message>
+    <message id="common.password">
+        <source>Password</source>
+        <translation>رمز عبور</translation>
+    </message>
+    <message id="common.code">
+        <source>Code</source>
+        <extracomment>The access code an administrator hands out; also the sign-in tab.</extracomment>
+        <translation>کد</translation>
+    </message>
+    <message id="common.plan">
+        <source>Plan</source>
+        <extracomment>A subscription plan.</extracomment>
+        <translation>طرح</translation>
+    </message>
+    <message id="common.subscription">
+        <source>Subscription</source>
+        <translation>اشتراک</translation>
+    </message>
+    <message id="common.interval">
+        <source>Interval</source>
+        <extracomment>Billing interval of a plan, e.g. month.</extracomment>
+        <translation>دوره</translation>
+    </message>
+    <message id="common.traffic_limit">
+        <source>Traffic Limit</source>
+        <translation>سقف ترافیک</translation>
+    </message>
+    <message id="common.notes">
+        <source>Notes</source>
+        <translation>یادداشت‌ها</translation>
+    </message>
+    <message id="common.download">
+        <source>Download</source>
+        <extracomment>Downloaded traffic; a card or tile title above an amount of data.</extracomment>
+        <translation>دانلود</translation>
+    </message>
+    <message id="common.upload">
+        <source>Upload</source>
+        <extracomment>Uploaded traffic; a card or tile title above an amount of data.</extracomment>
+        <translation>آپلود</translation>
+    </message>
+    <message id="common.total_traffic">
+        <source>Total Traffic</source>
+        <translation>کل ترافیک</translation>
+    </message>
+    <message id="common.na">
+        <source>NA</source>
+        <extracomment>Shown in place of a missing value.</extracomment>
+        <translation>نامشخص</translation>
+    </message>
+    <message id="common.n_a">
+        <source>N/A</source>
+        <extracomment>Shown in place of a missing date or value.</extracomment>
+        <translation>نامشخص</translation>
+    </message>
+    <message id="units.kb">
+        <source>KB</source>
+        <extracomment>Kilobytes, after a number with two decimals.</extracomment>
+        <translation>کیلوبایت</translation>
+    </message>
+    <message id="units.mb">
+        <source>MB</source>
+        <extracomment>Megabytes, after a number with two decimals.</extracomment>
+        <translation>مگابایت</translation>
+    </message>
+    <message id="units.gb">
+        <source>GB</source>
+        <extracomment>Gigabytes, after a number with two decimals.</extracomment>
+        <translation>گیگابایت</translation>
+    </message>
+    <message id="root.checking_account">
+        <source>Checking your account</source>
+        <translation>در حال بررسی حساب کاربری شما</translation>
+    </message>
+    <message id="root.error.something_went_wrong">
+        <source>Something went wrong. Please wait and try again.</source>
+        <translation>مشکلی پیش آمد. لطفاً کمی صبر کنید و دوباره تلاش کنید.</translation>
+    </message>
+    <message id="root.try_again">
+        <source>Try again</source>
+        <translation>تلاش دوباره</translation>
+    </message>
+    <message id="home.appbar.language">
+        <source>Language</source>
+        <extracomment>Tooltip of the language menu.</extracomment>
+        <translation>زبان</translation>
+    </message>
+    <message id="home.drawer.admin_panel">
+        <source>Admin Panel</source>
+        <translation>پنل مدیریت</translation>
+    </message>
+    <message id="home.drawer.logout">
+        <source>Logout</source>
+        <translation>خروج از حساب</translation>
+    </message>
+    <message id="home.drawer.log_in">
+        <source>Log In</source>
+        <translation>ورود</translation>
+    </message>
+    <message id="home.notifications.title">
+        <source>Enable Notifications</source>
+        <translation>فعال‌سازی اعلان‌ها</translation>
+    </message>
+    <message id="home.notifications.message">
+        <source>Please enable notifications to receive VPN status updates</source>
+        <extracomment>The dialog adds a full stop after this text.</extracomment>
+        <translation>لطفاً اعلان‌ها را فعال کنید تا از تغییرات وضعیت VPN باخبر شوید</translation>
+    </message>
+    <message id="home.notifications.open_settings">
+        <source>Open Settings</source>
+        <translation>باز کردن تنظیمات</translation>
+    </message>
+    <message id="home.logged_in">
+        <source>Logged in successfully</source>
+        <translation>با موفقیت وارد شدید</translation>
+    </message>
+    <message id="vpn.error.select_server_first">
+        <source>Please select a server first</source>
+        <translation>لطفاً ابتدا یک سرور انتخاب کنید</translation>
+    </message>
+    <message id="vpn.error.cannot_start_now">
+        <source>VPN cannot start right now</source>
+        <translation>در حال حاضر امکان روشن کردن VPN وجود ندارد</translation>
+    </message>
+    <message id="vpn.error.no_internet">
+        <source>No internet connection. VPN cannot start.</source>
+        <translation>اتصال اینترنت برقرار نیست. امکان روشن کردن VPN وجود ندارد.</translation>
+    </message>
+    <message id="vpn.error.start_failed">
+        <source>Failed to start VPN</source>
+        <translation>روشن کردن VPN انجام نشد</translation>
+    </message>
+    <message id="vpn.error.start_failed_reason">
+        <source>Failed to start VPN: %1</source>
+        <extracomment>%1 is the technical description of the failure (English).</extracomment>
+        <translation>روشن کردن VPN انجام نشد: %1</translation>
+    </message>
+    <message id="vpn.action.subscribe">
+        <source>Subscribe</source>
+        <extracomment>Action of a message that opens the subscription screen.</extracomment>
+        <translation>خرید اشتراک</translation>
+    </message>
+    <message id="vpn.status.connected">
+        <source>Connected</source>
+        <translation>متصل</translation>
+    </message>
+    <message id="vpn.status.disconnected">
+        <source>Disconnected</source>
+        <translation>قطع</translation>
+    </message>
+    <message id="vpn.status.guest_mode">
+        <source>Guest mode</source>
+        <translation>حالت مهمان</translation>
+    </message>
+    <message id="vpn.status.traffic_used">
+        <source>Traffic Used: %1</source>
+        <extracomment>%1 is the amount with its unit, e.g. &quot;1.50 MB&quot;.</extracomment>
+        <translation>ترافیک مصرفی: %1</translation>
+    </message>
+    <message id="vpn.connection_time">
+        <source>Connection Time</source>
+        <translation>مدت اتصال</translation>
+    </message>
+    <message id="vpn.overlay.connecting">
+        <source>Connecting</source>
+        <extracomment>The overlay appends &quot;...&quot; to this word.</extracomment>
+        <translation>در حال اتصال</translation>
+    </message>
+    <message id="vpn.overlay.disconnecting">
+        <source>Disconnecting</source>
+        <extracomment>The overlay appends &quot;...&quot; to this word.</extracomment>
+        <translation>در حال قطع اتصال</translation>
+    </message>
+    <message id="vpn.overlay.please_wait">
+        <source>Please wait</source>
+        <extracomment>The overlay appends &quot;...&quot; to this text.</extracomment>
+        <translation>لطفاً صبر کنید</translation>
+    </message>
+    <message id="vpn.get_premium">
+        <source>Get Premium</source>
+        <translation>دریافت اشتراک ویژه</translation>
+    </message>
+    <message id="servers.title">
+        <source>Servers</source>
+        <translation>سرورها</translation>
+    </message>
+    <message id="servers.change_server">
+        <source>Change Server</source>
+        <translation>تغییر سرور</translation>
+    </message>
+    <message id="servers.upgrade">
+        <source>Upgrade</source>
+        <extracomment>Button that opens the subscription screen.</extracomment>
+        <translation>ارتقا</translation>
+    </message>
+    <message id="servers.error.load_failed">
+        <source>Failed to load data</source>
+        <translation>بارگیری اطلاعات انجام نشد</translation>
+    </message>
+    <message id="servers.error.stop_failed">
+        <source>Failed to stop VPN</source>
+        <translation>خاموش کردن VPN انجام نشد</translation>
+    </message>
+    <message id="servers.badge.free">
+        <source>Free</source>
+        <extracomment>Badge of a server that costs nothing.</extracomment>
+        <translation>رایگان</translation>
+    </message>
+    <message id="servers.badge.open">
+        <source>OPEN</source>
+        <extracomment>Badge of a paid server the user may use.</extracomment>
+        <translation>باز</translation>
+    </message>
+    <message id="servers.badge.locked">
+        <source>LOCKED</source>
+        <extracomment>Badge of a paid server the user may not use.</extracomment>
+        <translation>قفل</translation>
+    </message>
+    <message id="servers.card.connect">
+        <source>Connect</source>
+        <translation>اتصال</translation>
+    </message>
+    <message id="servers.card.stop">
+        <source>Stop</source>
+        <translation>توقف</translation>
+    </message>
+    <message id="subscription.title">
+        <source>Upgrade / Subscribe</source>
+        <translation>ارتقا / اشتراک</translation>
+    </message>
+    <message id="subscription.login_required">
+        <source>You need to log in first to view or upgrade your subscription.</source>
+        <translation>برای مشاهده یا ارتقای اشتراک، ابتدا باید وارد حساب کاربری شوید.</translation>
+    </message>
+    <message id="subscription.go_to_sign_in">
+        <source>Go to Sign In</source>
+        <translation>رفتن به صفحهٔ ورود</translation>
+    </message>
+    <message id="subscription.error.load_failed">
+        <source>Failed to load plans</source>
+        <translation>بارگیری طرح‌ها انجام نشد</translation>
+    </message>
+    <message id="subscription.plan.free">
+        <source>Free</source>
+        <extracomment>Price of a plan that costs nothing.</extracomment>
+        <translation>رایگان</translation>
+    </message>
+    <message id="subscription.plan.free_tier">
+        <source>Free tier: limited monthly usage</source>
+        <translation>سطح رایگان: مصرف ماهانهٔ محدود</translation>
+    </message>
+    <message id="subscription.plan.premium">
+        <source>Premium plan — unlimited usage</source>
+        <translation>طرح ویژه — مصرف نامحدود</translation>
+    </message>
+    <message id="subscription.plan.active_until">
+        <source>Active until: %1</source>
+        <extracomment>%1 is a date written as year-month-day in digits.</extracomment>
+        <translation>فعال تا: %1</translation>
+    </message>
+    <message id="subscription.plan.current_plan">
+        <source>Current Plan</source>
+        <extracomment>Disabled button of the plan the user already has.</extracomment>
+        <translation>طرح فعلی</translation>
+    </message>
+    <message id="subscription.plan.current">
+        <source>Current</source>
+        <extracomment>Button of a free plan.</extracomment>
+        <translation>فعلی</translation>
+    </message>
+    <message id="subscription.plan.upgrade">
+        <source>Upgrade</source>
+        <extracomment>Button that buys this plan.</extracomment>
+        <translation>ارتقا</translation>
+    </message>
+    <message id="subscription.error.not_authenticated">
+        <source>Not authenticated</source>
+        <translation>احراز هویت نشده‌اید</translation>
+    </message>
+    <message id="subscription.error.no_checkout_url">
+        <source>No checkout url returned</source>
+        <translation>نشانی پرداخت دریافت نشد</translation>
+    </message>
+    <message id="subscription.error.launch_failed">
+        <source>Could not launch checkout URL</source>
+        <translation>باز کردن نشانی پرداخت ممکن نشد</translation>
+    </message>
+    <message id="subscription.activated">
+        <source>Subscription activated!</source>
+        <translation>اشتراک فعال شد!</translation>
+    </message>
+    <message id="auth.sign_in.title">
+        <source>Sign In</source>
+        <extracomment>Title of the sign-in page.</extracomment>
+        <translation>ورود</translation>
+    </message>
+    <message id="auth.sign_in.action">
+        <source>Sign In</source>
+        <extracomment>Button and link that sign in.</extracomment>
+        <translation>ورود</translation>
+    </message>
+    <message id="auth.sign_in.subtitle">
+        <source>Sign in with email and password or with your access code.</source>
+        <translation>با ایمیل و رمز عبور یا با کد دسترسی خود وارد شوید.</translation>
+    </message>
+    <message id="auth.access_code">
+        <source>Access Code</source>
+        <translation>کد دسترسی</translation>
+    </message>
+    <message id="auth.error.enter_your_code">
+        <source>Enter your code</source>
+        <translation>کد خود را وارد کنید</translation>
+    </message>
+    <message id="auth.code_note">
+        <source>Enter the code given to you by the admin. You only need to do this once on this device.</source>
+        <translation>کدی را که مدیر به شما داده است وارد کنید. این کار فقط یک بار در این دستگاه لازم است.</translation>
+    </message>
+    <message id="auth.log_in_with_code">
+        <source>Log In With Code</source>
+        <translation>ورود با کد</translation>
+    </message>
+    <message id="auth.get_key">
+        <source>Get Key</source>
+        <extracomment>Opens the support chat where users obtain an access code.</extracomment>
+        <translation>دریافت کلید</translation>
+    </message>
+    <message id="auth.error.telegram">
+        <source>Could not open Telegram.</source>
+        <translation>باز کردن تلگرام ممکن نشد.</translation>
+    </message>
+    <message id="auth.error.invalid_email">
+        <source>Enter a valid email</source>
+        <translation>یک ایمیل معتبر وارد کنید</translation>
+    </message>
+    <message id="auth.error.password_too_short">
+        <source>Min 6 chars</source>
+        <translation>حداقل ۶ کاراکتر</translation>
+    </message>
+    <message id="auth.remember_me">
+        <source>Remember me</source>
+        <translation>مرا به خاطر بسپار</translation>
+    </message>
+    <message id="auth.forgot_password.link">
+        <source>Forgot password?</source>
+        <translation>رمز عبور را فراموش کرده‌اید؟</translation>
+    </message>
+    <message id="auth.no_account">
+        <source>Don&apos;t have an account?</source>
+        <translation>حساب کاربری ندارید؟</translation>
+    </message>
+    <message id="auth.sign_up.link">
+        <source>Sign up</source>
+        <translation>ثبت‌نام</translation>
+    </message>
+    <message id="auth.forgot_password.title">
+        <source>Forgot Password</source>
+        <translation>فراموشی رمز عبور</translation>
+    </message>
+    <message id="auth.forgot_password.message">
+        <source>Enter your email and we will send you a reset link or token.</source>
+        <translation>ایمیل خود را وارد کنید تا پیوند یا توکن بازنشانی را برایتان بفرستیم.</translation>
+    </message>
+    <message id="auth.forgot_password.send">
+        <source>Send</source>
+        <translation>ارسال</translation>
+    </message>
+    <message id="auth.forgot_password.sent">
+        <source>Reset instructions have been sent to your email.</source>
+        <translation>دستورالعمل بازنشانی به ایمیل شما ارسال شد.</translation>
+    </message>
+    <message id="auth.sign_up.title">
+        <source>Create Account</source>
+        <extracomment>Title and heading of the sign-up page.</extracomment>
+        <translation>ایجاد حساب کاربری</translation>
+    </message>
+    <message id="auth.sign_up.action">
+        <source>Create Account</source>
+        <extracomment>Button that signs up.</extracomment>
+        <translation>ایجاد حساب</translation>
+    </message>
+    <message id="auth.sign_up.subtitle">
+        <source>Create your account to start managing your VPN access.</source>
+        <translation>حساب کاربری خود را بسازید و دسترسی VPN خود را مدیریت کنید.</translation>
+    </message>
+    <message id="auth.full_name">
+        <source>Full name</source>
+        <translation>نام کامل</translation>
+    </message>
+    <message id="auth.error.enter_name">
+        <source>Enter your name</source>
+        <translation>نام خود را وارد کنید</translation>
+    </message>
+    <message id="auth.confirm_password">
+        <source>Confirm password</source>
+        <translation>تکرار رمز عبور</translation>
+    </message>
+    <message id="auth.error.passwords_mismatch">
+        <source>Passwords do not match</source>
+        <translation>رمزهای عبور یکسان نیستند</translation>
+    </message>
+    <message id="auth.have_account">
+        <source>Already have an account?</source>
+        <translation>حساب کاربری دارید؟</translation>
+    </message>
+    <message id="auth.code_dialog.enter_code">
+        <source>Enter code</source>
+        <extracomment>Label of the code field in the access-code dialog.</extracomment>
+        <translation>کد را وارد کنید</translation>
+    </message>
+    <message id="auth.code_dialog.later">
+        <source>Later</source>
+        <translation>بعداً</translation>
+    </message>
+    <message id="auth.code_dialog.error.empty">
+        <source>Please enter your code</source>
+        <translation>لطفاً کد خود را وارد کنید</translation>
+    </message>
+    <message id="account.no_email">
+        <source>No email available</source>
+        <translation>ایمیلی در دسترس نیست</translation>
+    </message>
+    <message id="account.no_subscription">
+        <source>No subscription</source>
+        <translation>بدون اشتراک</translation>
+    </message>
+    <message id="account.no_active_plan">
+        <source>No active plan</source>
+        <translation>بدون طرح فعال</translation>
+    </message>
+    <message id="account.administrator">
+        <source>Administrator</source>
+        <translation>مدیر</translation>
+    </message>
+    <message id="account.personal_information">
+        <source>Personal Information</source>
+        <translation>اطلاعات شخصی</translation>
+    </message>
+    <message id="account.no_user_data">
+        <source>No user data available</source>
+        <translation>اطلاعات کاربر در دسترس نیست</translation>
+    </message>
+    <message id="account.status">
+        <source>Status</source>
+        <translation>وضعیت</translation>
+    </message>
+    <message id="account.status.active">
+        <source>Active</source>
+        <extracomment>Status of the user&apos;s account.</extracomment>
+        <translation>فعال</translation>
+    </message>
+    <message id="account.status.inactive">
+        <source>Inactive</source>
+        <extracomment>Status of the user&apos;s account.</extracomment>
+        <translation>غیرفعال</translation>
+    </message>
+    <message id="account.usage">
+        <source>Account Usage</source>
+        <translation>مصرف حساب</translation>
+    </message>
+    <message id="account.devices_count">
+        <source>Devices Count</source>
+        <translation>تعداد دستگاه‌ها</translation>
+    </message>
+    <message id="account.device_usage">
+        <source>Current Device Usage</source>
+        <translation>مصرف دستگاه فعلی</translation>
+    </message>
+    <message id="account.current_plan">
+        <source>Current Plan</source>
+        <extracomment>Section title.</extracomment>
+        <translation>طرح فعلی</translation>
+    </message>
+    <message id="account.assigned_plan">
+        <source>Assigned plan</source>
+        <extracomment>Shown when an active subscription has no plan the app knows.</extracomment>
+        <translation>طرح اختصاص‌یافته</translation>
+    </message>
+    <message id="account.upgrade_plan">
+        <source>Upgrade Plan</source>
+        <translation>ارتقای طرح</translation>
+    </message>
+    <message id="account.loading_plans">
+        <source>Loading Plans...</source>
+        <translation>در حال بارگیری طرح‌ها...</translation>
+    </message>
+    <message id="account.subscription_dates">
+        <source>Subscription Dates</source>
+        <translation>تاریخ‌های اشتراک</translation>
+    </message>
+    <message id="account.no_subscription_data">
+        <source>No subscription data available</source>
+        <translation>اطلاعات اشتراک در دسترس نیست</translation>
+    </message>
+    <message id="account.started_at">
+        <source>Started At</source>
+        <translation>تاریخ شروع</translation>
+    </message>
+    <message id="account.ends_at">
+        <source>Ends At</source>
+        <translation>تاریخ پایان</translation>
+    </message>
+    <message id="account.renewed_at">
+        <source>Renewed At</source>
+        <translation>تاریخ تمدید</translation>
+    </message>
+    <message id="account.canceled_at">
+        <source>Canceled At</source>
+        <translation>تاریخ لغو</translation>
+    </message>
+    <message id="account.subscription_history">
+        <source>Subscription History</source>
+        <translation>تاریخچهٔ اشتراک</translation>
+    </message>
+    <message id="account.no_subscription_history">
+        <source>No subscription history available</source>
+        <translation>سابقهٔ اشتراکی وجود ندارد</translation>
+    </message>
+    <message id="account.unknown_plan">
+        <source>Unknown Plan</source>
+        <translation>طرح نامشخص</translation>
+    </message>
+    <message id="account.price">
+        <source>Price</source>
+        <translation>قیمت</translation>
+    </message>
+    <message id="settings.error.open_failed">
+        <source>Failed to open settings:
+%1</source>
+        <extracomment>%1 is the technical description of the failure.</extracomment>
+        <translation>باز کردن تنظیمات انجام نشد:
+%1</translation>
+    </message>
+    <message id="settings.windows.title">
+        <source>Windows settings</source>
+        <translation>تنظیمات ویندوز</translation>
+    </message>
+    <message id="settings.mode.allow">
+        <source>Allow selected apps only</source>
+        <extracomment>Mode in which only the listed applications use the VPN.</extracomment>
+        <translation>فقط برنامه‌های انتخاب‌شده</translation>
+    </message>
+    <message id="settings.mode.allow.description">
+        <source>Only selected .exe files will use VPN.</source>
+        <translation>فقط فایل‌های ‎.exe انتخاب‌شده از VPN استفاده می‌کنند.</translation>
+    </message>
+    <message id="settings.mode.disallow">
+        <source>Disallow selected apps</source>
+        <extracomment>Mode in which the listed applications bypass the VPN.</extracomment>
+        <translation>مستثنا کردن برنامه‌های انتخاب‌شده</translation>
+    </message>
+    <message id="settings.mode.disallow.description">
+        <source>Selected .exe files will bypass VPN.</source>
+        <translation>فایل‌های ‎.exe انتخاب‌شده بدون VPN کار می‌کنند.</translation>
+    </message>
+    <message id="settings.executable_path">
+        <source>Executable path</source>
+        <translation>مسیر فایل اجرایی</translation>
+    </message>
+    <message id="settings.browse">
+        <source>Browse</source>
+        <translation>مرور</translation>
+    </message>
+    <message id="settings.no_apps">
+        <source>No apps selected</source>
+        <translation>هیچ برنامه‌ای انتخاب نشده است</translation>
+    </message>
+    <message id="settings.select_application">
+        <source>Select Application</source>
+        <extracomment>Title of the file picker.</extracomment>
+        <translation>انتخاب برنامه</translation>
+    </message>
+    <message id="settings.error.browse_failed">
+        <source>Browse failed: %1</source>
+        <extracomment>%1 is the technical description of the failure.</extracomment>
+        <translation>انتخاب فایل انجام نشد: %1</translation>
+    </message>
+    <message id="settings.saved">
+        <source>Settings saved. Reconnect VPN to apply changes.</source>
+        <translation>تنظیمات ذخیره شد. برای اعمال تغییرات، VPN را دوباره وصل کنید.</translation>
+    </message>
+    <message id="settings.error.save_failed">
+        <source>Save failed: %1</source>
+        <extracomment>%1 is the technical description of the failure.</extracomment>
+        <translation>ذخیره انجام نشد: %1</translation>
+    </message>
+    <message id="admin.title">
+        <source>Admin</source>
+        <extracomment>Title of the console&apos;s access-denied page.</extracomment>
+        <translation>مدیریت</translation>
+    </message>
+    <message id="admin.access_denied">
+        <source>Access denied</source>
+        <translation>دسترسی رد شد</translation>
+    </message>
+    <message id="admin.console.title">
+        <source>Admin - %1</source>
+        <extracomment>%1 is the tab title, which stays in English.</extracomment>
+        <translation>مدیریت - %1</translation>
+    </message>
+    <message id="admin.nav.plans">
+        <source>Plans</source>
+        <translation>طرح‌ها</translation>
+    </message>
+    <message id="admin.nav.servers">
+        <source>Servers</source>
+        <translation>سرورها</translation>
+    </message>
+    <message id="admin.nav.users">
+        <source>users</source>
+        <translation>کاربران</translation>
+    </message>
+    <message id="admin.nav.devices">
+        <source>Devices</source>
+        <translation>دستگاه‌ها</translation>
+    </message>
+    <message id="admin.nav.audit">
+        <source>Audit</source>
+        <translation>ممیزی</translation>
+    </message>
+    <message id="admin.users.search">
+        <source>Search users</source>
+        <translation>جستجوی کاربران</translation>
+    </message>
+    <message id="admin.users.email_line">
+        <source>Email: %1</source>
+        <translation>ایمیل: %1</translation>
+    </message>
+    <message id="admin.users.code_line">
+        <source>Code: %1</source>
+        <translation>کد: %1</translation>
+    </message>
+    <message id="admin.users.devices_line">
+        <source>Devices: %1</source>
+        <extracomment>%1 is a number of devices.</extracomment>
+        <translation>دستگاه‌ها: %1</translation>
+    </message>
+    <message id="admin.users.down_line">
+        <source>Down: %1</source>
+        <extracomment>%1 is an amount of data with its unit.</extracomment>
+        <translation>دانلود: %1</translation>
+    </message>
+    <message id="admin.users.up_line">
+        <source>Up: %1</source>
+        <extracomment>%1 is an amount of data with its unit.</extracomment>
+        <translation>آپلود: %1</translation>
+    </message>
+    <message id="admin.users.assign_plan">
+        <source>Assign Plan</source>
+        <translation>اختصاص طرح</translation>
+    </message>
+    <message id="admin.users.create_title">
+        <source>Create User</source>
+        <translation>ایجاد کاربر</translation>
+    </message>
+    <message id="admin.users.code_hint">
+        <source>Example: ABC123</source>
+        <translation>مثال: ABC123</translation>
+    </message>
+    <message id="admin.users.no_plan">
+        <source>No plan</source>
+        <translation>بدون طرح</translation>
+    </message>
+    <message id="admin.users.subscription_free">
+        <source>Free</source>
+        <extracomment>Kind of subscription.</extracomment>
+        <translation>رایگان</translation>
+    </message>
+    <message id="admin.users.subscription_active">
+        <source>Active</source>
+        <extracomment>Kind of subscription.</extracomment>
+        <translation>فعال</translation>
+    </message>
+    <message id="admin.users.active">
+        <source>Active</source>
+        <extracomment>Switch: the user may sign in.</extracomment>
+        <translation>فعال</translation>
+    </message>
+    <message id="admin.users.is_admin">
+        <source>Is Admin</source>
+        <extracomment>Switch: the user is an administrator.</extracomment>
+        <translation>مدیر</translation>
+    </message>
+    <message id="admin.users.code_required">
+        <source>Code is required</source>
+        <translation>وارد کردن کد الزامی است</translation>
+    </message>
+    <message id="admin.users.assign_title">
+        <source>Assign plan to %1</source>
+        <extracomment>%1 is the user&apos;s name.</extracomment>
+        <translation>اختصاص طرح به %1</translation>
+    </message>
+    <message id="admin.users.assigned_by_admin">
+        <source>Assigned by admin</source>
+        <extracomment>Default note stored with the assignment.</extracomment>
+        <translation>اختصاص‌یافته توسط مدیر</translation>
+    </message>
+    <message id="admin.users.assign">
+        <source>Assign</source>
+        <translation>اختصاص</translation>
+    </message>
+    <message id="admin.devices.attach_title">
+        <source>Attach User</source>
+        <translation>پیوند کاربر</translation>
+    </message>
+    <message id="admin.devices.user">
+        <source>User</source>
+        <translation>کاربر</translation>
+    </message>
+    <message id="admin.devices.attach">
+        <source>Attach</source>
+        <translation>پیوند</translation>
+    </message>
+    <message id="admin.devices.create_title">
+        <source>Create Device</source>
+        <translation>ایجاد دستگاه</translation>
+    </message>
+    <message id="admin.devices.edit_title">
+        <source>Edit Device</source>
+        <translation>ویرایش دستگاه</translation>
+    </message>
+    <message id="admin.devices.device_uid">
+        <source>Device UID</source>
+        <translation>شناسهٔ دستگاه (UID)</translation>
+    </message>
+    <message id="admin.devices.no_user">
+        <source>No User</source>
+        <translation>بدون کاربر</translation>
+    </message>
+    <message id="admin.devices.platform">
+        <source>Platform</source>
+        <translation>پلتفرم</translation>
+    </message>
+    <message id="admin.devices.xray_client_uuid">
+        <source>Xray Client UUID</source>
+        <translation>UUID کلاینت Xray</translation>
+    </message>
+    <message id="admin.devices.xray_email">
+        <source>Xray Email</source>
+        <translation>ایمیل Xray</translation>
+    </message>
+    <message id="admin.devices.download_bytes">
+        <source>Download Bytes</source>
+        <translation>بایت‌های دانلود</translation>
+    </message>
+    <message id="admin.devices.upload_bytes">
+        <source>Upload Bytes</source>
+        <translation>بایت‌های آپلود</translation>
+    </message>
+    <message id="admin.devices.last_seen_at">
+        <source>Last Seen At</source>
+        <translation>آخرین فعالیت</translation>
+    </message>
+    <message id="admin.devices.active">
+        <source>Active</source>
+        <extracomment>Switch: the device may connect.</extracomment>
+        <translation>فعال</translation>
+    </message>
+    <message id="admin.servers.create_title">
+        <source>Create Server</source>
+        <translation>ایجاد سرور</translation>
+    </message>
+    <message id="admin.servers.edit_title">
+        <source>Edit Server</source>
+        <translation>ویرایش سرور</translation>
+    </message>
+    <message id="admin.servers.host">
+        <source>Host</source>
+        <translation>میزبان</translation>
+    </message>
+    <message id="admin.servers.port">
+        <source>Port</source>
+        <translation>پورت</translation>
+    </message>
+    <message id="admin.servers.type">
+        <source>Type</source>
+        <translation>نوع</translation>
+    </message>
+    <message id="admin.servers.cert_domain">
+        <source>Cert domain</source>
+        <translation>دامنهٔ گواهی</translation>
+    </message>
+    <message id="admin.servers.fingerprint">
+        <source>Fingerprint</source>
+        <extracomment>TLS fingerprint setting of the server.</extracomment>
+        <translation>اثر انگشت</translation>
+    </message>
+    <message id="admin.servers.public_key">
+        <source>Public key</source>
+        <translation>کلید عمومی</translation>
+    </message>
+    <message id="admin.servers.short_id">
+        <source>Short id</source>
+        <translation>شناسهٔ کوتاه</translation>
+    </message>
+    <message id="admin.servers.country">
+        <source>Country</source>
+        <translation>کشور</translation>
+    </message>
+    <message id="admin.servers.flag">
+        <source>Flag</source>
+        <extracomment>The country flag shown with the server.</extracomment>
+        <translation>پرچم</translation>
+    </message>
+    <message id="admin.servers.payment_type">
+        <source>Payment type</source>
+        <translation>نوع پرداخت</translation>
+    </message>
+    <message id="admin.servers.payment_free">
+        <source>Free</source>
+        <extracomment>Payment type of a server.</extracomment>
+        <translation>رایگان</translation>
+    </message>
+    <message id="admin.servers.payment_paid">
+        <source>Paid</source>
+        <extracomment>Payment type of a server.</extracomment>
+        <translation>پولی</translation>
+    </message>
+    <message id="admin.servers.public">
+        <source>Public</source>
+        <translation>عمومی</translation>
+    </message>
+    <message id="admin.servers.traffic_used">
+        <source>Traffic used</source>
+        <translation>ترافیک مصرفی</translation>
+    </message>
+    <message id="admin.servers.traffic_limit">
+        <source>Traffic limit</source>
+        <translation>سقف ترافیک</translation>
+    </message>
+    <message id="admin.servers.sni">
+        <source>Sni</source>
+        <extracomment>Written &quot;SNI&quot; in the other languages.</extracomment>
+        <translation>SNI</translation>
+    </message>
+    <message id="admin.servers.uuid">
+        <source>uuid</source>
+        <extracomment>Written &quot;UUID&quot; in the other languages.</extracomment>
+        <translation>UUID</translation>
+    </message>
+    <message id="admin.servers.protocol_type">
+        <source>Protocol type</source>
+        <translation>نوع پروتکل</translation>
+    </message>
+    <message id="admin.servers.security">
+        <source>Security</source>
+        <translation>امنیت</translation>
+    </message>
+    <message id="admin.servers.flow">
+        <source>Flow</source>
+        <extracomment>Xray flow setting of the server.</extracomment>
+        <translation>جریان</translation>
+    </message>
+    <message id="admin.servers.encryption">
+        <source>Encryption</source>
+        <translation>رمزنگاری</translation>
+    </message>
+    <message id="admin.servers.ssh_bin">
+        <source>SSH Bin</source>
+        <translation>فایل اجرایی SSH</translation>
+    </message>
+    <message id="admin.servers.ssh_user">
+        <source>SSH User</source>
+        <translation>کاربر SSH</translation>
+    </message>
+    <message id="admin.servers.ssh_key">
+        <source>SSH Key</source>
+        <translation>کلید SSH</translation>
+    </message>
+    <message id="admin.servers.ssh_config_path">
+        <source>SSH Config Path</source>
+        <translation>مسیر پیکربندی SSH</translation>
+    </message>
+    <message id="admin.servers.xray_bin_path">
+        <source>Xray Bin Path</source>
+        <translation>مسیر فایل اجرایی Xray</translation>
+    </message>
+    <message id="admin.servers.xray_stats_server">
+        <source>Xray Stats Server</source>
+        <translation>سرور آمار Xray</translation>
+    </message>
+    <message id="admin.servers.ssh_timeout">
+        <source>SSH Timeout</source>
+        <translation>مهلت SSH</translation>
+    </message>
+    <message id="admin.plans.search">
+        <source>Search plans</source>
+        <translation>جستجوی طرح‌ها</translation>
+    </message>
+    <message id="admin.plans.new">
+        <source>New</source>
+        <extracomment>Button that creates a plan.</extracomment>
+        <translation>جدید</translation>
+    </message>
+    <message id="admin.plans.create_title">
+        <source>Create Plan</source>
+        <translation>ایجاد طرح</translation>
+    </message>
+    <message id="admin.plans.edit_title">
+        <source>Edit Plan</source>
+        <translation>ویرایش طرح</translation>
+    </message>
+    <message id="admin.plans.key">
+        <source>Key</source>
+        <extracomment>Short unique key of a plan.</extracomment>
+        <translation>کلید</translation>
+    </message>
+    <message id="admin.plans.price_cents">
+        <source>Price cents</source>
+        <translation>قیمت (سنت)</translation>
+    </message>
+    <message id="admin.plans.currency">
+        <source>Currency</source>
+        <translation>واحد پول</translation>
+    </message>
+    <message id="admin.plans.stripe_price_id">
+        <source>Stripe price id</source>
+        <translation>شناسهٔ قیمت Stripe</translation>
+    </message>
+    <message id="admin.audit.unknown_action">
+        <source>Unknown action</source>
+        <translation>عملیات نامشخص</translation>
+    </message>
+    <message id="admin.audit.user_line">
+        <source>User: %1</source>
+        <extracomment>%1 is a user id.</extracomment>
+        <translation>کاربر: %1</translation>
+    </message>
+    <message id="admin.audit.entity_line">
+        <source>Entity: %1 #%2</source>
+        <extracomment>%1 is the record type, %2 its id.</extracomment>
+        <translation>موجودیت: %1 #%2</translation>
+    </message>
+    <message id="admin.audit.ip_line">
+        <source>IP: %1</source>
+        <extracomment>%1 is an IP address.</extracomment>
+        <translation>آی‌پی: %1</translation>
+    </message>
+    <message id="admin.audit.old_line">
+        <source>Old: %1</source>
+        <extracomment>%1 lists the values before the change.</extracomment>
+        <translation>قبلی: %1</translation>
+    </message>
+    <message id="admin.audit.new_line">
+        <source>New: %1</source>
+        <extracomment>%1 lists the values after the change.</extracomment>
+        <translation>جدید: %1</translation>
+    </message>
+</context>
+</TS>

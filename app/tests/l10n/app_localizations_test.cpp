@@ -1,0 +1,149 @@
+#include "l10n/app_localizations.h"
+
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+class AppLocalizationsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { AppLocalizations::instance().apply(QStringLiteral("en")); }
+
+    void showsTheTextsOfTheChosenLanguage_data();
+    void showsTheTextsOfTheChosenLanguage();
+    void resolvesByLanguageAlone_data();
+    void resolvesByLanguageAlone();
+    void unknownLanguageFallsBackToEnglish();
+    void rightToLeftFollowsTheLanguage_data();
+    void rightToLeftFollowsTheLanguage();
+    void reapplyingTheSameLanguageChangesNothing();
+};
+
+void AppLocalizationsTest::showsTheTextsOfTheChosenLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("expected");
+
+    struct Row {
+        const char* id;
+        const char* en;
+        const char* ru;
+        const char* fa;
+        const char* ar;
+    };
+    // Rows that the product's glossary fixes in all four languages.
+    const Row rows[] = {
+        {"common.name", "Name", "Имя", "نام", "الاسم"},
+        {"common.settings", "Settings", "Настройки", "تنظیمات", "الإعدادات"},
+        {"common.cancel", "Cancel", "Отмена", "لغو", "إلغاء"},
+        {"admin.access_denied", "Access denied", "Доступ запрещён", "دسترسی رد شد",
+         "تم رفض الوصول"},
+        {"common.ok", "OK", "OK", "باشه", "موافق"},
+        {"units.kb", "KB", "КБ", "کیلوبایت", "KB"},
+        {"units.mb", "MB", "МБ", "مگابایت", "MB"},
+        {"units.gb", "GB", "ГБ", "گیگابایت", "GB"},
+    };
+    for (const Row& row : rows) {
+        const std::pair<const char*, const char*> forms[] = {
+            {"en", row.en}, {"ru", row.ru}, {"fa", row.fa}, {"ar", row.ar}};
+        for (const auto& [language, text] : forms) {
+            QTest::addRow("%s %s", row.id, language)
+                << QString::fromLatin1(language) << QString::fromLatin1(row.id)
+                << QString::fromUtf8(text);
+        }
+    }
+}
+
+void AppLocalizationsTest::showsTheTextsOfTheChosenLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QString, id);
+    QFETCH(QString, expected);
+
+    AppLocalizations::instance().apply(language);
+
+    QCOMPARE(AppLocalizations::instance().languageCode(), language);
+    QCOMPARE(qtTrId(id.toLatin1().constData()), expected);
+}
+
+void AppLocalizationsTest::resolvesByLanguageAlone_data() {
+    QTest::addColumn<QString>("localeName");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("supported");
+
+    QTest::newRow("english") << "en" << "en" << true;
+    QTest::newRow("arabic") << "ar" << "ar" << true;
+    QTest::newRow("russian") << "ru" << "ru" << true;
+    QTest::newRow("persian") << "fa" << "fa" << true;
+    QTest::newRow("russian of Kazakhstan") << "ru_KZ" << "ru" << true;
+    QTest::newRow("with a dash") << "ru-KZ" << "ru" << true;
+    QTest::newRow("with a script") << "ru_Cyrl_KZ" << "ru" << true;
+    QTest::newRow("arabic of Saudi Arabia") << "ar_SA" << "ar" << true;
+    QTest::newRow("persian of Afghanistan") << "fa_AF" << "fa" << true;
+    QTest::newRow("english of the UK") << "en_GB" << "en" << true;
+    QTest::newRow("unsupported language") << "de" << "en" << false;
+    QTest::newRow("unsupported with country") << "uk_UA" << "en" << false;
+    QTest::newRow("deprecated code for Hebrew") << "iw" << "en" << false;
+    QTest::newRow("not a language") << "xx" << "en" << false;
+    QTest::newRow("empty") << "" << "en" << false;
+    QTest::newRow("garbage") << "../../etc" << "en" << false;
+}
+
+void AppLocalizationsTest::resolvesByLanguageAlone() {
+    QFETCH(QString, localeName);
+    QFETCH(QString, expected);
+    QFETCH(bool, supported);
+
+    QCOMPARE(AppLocalizations::resolveLanguage(localeName), expected);
+    QCOMPARE(AppLocalizations::isSupported(QLocale(localeName)), supported);
+}
+
+void AppLocalizationsTest::unknownLanguageFallsBackToEnglish() {
+    auto& localizations = AppLocalizations::instance();
+    localizations.apply(QStringLiteral("ar"));
+    QCOMPARE(qtTrId("common.cancel"), QStringLiteral("إلغاء"));
+
+    localizations.apply(QStringLiteral("de_DE"));
+
+    QCOMPARE(localizations.languageCode(), QStringLiteral("en"));
+    QCOMPARE(qtTrId("common.cancel"), QStringLiteral("Cancel"));
+    QVERIFY(!localizations.isRightToLeft());
+}
+
+void AppLocalizationsTest::rightToLeftFollowsTheLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("rightToLeft");
+
+    QTest::newRow("en") << "en" << false;
+    QTest::newRow("ar") << "ar" << true;
+    QTest::newRow("ru") << "ru" << false;
+    QTest::newRow("fa") << "fa" << true;
+}
+
+void AppLocalizationsTest::rightToLeftFollowsTheLanguage() {
+    QFETCH(QString, language);
+    QFETCH(bool, rightToLeft);
+    // Leave from the opposite direction so every row is a real switch.
+    AppLocalizations::instance().apply(rightToLeft ? QStringLiteral("ru") : QStringLiteral("fa"));
+    QSignalSpy changed(&AppLocalizations::instance(), &AppLocalizations::languageChanged);
+
+    AppLocalizations::instance().apply(language);
+
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(AppLocalizations::instance().isRightToLeft(), rightToLeft);
+    QCOMPARE(QGuiApplication::layoutDirection(), rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+}
+
+void AppLocalizationsTest::reapplyingTheSameLanguageChangesNothing() {
+    auto& localizations = AppLocalizations::instance();
+    localizations.apply(QStringLiteral("fa"));
+    QSignalSpy changed(&localizations, &AppLocalizations::languageChanged);
+
+    localizations.apply(QStringLiteral("fa_IR"));
+
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(qtTrId("common.ok"), QStringLiteral("باشه"));
+}
+
+QTEST_MAIN(AppLocalizationsTest)
+#include "app_localizations_test.moc"

@@ -1,0 +1,105 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zuvo.App
+
+// A small form in the shape of the screens: a tool bar and a row of label, field, button and
+// icon over a few controls. The mirroring is set on the window itself, as the frame does, so
+// that popups mirror as well.
+ApplicationWindow {
+    width: 520
+    height: 330
+    visible: true
+
+    LayoutMirroring.enabled: AppLocalizations.rightToLeft
+    LayoutMirroring.childrenInherit: true
+
+    header: ToolBar {
+        // No elevation: the shadow effect needs a GPU, and the screenshots render in software.
+        Material.elevation: 0
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 12
+            anchors.rightMargin: 12
+
+            Label {
+                objectName: "title"
+                text: qsTrId("common.settings")
+                font.bold: true
+                Layout.fillWidth: true
+            }
+            Label {
+                objectName: "languageCode"
+                text: AppLocalizations.languageCode.toUpperCase()
+            }
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 8
+
+        RowLayout {
+            spacing: 12
+            Layout.fillWidth: true
+
+            Label {
+                objectName: "label"
+                text: qsTrId("common.name")
+            }
+            TextField {
+                objectName: "field"
+                placeholderText: qsTrId("auth.full_name")
+                Layout.fillWidth: true
+            }
+            Button {
+                objectName: "button"
+                text: qsTrId("common.save")
+                highlighted: true
+                Material.elevation: 0
+            }
+            Rectangle {
+                objectName: "icon"
+                implicitWidth: 28
+                implicitHeight: 28
+                radius: 14
+                color: Material.accent
+
+                Label {
+                    anchors.centerIn: parent
+                    text: "Z"
+                    color: "white"
+                }
+            }
+        }
+        CheckBox {
+            objectName: "checkBox"
+            text: qsTrId("auth.remember_me")
+            checked: true
+        }
+        Switch {
+            text: qsTrId("admin.users.active")
+            checked: true
+            Material.elevation: 0
+        }
+        ProgressBar {
+            value: 0.3
+            Layout.fillWidth: true
+        }
+        Label {
+            objectName: "description"
+            text: qsTrId("settings.mode.allow.description")
+            Layout.fillWidth: true
+        }
+        Label {
+            text: qsTrId("auth.error.password_too_short")
+            color: "firebrick"
+            Layout.fillWidth: true
+        }
+        Item {
+            Layout.fillHeight: true
+        }
+    }
+}
