@@ -18,8 +18,39 @@ json fieldRule(const char* key, json values, const char* outboundTag) {
     return json{{"type", "field"}, {key, std::move(values)}, {"outboundTag", outboundTag}};
 }
 
+// Printing recurses once per nesting level; a few hundred thousand levels in a short text
+// would overflow the channel thread's stack. Engine configurations nest a handful deep.
+constexpr int kMaxNesting = 512;
+
+bool nestsTooDeeply(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxNesting) {
+                return true;
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 std::string build(std::string_view baseConfig, std::string_view mode,
                   const std::vector<std::string>& applications) {
+    if (nestsTooDeeply(baseConfig)) {
+        throw RuntimeConfigError("Config nested too deeply");
+    }
     json root = json::parse(baseConfig);
 
     // The base's own routing members (balancers and the like) survive; its rules do not.

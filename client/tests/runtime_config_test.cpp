@@ -121,6 +121,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "[json.exception.type_error.306] cannot use value() with string"},
         BuildCase{"TagNotText", R"({"outbounds":[{"tag":7}]})", "allow", {}, "",
                   "[json.exception.type_error.302] type must be string, but is number"},
+        BuildCase{"NestedTooDeeply",
+                  R"({"outbounds":[{"tag":"proxy"}],"x":)" + std::string(100000, '[') +
+                      std::string(100000, ']') + "}",
+                  "allow", {}, "", "Config nested too deeply"},
+        BuildCase{"DeepButFine",
+                  R"({"outbounds":[{"tag":"proxy"}],"x":")" + std::string(1000, '[') +
+                      R"(\"",)" + R"("y":)" + std::string(500, '[') + std::string(500, ']') + "}",
+                  "x", {}, "proxy,direct,block, | tun-in>proxy bittorrent>block"},
         BuildCase{"InvalidUtf8Application", kProxyOnly, "block", {"ok.exe", "bad\xff.exe"}, "",
                   "[json.exception.type_error.316] invalid UTF-8 byte at index 3: 0xFF"}),
     [](const auto& info) { return std::string(info.param.name); });
