@@ -3,12 +3,12 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zuvo.App
 
-// A small form in the shape of the screens: a tool bar and a row of label, field, button and
-// icon over a few controls. The mirroring is set on the window itself, as the frame does, so
-// that popups mirror as well.
+// A small form in the shape of the screens: a tool bar, a row of label, field, button and icon
+// over a few controls, and a snack bar. The mirroring is set on the window itself, as the frame
+// does, so that popups (snack bars, menus, dialogs) mirror as well.
 ApplicationWindow {
     width: 520
-    height: 330
+    height: 390
     visible: true
 
     LayoutMirroring.enabled: AppLocalizations.rightToLeft
@@ -24,7 +24,7 @@ ApplicationWindow {
             anchors.rightMargin: 12
 
             Label {
-                objectName: "title"
+                objectName: "pageTitle"
                 text: qsTrId("common.settings")
                 font.bold: true
                 Layout.fillWidth: true
@@ -46,22 +46,22 @@ ApplicationWindow {
             Layout.fillWidth: true
 
             Label {
-                objectName: "label"
+                objectName: "nameLabel"
                 text: qsTrId("common.name")
             }
             TextField {
-                objectName: "field"
+                objectName: "nameField"
                 placeholderText: qsTrId("auth.full_name")
                 Layout.fillWidth: true
             }
             Button {
-                objectName: "button"
+                objectName: "saveButton"
                 text: qsTrId("common.save")
                 highlighted: true
                 Material.elevation: 0
             }
             Rectangle {
-                objectName: "icon"
+                objectName: "badgeIcon"
                 implicitWidth: 28
                 implicitHeight: 28
                 radius: 14
@@ -100,6 +100,39 @@ ApplicationWindow {
         }
         Item {
             Layout.fillHeight: true
+        }
+    }
+
+    Popup {
+        id: snackBar
+        x: 16
+        y: parent.height - height - 12
+        width: parent.width - 32
+        visible: true
+        closePolicy: Popup.NoAutoClose
+        Material.elevation: 0
+        // Shown at once, so that no screenshot catches it half faded in.
+        enter: Transition {}
+        background: Rectangle {
+            color: "#323232"
+            radius: 4
+        }
+
+        RowLayout {
+            anchors.fill: parent
+
+            Label {
+                objectName: "snackText"
+                text: qsTrId("vpn.error.cannot_start_now")
+                color: "white"
+                Layout.fillWidth: true
+            }
+            Button {
+                objectName: "snackAction"
+                text: qsTrId("vpn.action.subscribe")
+                flat: true
+                Material.foreground: Material.accent
+            }
         }
     }
 }

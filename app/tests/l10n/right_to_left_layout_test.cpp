@@ -59,28 +59,30 @@ void RightToLeftLayoutTest::switchesTextsAndDirectionAtRunTime() {
     AppLocalizations::instance().apply(language, &engine_);
     QVERIFY(QQuickTest::qWaitForPolish(window_));
 
-    QCOMPARE(item("title")->property("text").toString(), title);
+    QCOMPARE(item("pageTitle")->property("text").toString(), title);
     QCOMPARE(item("languageCode")->property("text").toString(), language.toUpper());
     QCOMPARE(item("checkBox")->property("mirrored").toBool(), rightToLeft);
-    const qreal label = centreX("label");
-    const qreal field = centreX("field");
-    const qreal button = centreX("button");
-    const qreal icon = centreX("icon");
+    const qreal label = centreX("nameLabel");
+    const qreal field = centreX("nameField");
+    const qreal button = centreX("saveButton");
+    const qreal icon = centreX("badgeIcon");
     if (rightToLeft) {
         QVERIFY(label > field && field > button && button > icon);
-        QVERIFY(centreX("title") > centreX("languageCode"));
+        QVERIFY(centreX("pageTitle") > centreX("languageCode"));
+        QVERIFY(centreX("snackText") > centreX("snackAction"));
     } else {
         QVERIFY(label < field && field < button && button < icon);
-        QVERIFY(centreX("title") < centreX("languageCode"));
+        QVERIFY(centreX("pageTitle") < centreX("languageCode"));
+        QVERIFY(centreX("snackText") < centreX("snackAction"));
     }
     saveScreenshot(language);
 }
 
 QQuickItem* RightToLeftLayoutTest::item(const char* objectName) const {
-    auto* found = window_->contentItem()->findChild<QQuickItem*>(QString::fromLatin1(objectName));
+    // The header and the popup layer are not inside the content, so search the whole window.
+    auto* found = window_->findChild<QQuickItem*>(QString::fromLatin1(objectName));
     if (!found) {
-        // The header lives beside the content, under the window's root item.
-        found = window_->findChild<QQuickItem*>(QString::fromLatin1(objectName));
+        qFatal("no item %s in the view", objectName);
     }
     return found;
 }
