@@ -581,7 +581,7 @@
     </message>
     <message id="settings.mode.allow.description">
         <source>Only selected .exe files will use VPN.</source>
-        <translation>ستستخدم ملفات ‎.exe المحددة فقط VPN.</translation>
+        <translation>لن تستخدم VPN سوى ملفات ‎.exe المحددة.</translation>
     </message>
     <message id="settings.mode.disallow">
         <source>Disallow selected apps</source>
@@ -718,7 +718,7 @@
     <message id="admin.users.is_admin">
         <source>Is Admin</source>
         <extracomment>Switch: the user is an administrator.</extracomment>
-        <translation>مسؤول</translation>
+        <translation>صلاحيات المسؤول</translation>
     </message>
     <message id="admin.users.code_required">
         <source>Code is required</source>

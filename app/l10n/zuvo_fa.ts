@@ -287,7 +287,7 @@
     </message>
     <message id="subscription.plan.free_tier">
         <source>Free tier: limited monthly usage</source>
-        <translation>سطح رایگان: مصرف ماهانهٔ محدود</translation>
+        <translation>طرح رایگان: مصرف ماهانهٔ محدود</translation>
     </message>
     <message id="subscription.plan.premium">
         <source>Premium plan — unlimited usage</source>
@@ -718,7 +718,7 @@
     <message id="admin.users.is_admin">
         <source>Is Admin</source>
         <extracomment>Switch: the user is an administrator.</extracomment>
-        <translation>مدیر</translation>
+        <translation>دسترسی مدیر</translation>
     </message>
     <message id="admin.users.code_required">
         <source>Code is required</source>
