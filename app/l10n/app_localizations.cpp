@@ -21,10 +21,12 @@ AppLocalizations& AppLocalizations::instance() {
     return localizations;
 }
 
-AppLocalizations* AppLocalizations::create(QQmlEngine*, QJSEngine*) {
+AppLocalizations* AppLocalizations::create(QQmlEngine* qmlEngine, QJSEngine*) {
+    AppLocalizations& localizations = instance();
     // The engine must not delete the process-wide instance when it goes away.
-    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
-    return &instance();
+    QJSEngine::setObjectOwnership(&localizations, QJSEngine::CppOwnership);
+    localizations.attach(qmlEngine);
+    return &localizations;
 }
 
 AppLocalizations::AppLocalizations() : languageCode_(kEnglish) {
@@ -55,7 +57,7 @@ bool AppLocalizations::isRightToLeftLanguage(const QString& languageCode) {
     return languageCode == QLatin1String("ar") || languageCode == QLatin1String("fa");
 }
 
-void AppLocalizations::apply(const QLocale& locale, QQmlEngine* engine) {
+void AppLocalizations::apply(const QLocale& locale) {
     const QString code = resolveLanguage(locale);
     if (code == languageCode_) {
         return;
@@ -66,14 +68,21 @@ void AppLocalizations::apply(const QLocale& locale, QQmlEngine* engine) {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         QGuiApplication::setLayoutDirection(isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     }
-    if (engine) {
+    engines_.removeAll(nullptr);
+    for (const QPointer<QQmlEngine>& engine : std::as_const(engines_)) {
         engine->retranslate();
     }
     emit languageChanged();
 }
 
-void AppLocalizations::apply(const QString& localeName, QQmlEngine* engine) {
-    apply(QLocale(localeName), engine);
+void AppLocalizations::apply(const QString& localeName) {
+    apply(QLocale(localeName));
+}
+
+void AppLocalizations::attach(QQmlEngine* engine) {
+    if (engine && !engines_.contains(engine)) {
+        engines_.append(engine);
+    }
 }
 
 void AppLocalizations::installTranslators(const QString& languageCode) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QLocale>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -28,8 +30,10 @@ class AppLocalizations : public QObject {
     Q_PROPERTY(bool rightToLeft READ isRightToLeft NOTIFY languageChanged)
 
 public:
-    // Process-wide, like the translators it installs; starts in English.
+    // Process-wide, like the translators it installs; starts in English. Create it after the
+    // application object, which the translators are installed on.
     static AppLocalizations& instance();
+    // Every engine whose QML uses the singleton is attached, so its texts follow a switch.
     static AppLocalizations* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
 
     // en, ar, ru, fa: the order in which the language menu offers them.
@@ -43,9 +47,11 @@ public:
     static bool isRightToLeftLanguage(const QString& languageCode);
 
     // Switches every text and the layout direction to the locale's language, resolved as
-    // above. Bindings of the given engine are re-evaluated at once.
-    void apply(const QLocale& locale, QQmlEngine* engine = nullptr);
-    void apply(const QString& localeName, QQmlEngine* engine = nullptr);
+    // above; the bindings of every attached engine are re-evaluated at once.
+    void apply(const QLocale& locale);
+    void apply(const QString& localeName);
+    // An engine to retranslate on every switch, for as long as it lives.
+    void attach(QQmlEngine* engine);
 
     QString languageCode() const { return languageCode_; }
     bool isRightToLeft() const { return isRightToLeftLanguage(languageCode_); }
@@ -60,6 +66,7 @@ private:
     void installTranslators(const QString& languageCode);
 
     QString languageCode_;
+    QList<QPointer<QQmlEngine>> engines_;
     std::unique_ptr<QTranslator> appTranslator_;
     std::unique_ptr<QTranslator> toolkitTranslator_;
 };

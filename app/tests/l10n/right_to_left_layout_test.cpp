@@ -8,7 +8,8 @@
 #include <QtQuickTest/quicktest.h>
 
 // Loads a small form with the real QML engine offscreen, switches the language at run time
-// and checks that texts change and that Arabic and Persian lay the form out right to left.
+// and checks that texts change (the engine is retranslated because its view uses the
+// AppLocalizations singleton) and that Arabic and Persian lay the form out right to left.
 // Each language leaves a screenshot under <build>/screenshots for review.
 class RightToLeftLayoutTest : public QObject {
     Q_OBJECT
@@ -28,7 +29,7 @@ private:
 };
 
 void RightToLeftLayoutTest::initTestCase() {
-    AppLocalizations::instance().apply(QStringLiteral("en"), &engine_);
+    AppLocalizations::instance().apply(QStringLiteral("en"));
     engine_.load(QUrl::fromLocalFile(QStringLiteral(ZUVO_L10N_TEST_DIR "/mirrored_form_view.qml")));
     QVERIFY(!engine_.rootObjects().isEmpty());
     window_ = qobject_cast<QQuickWindow*>(engine_.rootObjects().constFirst());
@@ -52,11 +53,10 @@ void RightToLeftLayoutTest::switchesTextsAndDirectionAtRunTime() {
     QFETCH(bool, rightToLeft);
     QFETCH(QString, title);
     // Start from the other direction so that every row is a real switch.
-    AppLocalizations::instance().apply(rightToLeft ? QStringLiteral("ru") : QStringLiteral("fa"),
-                                       &engine_);
+    AppLocalizations::instance().apply(rightToLeft ? QStringLiteral("ru") : QStringLiteral("fa"));
     QVERIFY(QQuickTest::qWaitForPolish(window_));
 
-    AppLocalizations::instance().apply(language, &engine_);
+    AppLocalizations::instance().apply(language);
     QVERIFY(QQuickTest::qWaitForPolish(window_));
 
     QCOMPARE(item("pageTitle")->property("text").toString(), title);
