@@ -38,6 +38,13 @@ std::vector<std::string> selectedApps(const json& arguments) {
     return apps;
 }
 
+V2RayChannel::AppFilter readAppFilter(const json& arguments) {
+    V2RayChannel::AppFilter filter{textArgument(arguments, "apps_filter_mode", "allow"),
+                                   selectedApps(arguments)};
+    normalizeAppFilter(filter.mode, filter.apps);
+    return filter;
+}
+
 std::string messageOr(const ServiceResult& result, const char* fallback) {
     return result.message.empty() ? fallback : result.message;
 }
@@ -77,6 +84,17 @@ void V2RayChannel::handleV2rayCall(const channel::MethodCall& call,
     }
 }
 
+std::optional<std::string> V2RayChannel::buildFromBase(const AppFilter& filter,
+                                                       const char* errorCode,
+                                                       channel::MethodResult& result) const {
+    try {
+        return engine_.buildRuntimeConfig(baseConfigText_, filter.mode, filter.apps);
+    } catch (const RuntimeConfigError& e) {
+        result.error(errorCode, e.what());
+        return std::nullopt;
+    }
+}
+
 ServiceResult V2RayChannel::sendStart(const std::filesystem::path& configPath) {
     // Quoted: the data folder may contain spaces.
     std::string quoted(1, '"');
@@ -87,20 +105,13 @@ ServiceResult V2RayChannel::sendStart(const std::filesystem::path& configPath) {
 
 void V2RayChannel::start(const json& arguments, channel::MethodResult& result) {
     baseConfigText_ = textArgument(arguments, "config_data", textArgument(arguments, "config", ""));
-    std::string mode = textArgument(arguments, "apps_filter_mode", "allow");
-    std::vector<std::string> apps = selectedApps(arguments);
-    normalizeAppFilter(mode, apps);
-
-    std::string runtimeConfig;
-    try {
-        runtimeConfig = engine_.buildRuntimeConfig(baseConfigText_, mode, apps);
-    } catch (const RuntimeConfigError& e) {
-        result.error("CONFIG_BUILD_FAILED", e.what());
+    const auto runtimeConfig = buildFromBase(readAppFilter(arguments), "CONFIG_BUILD_FAILED", result);
+    if (!runtimeConfig) {
         return;
     }
     const std::filesystem::path path = runtimeConfigFile_();
     runtimeConfigPath_ = path;
-    if (!writeTextFile(path, runtimeConfig)) {
+    if (!writeTextFile(path, *runtimeConfig)) {
         result.error("CONFIG_WRITE_FAILED", "Failed to write xray runtime config to ProgramData");
         return;
     }
@@ -138,24 +149,18 @@ void V2RayChannel::getLastNativeResponse(channel::MethodResult& result) {
 }
 
 void V2RayChannel::setAppRules(const json& arguments, channel::MethodResult& result) {
-    std::string mode = textArgument(arguments, "apps_filter_mode", "allow");
-    std::vector<std::string> apps = selectedApps(arguments);
-    normalizeAppFilter(mode, apps);
-
+    const AppFilter filter = readAppFilter(arguments);
     if (baseConfigText_.empty()) {
         result.error("SET_RULES_FAILED", "No previous Xray base config available");
         return;
     }
-    std::string runtimeConfig;
-    try {
-        runtimeConfig = engine_.buildRuntimeConfig(baseConfigText_, mode, apps);
-    } catch (const RuntimeConfigError& e) {
-        result.error("SET_RULES_FAILED", e.what());
+    const auto runtimeConfig = buildFromBase(filter, "SET_RULES_FAILED", result);
+    if (!runtimeConfig) {
         return;
     }
     const std::filesystem::path path =
         runtimeConfigPath_ ? *runtimeConfigPath_ : runtimeConfigFile_();
-    if (!writeTextFile(path, runtimeConfig)) {
+    if (!writeTextFile(path, *runtimeConfig)) {
         result.error("SET_RULES_FAILED", "Failed to write updated Xray runtime config");
         return;
     }
@@ -163,8 +168,8 @@ void V2RayChannel::setAppRules(const json& arguments, channel::MethodResult& res
     service_.sendServiceCommand(u"xray_stop");
     const ServiceResult started = sendStart(path);
 
-    std::string entry = "[v2ray_channel] Effective mode via service: " + mode + "\n";
-    for (const std::string& app : apps) {
+    std::string entry = "[v2ray_channel] Effective mode via service: " + filter.mode + "\n";
+    for (const std::string& app : filter.apps) {
         entry += "[v2ray_channel] App rule: " + app + "\n";
     }
     log_.write(entry);

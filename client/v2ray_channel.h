@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zuvo::client {
 
@@ -22,6 +23,12 @@ inline constexpr const char* kV2rayChannel = "v2ray";
 class V2RayChannel {
 public:
     using ConfigFile = std::function<std::filesystem::path()>;
+
+    // The application filter of a call, normalised.
+    struct AppFilter {
+        std::string mode;
+        std::vector<std::string> apps;
+    };
 
     V2RayChannel(ServicePipeClient service, NativeLog& log, ConfigFile runtimeConfigFile);
 
@@ -37,6 +44,10 @@ private:
     void setAppRules(const nlohmann::json& arguments, channel::MethodResult& result);
     void runHelper(const nlohmann::json& arguments, channel::MethodResult& result);
 
+    // The runtime configuration from baseConfigText_; on failure answers errorCode with the
+    // failure text and returns nullopt.
+    std::optional<std::string> buildFromBase(const AppFilter& filter, const char* errorCode,
+                                             channel::MethodResult& result) const;
     ServiceResult sendStart(const std::filesystem::path& configPath);
 
     ServicePipeClient service_;
