@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
-
 #include <memory>
 
 class QJSEngine;

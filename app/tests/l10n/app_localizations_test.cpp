@@ -71,22 +71,34 @@ void AppLocalizationsTest::resolvesByLanguageAlone_data() {
     QTest::addColumn<QString>("expected");
     QTest::addColumn<bool>("supported");
 
-    QTest::newRow("english") << "en" << "en" << true;
-    QTest::newRow("arabic") << "ar" << "ar" << true;
-    QTest::newRow("russian") << "ru" << "ru" << true;
-    QTest::newRow("persian") << "fa" << "fa" << true;
-    QTest::newRow("russian of Kazakhstan") << "ru_KZ" << "ru" << true;
-    QTest::newRow("with a dash") << "ru-KZ" << "ru" << true;
-    QTest::newRow("with a script") << "ru_Cyrl_KZ" << "ru" << true;
-    QTest::newRow("arabic of Saudi Arabia") << "ar_SA" << "ar" << true;
-    QTest::newRow("persian of Afghanistan") << "fa_AF" << "fa" << true;
-    QTest::newRow("english of the UK") << "en_GB" << "en" << true;
-    QTest::newRow("unsupported language") << "de" << "en" << false;
-    QTest::newRow("unsupported with country") << "uk_UA" << "en" << false;
-    QTest::newRow("deprecated code for Hebrew") << "iw" << "en" << false;
-    QTest::newRow("not a language") << "xx" << "en" << false;
-    QTest::newRow("empty") << "" << "en" << false;
-    QTest::newRow("garbage") << "../../etc" << "en" << false;
+    struct Row {
+        const char* name;
+        const char* localeName;
+        const char* expected;
+        bool supported;
+    };
+    const Row rows[] = {
+        {"english", "en", "en", true},
+        {"arabic", "ar", "ar", true},
+        {"russian", "ru", "ru", true},
+        {"persian", "fa", "fa", true},
+        {"russian of Kazakhstan", "ru_KZ", "ru", true},
+        {"with a dash", "ru-KZ", "ru", true},
+        {"with a script", "ru_Cyrl_KZ", "ru", true},
+        {"arabic of Saudi Arabia", "ar_SA", "ar", true},
+        {"persian of Afghanistan", "fa_AF", "fa", true},
+        {"english of the UK", "en_GB", "en", true},
+        {"unsupported language", "de", "en", false},
+        {"unsupported with country", "uk_UA", "en", false},
+        {"deprecated code for Hebrew", "iw", "en", false},
+        {"not a language", "xx", "en", false},
+        {"empty", "", "en", false},
+        {"garbage", "../../etc", "en", false},
+    };
+    for (const Row& row : rows) {
+        QTest::newRow(row.name) << QString::fromLatin1(row.localeName)
+                                << QString::fromLatin1(row.expected) << row.supported;
+    }
 }
 
 void AppLocalizationsTest::resolvesByLanguageAlone() {
