@@ -1,6 +1,8 @@
 #include "l10n/app_localizations.h"
 
+#include <QFile>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -18,6 +20,8 @@ private slots:
     void rightToLeftFollowsTheLanguage_data();
     void rightToLeftFollowsTheLanguage();
     void reapplyingTheSameLanguageChangesNothing();
+    void toolkitTextsFollowTheLanguage_data();
+    void toolkitTextsFollowTheLanguage();
 };
 
 void AppLocalizationsTest::showsTheTextsOfTheChosenLanguage_data() {
@@ -155,6 +159,33 @@ void AppLocalizationsTest::reapplyingTheSameLanguageChangesNothing() {
 
     QCOMPARE(changed.count(), 0);
     QCOMPARE(qtTrId("common.ok"), QStringLiteral("باشه"));
+}
+
+void AppLocalizationsTest::toolkitTextsFollowTheLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("expected");
+
+    // Qt's own wording of its standard Cancel button, as its translations ship it.
+    QTest::newRow("ru") << "ru" << QStringLiteral("Отмена");
+    QTest::newRow("ar") << "ar" << QStringLiteral("ألغِ");
+    QTest::newRow("fa") << "fa" << QStringLiteral("انصراف");
+    QTest::newRow("back to en") << "en" << QStringLiteral("Cancel");
+}
+
+void AppLocalizationsTest::toolkitTextsFollowTheLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QString, expected);
+    const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFile::exists(translations + QStringLiteral("/qt_ru.qm"))) {
+        QSKIP("Qt's translations are not installed (package qt6-translations-l10n)");
+    }
+    // Leave from a language with a toolkit translation, so that English must drop it.
+    AppLocalizations::instance().apply(language == u"ru" ? QStringLiteral("fa")
+                                                         : QStringLiteral("ru"));
+
+    AppLocalizations::instance().apply(language);
+
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), expected);
 }
 
 QTEST_MAIN(AppLocalizationsTest)
