@@ -1,9 +1,8 @@
 #include "client/machine_id.h"
 
 #ifdef _WIN32
-#include <windows.h>
-
 #include <cstring>
+#include <windows.h>
 #else
 #include "platform/paths.h"
 
@@ -48,8 +47,8 @@ std::optional<std::string> readMachineId() {
 #else
 
 std::optional<std::string> readMachineId() {
-    const auto file = platform::environmentValue("ZUVO_VPN_MACHINE_ID_FILE")
-                          .value_or("/etc/machine-id");
+    const auto file =
+        platform::environmentValue("ZUVO_VPN_MACHINE_ID_FILE").value_or("/etc/machine-id");
     std::ifstream in(platform::pathFromUtf8(file), std::ios::binary);
     if (!in) {
         return std::nullopt;

@@ -65,6 +65,8 @@ void NativeLog::write(std::string_view text) {
     }
 }
 
-void writeNativeLog(std::string_view text) { NativeLog::process().write(text); }
+void writeNativeLog(std::string_view text) {
+    NativeLog::process().write(text);
+}
 
 } // namespace zuvo::client

@@ -2,9 +2,8 @@
 
 #include "platform/ipc.h"
 
-#include <nlohmann/json.hpp>
-
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
@@ -28,7 +27,8 @@ public:
     using Exchange = std::function<platform::ipc::ExchangeResult(const std::string& endpoint,
                                                                  std::string_view request)>;
 
-    explicit ServicePipeClient(std::string endpointName, Exchange exchange = &platform::ipc::exchange);
+    explicit ServicePipeClient(std::string endpointName,
+                               Exchange exchange = &platform::ipc::exchange);
 
     // Never throws: every failure is described in the result. The message of an answered
     // exchange is the whole answer line, not only its message field.

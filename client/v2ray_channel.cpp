@@ -105,7 +105,8 @@ ServiceResult V2RayChannel::sendStart(const std::filesystem::path& configPath) {
 
 void V2RayChannel::start(const json& arguments, channel::MethodResult& result) {
     baseConfigText_ = textArgument(arguments, "config_data", textArgument(arguments, "config", ""));
-    const auto runtimeConfig = buildFromBase(readAppFilter(arguments), "CONFIG_BUILD_FAILED", result);
+    const auto runtimeConfig =
+        buildFromBase(readAppFilter(arguments), "CONFIG_BUILD_FAILED", result);
     if (!runtimeConfig) {
         return;
     }
@@ -207,9 +208,9 @@ void registerV2rayChannel(channel::ChannelRegistry& registry,
 }
 
 void registerV2rayChannel(channel::ChannelRegistry& registry) {
-    registerV2rayChannel(registry, std::make_shared<V2RayChannel>(
-                                       ServicePipeClient(platform::serviceEndpointName()),
-                                       NativeLog::process(), &runtimeConfigFile));
+    registerV2rayChannel(
+        registry, std::make_shared<V2RayChannel>(ServicePipeClient(platform::serviceEndpointName()),
+                                                 NativeLog::process(), &runtimeConfigFile));
 }
 
 } // namespace zuvo::client

@@ -1,14 +1,12 @@
 #include "client/write_text_file.h"
 
 #ifdef _WIN32
-#include <windows.h>
-
-#include <sddl.h>
-
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <sddl.h>
 #include <string>
+#include <windows.h>
 #else
 #include <cerrno>
 #include <cstdio>

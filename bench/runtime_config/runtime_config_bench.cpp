@@ -3,13 +3,12 @@
 // floor, and linear in the number of selected applications.
 #include "client/runtime_config.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -18,8 +17,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Best of several batches: the least disturbed measurement of the work itself.
-template <typename Work>
-double nanosecondsPerRun(Work&& work) {
+template <typename Work> double nanosecondsPerRun(Work&& work) {
     int runs = 1;
     for (;;) {
         const auto start = Clock::now();
@@ -74,9 +72,9 @@ int main() {
         const nlohmann::json outputDocument = nlohmann::json::parse(output);
         const double floor = nanosecondsPerRun([&] {
             sink = sink + nlohmann::json::parse(base).size();
-            sink = sink + outputDocument
-                              .dump(-1, ' ', false, nlohmann::json::error_handler_t::strict)
-                              .size();
+            sink =
+                sink +
+                outputDocument.dump(-1, ' ', false, nlohmann::json::error_handler_t::strict).size();
         });
         const double build = nanosecondsPerRun(
             [&] { sink = sink + zuvo::client::buildRuntimeConfig(base, "block", apps).size(); });

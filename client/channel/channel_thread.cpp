@@ -67,13 +67,21 @@ ChannelThread::ChannelThread() : queue_(std::make_shared<Poster::Queue>()) {
     queue_->worker = thread_.get_id();
 }
 
-ChannelThread::~ChannelThread() { stop(); }
+ChannelThread::~ChannelThread() {
+    stop();
+}
 
-bool ChannelThread::post(Task task) { return queue_->push(std::move(task)); }
+bool ChannelThread::post(Task task) {
+    return queue_->push(std::move(task));
+}
 
-bool ChannelThread::isCurrent() const { return std::this_thread::get_id() == thread_.get_id(); }
+bool ChannelThread::isCurrent() const {
+    return std::this_thread::get_id() == thread_.get_id();
+}
 
-ChannelThread::Poster ChannelThread::poster() const { return Poster(queue_); }
+ChannelThread::Poster ChannelThread::poster() const {
+    return Poster(queue_);
+}
 
 void ChannelThread::stop() {
     {

@@ -45,8 +45,8 @@ public:
             deliver(onReply, std::move(reply));
             return;
         }
-        auto pending = std::make_shared<std::pair<ReplyCallback, Reply>>(std::move(onReply),
-                                                                         std::move(reply));
+        auto pending =
+            std::make_shared<std::pair<ReplyCallback, Reply>>(std::move(onReply), std::move(reply));
         if (!poster_.post([pending] { deliver(pending->first, std::move(pending->second)); })) {
             // The channel thread is gone; answering here beats never answering.
             deliver(pending->first, std::move(pending->second));

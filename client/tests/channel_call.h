@@ -9,8 +9,7 @@ namespace zuvo::client {
 
 // Calls through the registry like the UI does and waits for the one reply.
 inline channel::Reply callChannel(channel::ChannelRegistry& registry, const std::string& name,
-                                  const std::string& method,
-                                  nlohmann::json arguments = nullptr) {
+                                  const std::string& method, nlohmann::json arguments = nullptr) {
     auto promise = std::make_shared<std::promise<channel::Reply>>();
     auto reply = promise->get_future();
     registry.invoke(name, {method, std::move(arguments)},

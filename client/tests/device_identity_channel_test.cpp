@@ -1,14 +1,12 @@
-#include "client/device_identity_channel.h"
-
 #include "client/channel/channel_thread.h"
+#include "client/device_identity_channel.h"
 #include "client/machine_id.h"
 #include "client/tests/channel_call.h"
 #include "client/tests/test_files.h"
 #include "tests/support/temp_dir.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -88,8 +86,7 @@ public:
         RegDeleteTreeA(HKEY_LOCAL_MACHINE, "SOFTWARE\\ZuvoVpnTest");
     }
     void set(const std::string& value) {
-        RegSetValueExA(key_, "MachineGuid", 0, REG_SZ,
-                       reinterpret_cast<const BYTE*>(value.c_str()),
+        RegSetValueExA(key_, "MachineGuid", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                        static_cast<DWORD>(value.size() + 1));
     }
 

@@ -26,15 +26,16 @@ struct FakeService {
     }
 
     ServicePipeClient client() {
-        return ServicePipeClient("fake-endpoint", [this](const std::string&, std::string_view bytes) {
-            requests.push_back(platform::utf16ToUtf8(platform::decodeWireMessage(bytes)));
-            if (answers.empty()) {
-                return answer(defaultAnswer);
-            }
-            auto next = answers.front();
-            answers.pop_front();
-            return next;
-        });
+        return ServicePipeClient(
+            "fake-endpoint", [this](const std::string&, std::string_view bytes) {
+                requests.push_back(platform::utf16ToUtf8(platform::decodeWireMessage(bytes)));
+                if (answers.empty()) {
+                    return answer(defaultAnswer);
+                }
+                auto next = answers.front();
+                answers.pop_front();
+                return next;
+            });
     }
 };
 

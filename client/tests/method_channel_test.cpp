@@ -1,10 +1,9 @@
 #include "client/channel/channel_thread.h"
 #include "client/channel/method_channel.h"
 
-#include <gtest/gtest.h>
-
 #include <condition_variable>
 #include <future>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -48,7 +47,9 @@ struct AnswerCase {
     std::function<void(const Reply&)> check;
 };
 
-void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AnswerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AnswerTest : public testing::TestWithParam<AnswerCase> {};
 
@@ -188,11 +189,11 @@ TEST(MethodChannelTest, StopAnswersQueuedCallsAndRefusesLaterOnes) {
         ChannelRegistry registry(thread);
         std::promise<void> release;
         auto released = release.get_future().share();
-        registry.setHandler("v2ray", [released](const MethodCall& call,
-                                                std::unique_ptr<MethodResult> result) {
-            released.wait();
-            result->success(call.method);
-        });
+        registry.setHandler(
+            "v2ray", [released](const MethodCall& call, std::unique_ptr<MethodResult> result) {
+                released.wait();
+                result->success(call.method);
+            });
         registry.invoke("v2ray", {"first", nullptr}, replies.callback());
         registry.invoke("v2ray", {"second", nullptr}, replies.callback());
         // The registry goes away with both calls still queued behind a blocked handler.

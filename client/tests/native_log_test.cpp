@@ -1,17 +1,17 @@
 #include "client/native_log.h"
-
 #include "client/tests/test_files.h"
 #include "tests/support/temp_dir.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <thread>
 
 namespace zuvo::client {
 namespace {
 
-platform::LocalTime fixedTime() { return {2025, 3, 7, 9, 5, 1}; }
+platform::LocalTime fixedTime() {
+    return {2025, 3, 7, 9, 5, 1};
+}
 
 TEST(NativeLogTest, AppendsTimeStampedEntriesWithBareLineFeeds) {
     test_support::TempDir dir;

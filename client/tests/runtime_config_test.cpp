@@ -1,9 +1,8 @@
 #include "client/runtime_config.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <fstream>
 #include <optional>
 #include <sstream>
 
@@ -60,7 +59,9 @@ struct BuildCase {
     std::string expectedError = {};
 };
 
-void PrintTo(const BuildCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BuildCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BuildRuntimeConfigTest : public testing::TestWithParam<BuildCase> {};
 
@@ -80,6 +81,8 @@ TEST_P(BuildRuntimeConfigTest, RewritesOutboundsAndRules) {
     EXPECT_EQ(built["routing"]["domainStrategy"], "IPIfNonMatch");
 }
 
+// One row per case reads better than the formatter's one line per field.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, BuildRuntimeConfigTest,
     testing::Values(
@@ -132,6 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
         BuildCase{"InvalidUtf8Application", kProxyOnly, "block", {"ok.exe", "bad\xff.exe"}, "",
                   "[json.exception.type_error.316] invalid UTF-8 byte at index 3: 0xFF"}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(BuildRuntimeConfigTest, PrintsCompactSortedUnescapedText) {
     const std::string built = buildRuntimeConfig(kBase, "block", {"C:\\Apps\\café.exe"});
@@ -147,7 +151,8 @@ TEST(BuildRuntimeConfigTest, PrintsCompactSortedUnescapedText) {
 }
 
 TEST(BuildRuntimeConfigTest, DefaultOutboundsFillInAndTheLastRepeatedTagWins) {
-    const char* base = R"({"outbounds":[{"tag":"proxy","n":1},{"tag":"proxy","protocol":"vless"}]})";
+    const char* base =
+        R"({"outbounds":[{"tag":"proxy","n":1},{"tag":"proxy","protocol":"vless"}]})";
     EXPECT_EQ(buildRuntimeConfig(base, "allow", {"a"}),
               R"({"outbounds":[{"protocol":"freedom","settings":{},"tag":"direct"},)"
               R"({"protocol":"vless","tag":"proxy"},)"

@@ -1,5 +1,4 @@
 #include "client/service_pipe_client.h"
-
 #include "client/tests/fake_service.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,10 @@
-#include "client/v2ray_channel.h"
-
 #include "client/channel/channel_thread.h"
 #include "client/native_log.h"
 #include "client/runtime_config.h"
 #include "client/tests/channel_call.h"
 #include "client/tests/fake_service.h"
 #include "client/tests/test_files.h"
+#include "client/v2ray_channel.h"
 #include "platform/paths.h"
 #include "tests/support/temp_dir.h"
 
@@ -26,9 +25,9 @@ protected:
     void SetUp() override { install(dir_.path() / "xray_config_runtime.json"); }
 
     void install(std::filesystem::path configFile) {
-        registerV2rayChannel(registry_, std::make_shared<V2RayChannel>(
-                                            service_.client(), log_,
-                                            [configFile] { return configFile; }));
+        registerV2rayChannel(registry_,
+                             std::make_shared<V2RayChannel>(service_.client(), log_,
+                                                            [configFile] { return configFile; }));
     }
 
     channel::Reply call(const std::string& method, json arguments = nullptr) {
@@ -45,8 +44,9 @@ protected:
 
     test_support::TempDir dir_;
     FakeService service_;
-    NativeLog log_{{dir_.path() / "native.log"},
-                   [] { return platform::LocalTime{2025, 3, 7, 9, 5, 1}; }};
+    NativeLog log_{{dir_.path() / "native.log"}, [] {
+                       return platform::LocalTime{2025, 3, 7, 9, 5, 1};
+                   }};
     channel::ChannelThread thread_;
     channel::ChannelRegistry registry_{thread_};
 };
@@ -60,9 +60,8 @@ TEST_F(V2RayChannelTest, StartReadsItsArgumentsByType) {
 
     ASSERT_EQ(std::get<json>(reply), true) << errorOf(reply);
     EXPECT_EQ(readFile(configFile()), buildRuntimeConfig(kConfig, "block", {"a.exe", "b.exe"}));
-    EXPECT_EQ(service_.requests, std::vector<std::string>{"xray_start \"" +
-                                                          platform::pathToUtf8(configFile()) +
-                                                          "\""});
+    EXPECT_EQ(service_.requests, std::vector<std::string>{
+                                     "xray_start \"" + platform::pathToUtf8(configFile()) + "\""});
 }
 
 TEST_F(V2RayChannelTest, StartInAllowModeWithoutAppsExemptsTheClientProgram) {
@@ -148,7 +147,8 @@ TEST_F(V2RayChannelTest, RunHelperMapsItsActionToARouteCommand) {
     };
     for (const auto& c : cases) {
         service_.requests.clear();
-        service_.answers.push_back(FakeService::answer("ok=false;exitCode=7;message=helper finished"));
+        service_.answers.push_back(
+            FakeService::answer("ok=false;exitCode=7;message=helper finished"));
 
         const auto reply = call("runHelper", c.arguments);
 

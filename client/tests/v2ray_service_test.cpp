@@ -1,15 +1,13 @@
-#include "client/v2ray_channel.h"
-
 #include "client/channel/channel_thread.h"
 #include "client/native_log.h"
 #include "client/program_data_folder.h"
 #include "client/tests/channel_call.h"
+#include "client/v2ray_channel.h"
 #include "platform/paths.h"
 #include "tests/support/service_process.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -178,8 +176,9 @@ TEST_F(V2RayServiceTest, EveryCallReportsAStoppedService) {
     EXPECT_EQ(valueOf(call("setAppRules")), "SET_RULES_FAILED: " + unreachable);
     EXPECT_EQ(valueOf(call("isRunning")), false);
     EXPECT_EQ(valueOf(call("getXrayLastError")), unreachable);
-    EXPECT_EQ(valueOf(call("runHelper", json{{"serverHost", "10.0.0.1"}})),
-              (json{{"ok", false}, {"exitCode", -1}, {"timedOut", false}, {"message", unreachable}}));
+    EXPECT_EQ(
+        valueOf(call("runHelper", json{{"serverHost", "10.0.0.1"}})),
+        (json{{"ok", false}, {"exitCode", -1}, {"timedOut", false}, {"message", unreachable}}));
     EXPECT_EQ(valueOf(call("getLastNativeResponse")), last);
 }
 

@@ -1,14 +1,12 @@
-#include "client/write_text_file.h"
-
 #include "client/tests/test_files.h"
+#include "client/write_text_file.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #ifdef _WIN32
-#include <windows.h>
-
 #include <aclapi.h>
+#include <windows.h>
 #else
 #include <sys/stat.h>
 #endif
