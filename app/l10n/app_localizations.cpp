@@ -59,7 +59,9 @@ bool AppLocalizations::isRightToLeftLanguage(const QString& languageCode) {
 
 void AppLocalizations::apply(const QLocale& locale) {
     const QString code = resolveLanguage(locale);
-    if (code == languageCode_) {
+    const bool changed = code != languageCode_;
+    // Without a translator in place (no application object yet) the same language is retried.
+    if (!changed && appTranslator_) {
         return;
     }
     installTranslators(code);
@@ -72,7 +74,9 @@ void AppLocalizations::apply(const QLocale& locale) {
     for (const QPointer<QQmlEngine>& engine : std::as_const(engines_)) {
         engine->retranslate();
     }
-    emit languageChanged();
+    if (changed) {
+        emit languageChanged();
+    }
 }
 
 void AppLocalizations::apply(const QString& localeName) {
@@ -93,11 +97,10 @@ void AppLocalizations::installTranslators(const QString& languageCode) {
 
     // English is a translation too: without it qtTrId() would show the bare IDs.
     auto app = std::make_unique<QTranslator>();
-    if (app->load(QStringLiteral(":/i18n/zuvo_%1.qm").arg(languageCode))) {
-        QCoreApplication::installTranslator(app.get());
-        appTranslator_ = std::move(app);
-    } else {
+    if (!app->load(QStringLiteral(":/i18n/zuvo_%1.qm").arg(languageCode))) {
         qCWarning(lcL10n) << "No compiled texts for language" << languageCode;
+    } else if (QCoreApplication::installTranslator(app.get())) {
+        appTranslator_ = std::move(app);
     }
 
     // Qt's own texts (standard buttons, dialogs) in the same language, where Qt ships them.
