@@ -1,0 +1,16 @@
+#include "support/quick_test_setup.h"
+
+#include "support/ui_test_environment.h"
+
+#include "services/preferences.h"
+
+namespace zuvo::test {
+
+void QuickTestSetup::applicationAvailable() {
+    setUpUiTestEnvironment();
+    Preferences::useFile(preferencesDir_.filePath(QStringLiteral("preferences.ini")));
+}
+
+void QuickTestSetup::qmlEngineAvailable(QQmlEngine* engine) { prepareEngine(*engine); }
+
+} // namespace zuvo::test

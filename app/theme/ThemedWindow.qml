@@ -1,0 +1,35 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Zuvo.App
+
+// The application window in the product's theme. The scheme in force (AppTheme.light or
+// AppTheme.dark, by ThemeController's mode; "system" follows the platform) is applied to the
+// Material style here, once, so every control below takes its colours from it. Roles the style
+// has no property for are read from `colors`, e.g. ApplicationWindow.window.colors.outline.
+ApplicationWindow {
+    id: window
+
+    readonly property QtObject colors: Material.theme === Material.Dark ? AppTheme.dark
+                                                                        : AppTheme.light
+
+    Material.theme: {
+        switch (ThemeController.themeMode) {
+        case ThemeController.Dark:
+            return Material.Dark
+        case ThemeController.Light:
+            return Material.Light
+        default:
+            return Material.System
+        }
+    }
+    Material.primary: colors.primary
+    Material.accent: colors.primary
+    Material.background: colors.pageBackground
+    Material.foreground: colors.contentOnSurface
+
+    color: colors.pageBackground
+    Behavior on color {
+        ColorAnimation { duration: 200 }
+    }
+}
