@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Zuvo.App
 
 // A small view with the controls the screens use most, for reviewing the theme.
 Page {
@@ -54,11 +55,10 @@ Page {
             Layout.fillWidth: true
             value: 0.6
         }
-        Button {
+        FilledButton {
             objectName: "connectButton"
             Layout.fillWidth: true
             text: "Connect"
-            highlighted: true
         }
         Button {
             Layout.fillWidth: true
