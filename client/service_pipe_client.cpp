@@ -2,8 +2,10 @@
 
 #include "platform/utf.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <thread>
 
 namespace zuvo::client {
 namespace {
@@ -22,6 +24,12 @@ std::string failureText(const ExchangeResult& result) {
         break;
     }
     return "ReadFile from service failed. Error=" + code;
+}
+
+bool isBetweenInstances(const ExchangeResult& result) {
+    return result.stage == ExchangeResult::Stage::Connect &&
+           (result.errorCode == platform::ipc::kErrorFileNotFound ||
+            result.errorCode == platform::ipc::kErrorPipeBusy);
 }
 
 bool isCSpace(char c) {
@@ -70,14 +78,22 @@ int parseExitCode(std::string_view answer) {
     return static_cast<int>(number);
 }
 
-ServicePipeClient::ServicePipeClient(std::string endpointName, Exchange exchange)
-    : endpointName_(std::move(endpointName)), exchange_(std::move(exchange)) {}
+ServicePipeClient::ServicePipeClient(std::string endpointName, Exchange exchange,
+                                     ConnectRetry retry)
+    : endpointName_(std::move(endpointName)), exchange_(std::move(exchange)), retry_(retry) {}
 
 ServiceResult ServicePipeClient::sendServiceCommand(std::u16string_view request) {
     ServiceResult result;
+    const std::string bytes = platform::encodeWireMessage(request);
     ExchangeResult exchanged;
     try {
-        exchanged = exchange_(endpointName_, platform::encodeWireMessage(request));
+        for (int attempt = 1;; ++attempt) {
+            exchanged = exchange_(endpointName_, bytes);
+            if (attempt >= retry_.attempts || !isBetweenInstances(exchanged)) {
+                break;
+            }
+            std::this_thread::sleep_for(retry_.pause);
+        }
     } catch (const std::exception& e) {
         result.message = std::string("Service exchange failed: ") + e.what();
         return result;

@@ -2,6 +2,7 @@
 
 #include "platform/ipc.h"
 
+#include <chrono>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -27,8 +28,17 @@ public:
     using Exchange = std::function<platform::ipc::ExchangeResult(const std::string& endpoint,
                                                                  std::string_view request)>;
 
+    // The service serves one client at a time and makes a new pipe instance only after each
+    // client, so a request right behind another can find no free instance (error 2 or 231).
+    // Such a connect, where nothing was sent yet, is tried again after a short pause.
+    struct ConnectRetry {
+        int attempts = 10; // connects in all
+        std::chrono::milliseconds pause{20};
+    };
+
     explicit ServicePipeClient(std::string endpointName,
-                               Exchange exchange = &platform::ipc::exchange);
+                               Exchange exchange = &platform::ipc::exchange,
+                               ConnectRetry retry = {});
 
     // Never throws: every failure is described in the result. The message of an answered
     // exchange is the whole answer line, not only its message field.
@@ -42,6 +52,7 @@ public:
 private:
     std::string endpointName_;
     Exchange exchange_;
+    ConnectRetry retry_;
     std::string lastNativeResponse_;
 };
 

@@ -1,17 +1,18 @@
 #include "client/write_text_file.h"
 
+#include <string>
+
 #ifdef _WIN32
 #include <algorithm>
 #include <atomic>
 #include <memory>
-#include <sddl.h>
-#include <string>
+// sddl.h builds on the definitions of windows.h.
 #include <windows.h>
+// (keep after windows.h)
+#include <sddl.h>
 #else
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif

@@ -25,9 +25,11 @@ struct FakeService {
         return {stage, code, {}};
     }
 
-    ServicePipeClient client() {
+    // Retries without pauses: the fake has no instance gap to wait out.
+    ServicePipeClient client(ServicePipeClient::ConnectRetry retry = {10, {}}) {
         return ServicePipeClient(
-            "fake-endpoint", [this](const std::string&, std::string_view bytes) {
+            "fake-endpoint",
+            [this](const std::string&, std::string_view bytes) {
                 requests.push_back(platform::utf16ToUtf8(platform::decodeWireMessage(bytes)));
                 if (answers.empty()) {
                     return answer(defaultAnswer);
@@ -35,7 +37,8 @@ struct FakeService {
                 auto next = answers.front();
                 answers.pop_front();
                 return next;
-            });
+            },
+            retry);
     }
 };
 

@@ -71,7 +71,7 @@ TEST(ServicePipeClientTest, FailedExchangesNameTheirStageAndKeepTheLastAnswer) {
         {Stage::Read, 109, "ReadFile from service failed. Error=109"},
     };
     FakeService service;
-    ServicePipeClient client = service.client();
+    ServicePipeClient client = service.client({1, {}});
     client.sendServiceCommand(u"status"); // the default answer
     for (const auto& c : cases) {
         service.answers.push_back(FakeService::failure(c.stage, c.code));
@@ -84,6 +84,29 @@ TEST(ServicePipeClientTest, FailedExchangesNameTheirStageAndKeepTheLastAnswer) {
         EXPECT_EQ(result.message, c.message);
         EXPECT_EQ(client.lastNativeResponse(), service.defaultAnswer);
     }
+}
+
+TEST(ServicePipeClientTest, ConnectsAgainWhileTheServiceIsBetweenInstances) {
+    FakeService service;
+    ServicePipeClient client = service.client();
+    service.answers = {FakeService::failure(Stage::Connect, 2),
+                       FakeService::failure(Stage::Connect, 231)};
+    EXPECT_TRUE(client.sendServiceCommand(u"xray_start \"c\"").ok);
+    EXPECT_EQ(service.requests.size(), 3u);
+
+    // Nothing is repeated once the request may have reached the service.
+    service.requests.clear();
+    service.answers = {FakeService::failure(Stage::Write, 232)};
+    EXPECT_EQ(client.sendServiceCommand(u"xray_stop").message,
+              "WriteFile to service failed. Error=232");
+    EXPECT_EQ(service.requests.size(), 1u);
+
+    // A service that stays away is reported after the last attempt.
+    service.requests.clear();
+    service.answers.assign(10, FakeService::failure(Stage::Connect, 2));
+    EXPECT_EQ(client.sendServiceCommand(u"xray_status").message,
+              "Cannot connect to ZuvoVPNService pipe. Error=2");
+    EXPECT_EQ(service.requests.size(), 10u);
 }
 
 TEST(ServicePipeClientTest, ResultMapHasItsFourEntries) {

@@ -5,8 +5,9 @@
 #include <gtest/gtest.h>
 
 #ifdef _WIN32
-#include <aclapi.h>
 #include <windows.h>
+// Builds on the definitions of windows.h.
+#include <aclapi.h>
 #else
 #include <sys/stat.h>
 #endif
@@ -73,7 +74,16 @@ TEST(WriteTextFileTest, ReplacesALinkInsteadOfWritingThroughIt) {
     EXPECT_EQ(readFile(target), "keep");
 }
 #else
+// Wine derives a file's DACL from its Unix mode and keeps none that a program sets.
+bool runningUnderWine() {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 TEST(WriteTextFileTest, GrantsOnlySystemAdministratorsAndTheCurrentUser) {
+    if (runningUnderWine()) {
+        GTEST_SKIP() << "Wine keeps no file security descriptors";
+    }
     test_support::TempDir dir;
     const auto file = dir.path() / "xray_config_runtime.json";
     ASSERT_TRUE(writeTextFile(file, "{}"));
