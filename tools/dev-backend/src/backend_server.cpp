@@ -90,6 +90,12 @@ void BackendServer::configure(httplib::Server& server, const Router& router)
     server.Delete(".*", dispatch);
     server.Options(".*", dispatch);
     server.set_payload_max_length(kMaxBodyBytes);
+    // Headers and body go out in separate writes; with Nagle's algorithm the second one waits
+    // for the peer's delayed ACK, some 40 ms per answer on a kept-alive connection.
+    server.set_tcp_nodelay(true);
+    // httplib closes a kept-alive connection after 5 requests by default; the client's timers
+    // poll steadily, so a connection is better reused.
+    server.set_keep_alive_max_count(1000);
     server.set_read_timeout(std::chrono::seconds(10));
     server.set_write_timeout(std::chrono::seconds(10));
     // Failures httplib answers itself (an oversized or unreadable request) get a JSON body too;
