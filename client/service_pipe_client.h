@@ -21,20 +21,20 @@ struct ServiceResult {
     nlohmann::json toJson() const;
 };
 
+// The service serves one client at a time and makes a new pipe instance only after each
+// client, so a request right behind another can find no free instance (error 2 or 231).
+// Such a connect, where nothing was sent yet, is tried again after a short pause.
+struct ConnectRetry {
+    int attempts = 10; // connects in all
+    std::chrono::milliseconds pause{20};
+};
+
 // Talks to ZuvoVPNService: one connection per request, one request line, one answer line.
 // Not thread-safe: the channel thread is its only user.
 class ServicePipeClient {
 public:
     using Exchange = std::function<platform::ipc::ExchangeResult(const std::string& endpoint,
                                                                  std::string_view request)>;
-
-    // The service serves one client at a time and makes a new pipe instance only after each
-    // client, so a request right behind another can find no free instance (error 2 or 231).
-    // Such a connect, where nothing was sent yet, is tried again after a short pause.
-    struct ConnectRetry {
-        int attempts = 10; // connects in all
-        std::chrono::milliseconds pause{20};
-    };
 
     explicit ServicePipeClient(std::string endpointName,
                                Exchange exchange = &platform::ipc::exchange,

@@ -2,10 +2,10 @@
 #include "client/device_identity_channel.h"
 #include "client/machine_id.h"
 #include "client/tests/channel_call.h"
+#include "client/tests/environment.h"
 #include "client/tests/test_files.h"
 #include "tests/support/temp_dir.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 #ifdef _WIN32
@@ -38,7 +38,7 @@ TEST_F(DeviceIdentityChannelTest, OtherMethodsAreNotImplemented) {
 
 #ifndef _WIN32
 void setMachineIdFile(const std::filesystem::path& file) {
-    setenv("ZUVO_VPN_MACHINE_ID_FILE", file.c_str(), 1);
+    setEnvironment("ZUVO_VPN_MACHINE_ID_FILE", file.string());
 }
 
 TEST_F(DeviceIdentityChannelTest, AnswersTheMachineIdEveryTime) {

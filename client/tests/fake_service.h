@@ -26,7 +26,7 @@ struct FakeService {
     }
 
     // Retries without pauses: the fake has no instance gap to wait out.
-    ServicePipeClient client(ServicePipeClient::ConnectRetry retry = {10, {}}) {
+    ServicePipeClient client(ConnectRetry retry = {10, {}}) {
         return ServicePipeClient(
             "fake-endpoint",
             [this](const std::string&, std::string_view bytes) {

@@ -1,8 +1,9 @@
 #include "client/native_log.h"
+#include "client/tests/environment.h"
 #include "client/tests/test_files.h"
+#include "platform/paths.h"
 #include "tests/support/temp_dir.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -74,11 +75,7 @@ TEST(NativeLogTest, EntriesFromManyThreadsNeverInterleave) {
 TEST(NativeLogTest, TheProcessLogHonoursItsOverride) {
     test_support::TempDir dir;
     const auto file = dir.path() / "native.log";
-#ifdef _WIN32
-    _putenv_s("ZUVO_VPN_NATIVE_LOG", file.string().c_str());
-#else
-    setenv("ZUVO_VPN_NATIVE_LOG", file.c_str(), 1);
-#endif
+    setEnvironment("ZUVO_VPN_NATIVE_LOG", platform::pathToUtf8(file));
     writeNativeLog("hello");
     const std::string written = readFile(file);
     // "[YYYY-MM-DD HH:MM:SS] hello\n" with the real clock.

@@ -2,11 +2,11 @@
 #include "client/native_log.h"
 #include "client/program_data_folder.h"
 #include "client/tests/channel_call.h"
+#include "client/tests/environment.h"
 #include "client/v2ray_channel.h"
 #include "platform/paths.h"
 #include "tests/support/service_process.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
@@ -23,14 +23,6 @@ using test_support::StandIn;
 
 constexpr const char* kConfig =
     R"({"log":{"loglevel":"debug"},"outbounds":[{"tag":"proxy","protocol":"vless"}]})";
-
-void setEnvironment(const char* name, const std::string& value) {
-#ifdef _WIN32
-    _putenv_s(name, value.c_str());
-#else
-    setenv(name, value.c_str(), 1);
-#endif
-}
 
 // The "v2ray" channel as the UI calls it, against the real service with the stand-in engine
 // and route helper. The data folder reaches both through ZUVO_VPN_DATA_DIR, as in the demo.

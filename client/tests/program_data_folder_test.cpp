@@ -1,0 +1,34 @@
+#include "client/program_data_folder.h"
+#include "client/tests/environment.h"
+#include "platform/paths.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace zuvo::client {
+namespace {
+
+TEST(ProgramDataFolderTest, TheOverrideIsUsedAndCreated) {
+    test_support::TempDir dir;
+    const auto folder = dir.path() / "data dir" / "nested";
+    setEnvironment("ZUVO_VPN_DATA_DIR", platform::pathToUtf8(folder));
+
+    EXPECT_EQ(programDataFolder(), folder);
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(runtimeConfigFile(), folder / "xray_config_runtime.json");
+    setEnvironment("ZUVO_VPN_DATA_DIR", std::nullopt);
+}
+
+#ifdef _WIN32
+TEST(ProgramDataFolderTest, FollowsTheProgramDataVariable) {
+    test_support::TempDir dir;
+    setEnvironment("ZUVO_VPN_DATA_DIR", std::nullopt);
+    setEnvironment("ProgramData", platform::pathToUtf8(dir.path()));
+
+    EXPECT_EQ(programDataFolder(), dir.path() / "ZUVO-VPN");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "ZUVO-VPN"));
+}
+#endif
+
+} // namespace
+} // namespace zuvo::client
