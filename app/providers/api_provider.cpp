@@ -26,7 +26,8 @@ QCoro::Task<QList<Plan>> loadPlans(std::shared_ptr<ApiService> service) {
 }
 
 QCoro::Task<std::optional<User>> loadUser(std::shared_ptr<ApiService> service) {
-    co_return User::fromJson(co_await service->fetchUser());
+    const JsonMap answer = co_await service->fetchUser();
+    co_return User::fromJson(answer);
 }
 
 QCoro::Task<std::optional<JsonMap>> loadUsage(std::shared_ptr<ApiService> service) {

@@ -11,6 +11,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <optional>
+
 namespace {
 
 struct DeleteLater {
@@ -61,6 +63,7 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request) {
 
     Failure failure = Failure::none;
     QString description;
+    std::optional<ApiResponse> response;
     try {
         QNetworkRequest networkRequest(request.uri);
         for (const auto& [name, value] : request.headers)
@@ -70,46 +73,42 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request) {
                                      : http->get(networkRequest));
 
         const bool finished = co_await qCoro(reply.get()).waitForFinished(timeout);
+        const QVariant status =
+            finished ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute) : QVariant();
         if (!finished) {
             // The limit abandons the wait only; a late answer is dropped when it arrives.
             QNetworkReply* abandoned = reply.release();
             QObject::connect(abandoned, &QNetworkReply::finished, abandoned,
                              &QObject::deleteLater);
             failure = Failure::timedOut;
-            description = QStringLiteral("no complete response within %1 ms")
-                              .arg(std::chrono::milliseconds(timeout).count());
-        } else if (const QVariant status =
-                       reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-                   status.isValid()) {
-            ApiResponse response{status.toInt(), reply->rawHeaderPairs(), reply->readAll()};
-            AppLogger::log(
-                QStringLiteral("%1 status=%2").arg(request.logLabel).arg(response.statusCode));
-            co_return response;
+            description = QStringLiteral("no complete response within %1 ms").arg(timeout.count());
+        } else if (status.isValid()) {
+            response = ApiResponse{status.toInt(), reply->rawHeaderPairs(), reply->readAll()};
         } else {
             failure = reply->error() == QNetworkReply::SslHandshakeFailedError ? Failure::tls
                                                                                 : Failure::transport;
             description = describeReplyError(*reply, request.uri);
         }
-    } catch (const ApiException&) {
-        throw;
     } catch (...) {
         failure = Failure::other;
         description = exceptionText(std::current_exception());
     }
 
+    if (response) {
+        AppLogger::log(QStringLiteral("%1 status=%2").arg(request.logLabel).arg(response->statusCode));
+        co_return std::move(*response);
+    }
     AppLogger::log(QStringLiteral("%1 failed: %2").arg(request.logLabel, description));
-    switch (failure) {
-    case Failure::timedOut:
+    if (failure == Failure::timedOut)
         throw ApiException(ApiErrorType::timeout, error_sentences::timeout);
-    case Failure::tls:
+    if (failure == Failure::tls)
         throw ApiException(ApiErrorType::serverUnavailable, error_sentences::secureConnection);
-    case Failure::transport:
-        if (co_await network->hasInternetConnection())
-            throw ApiException(ApiErrorType::serverUnavailable, error_sentences::somethingWentWrong);
+    if (failure == Failure::transport) {
+        const bool online = co_await network->hasInternetConnection();
+        if (online)
+            throw ApiException(ApiErrorType::serverUnavailable,
+                               error_sentences::somethingWentWrong);
         throw ApiException(ApiErrorType::noInternet, error_sentences::noInternet);
-    case Failure::none:
-    case Failure::other:
-        break;
     }
     throw ApiException(ApiErrorType::unknown, error_sentences::somethingWentWrong);
 }

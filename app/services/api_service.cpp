@@ -175,9 +175,12 @@ QCoro::Task<ApiResponse> ApiService::_send(Endpoint endpoint) {
     const auto self = shared_from_this();
     const HeaderMap headers = co_await self->auth_->_authorizedHeaders();
     const QUrl uri(self->baseUrl_ + endpoint.path);
-    ApiResponse response = endpoint.body
-                               ? co_await self->client_->post(uri, compact(*endpoint.body), headers)
-                               : co_await self->client_->get(uri, headers);
+    // Plain statements around co_await: GCC 12 mishandles it inside ?: expressions.
+    ApiResponse response;
+    if (endpoint.body)
+        response = co_await self->client_->post(uri, compact(*endpoint.body), headers);
+    else
+        response = co_await self->client_->get(uri, headers);
     co_await self->_clearSessionIfUnauthorized(response);
     if (!endpoint.success.contains(response.statusCode))
         _throwForStatus(response, endpoint.fallback);
@@ -186,7 +189,8 @@ QCoro::Task<ApiResponse> ApiService::_send(Endpoint endpoint) {
 
 QCoro::Task<JsonMap> ApiService::_fetchObject(Endpoint endpoint) {
     const auto self = shared_from_this();
-    co_return _decodeObject(co_await self->_send(std::move(endpoint)));
+    const ApiResponse response = co_await self->_send(std::move(endpoint));
+    co_return _decodeObject(response);
 }
 
 QCoro::Task<std::vector<JsonMap>> ApiService::_fetchList(Endpoint endpoint, ListShape shape) {

@@ -125,7 +125,8 @@ QCoro::Task<std::optional<QString>> AuthService::_renewSession() {
     // A renewal that finished while this caller read the store has already stored a token.
     if (auto token = co_await self->_usableStoredToken())
         co_return token;
-    if (isBlank(co_await self->getRefreshToken()))
+    const std::optional<QString> refreshToken = co_await self->getRefreshToken();
+    if (isBlank(refreshToken))
         co_return std::nullopt;
 
     bool refused = false;
@@ -280,9 +281,10 @@ QCoro::Task<ApiResponse> AuthService::_request(QByteArray method, QString path,
     const auto self = shared_from_this();
     // A fresh HTTP client for each request: authentication shares no connection state.
     ApiClient client(self->requestTimeout_, self->network_);
-    co_return co_await client.send(ApiRequest{
-        method, QUrl(self->baseUrl_ + path), std::move(headers), std::move(body),
-        QStringLiteral("AuthService %1 %2").arg(QString::fromLatin1(method), path)});
+    ApiRequest request{method, QUrl(self->baseUrl_ + path), std::move(headers), std::move(body),
+                       QStringLiteral("AuthService %1 %2").arg(QString::fromLatin1(method), path)};
+    ApiResponse response = co_await client.send(std::move(request));
+    co_return response;
 }
 
 void AuthService::_throwForStatus(const ApiResponse& response, const JsonMap& body,

@@ -28,9 +28,9 @@ struct NativeDeviceId {
 QCoro::Task<std::optional<NativeDeviceId>> nativeDeviceId(std::chrono::milliseconds timeout) {
     QString problem;
     try {
+        NativeChannel channel(QStringLiteral("device_identity"));
         const nlohmann::json answer =
-            co_await NativeChannel(QStringLiteral("device_identity"))
-                .invokeMethod(QStringLiteral("getWindowsDeviceId"), nullptr, timeout);
+            co_await channel.invokeMethod(QStringLiteral("getWindowsDeviceId"), nullptr, timeout);
         if (!answer.is_null() && !answer.is_string())
             throw std::runtime_error("the machine identifier is not text: " + answer.dump());
         const QString id =

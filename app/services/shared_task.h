@@ -45,7 +45,8 @@ public:
     // Waits for the outcome; may be called any number of times, before or after the end.
     QCoro::Task<T> result() const {
         const std::shared_ptr<State> state = state_;
-        co_await Awaiter{state};
+        Awaiter finished{state};
+        co_await finished;
         if (state->error)
             std::rethrow_exception(state->error);
         if constexpr (!std::is_void_v<T>)

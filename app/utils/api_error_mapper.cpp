@@ -53,7 +53,8 @@ QCoro::Task<AppException> ApiErrorMapper::map(std::exception_ptr failure, Probe 
     case Kind::connection: {
         bool online = false;
         try {
-            online = probe && co_await probe();
+            if (probe)
+                online = co_await probe();
         } catch (...) {
             online = false;
         }
