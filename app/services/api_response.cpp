@@ -52,7 +52,8 @@ QString ApiResponse::text() const {
     const auto encoding = QStringConverter::encodingForName(charset.constData());
     if (!encoding || *encoding == QStringConverter::Latin1 || *encoding == QStringConverter::System)
         return QString::fromLatin1(body);
-    QStringDecoder decoder(*encoding);
+    // Stateless: a sequence cut off at the end is an error, not input kept for later.
+    QStringDecoder decoder(*encoding, QStringConverter::Flag::Stateless);
     QString text = decoder.decode(body);
     if (decoder.hasError())
         throw FormatException("The response body is not valid " + charset.toStdString() + ".");

@@ -37,7 +37,7 @@ QString SecurityKey::decodeWithKey(const QString& value) {
     if (decoded.decodingStatus != QByteArray::Base64DecodingStatus::Ok)
         throw FormatException("The stored value has a damaged payload.");
 
-    QStringDecoder utf8(QStringDecoder::Utf8);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     QString text = utf8.decode(scramble(decoded.decoded));
     if (utf8.hasError())
         throw FormatException("The stored value is not valid UTF-8.");
