@@ -62,7 +62,8 @@ TEST_F(CatalogTest, ServersThatAreNotPublicAreHiddenFromUsers)
 {
     const std::string admin = backend.adminToken();
     ASSERT_EQ(backend.put("/api/admin/servers/2", Json{{"public", false}}, admin).status, 200);
-    for (const Json& server : backend.get("/api/vpn/servers").body["servers"]) EXPECT_NE(server["id"], 2);
+    const HttpAnswer servers = backend.get("/api/vpn/servers");
+    for (const Json& server : servers.body["servers"]) EXPECT_NE(server["id"], 2);
     EXPECT_EQ(backend.post("/api/device/access-status", Json{{"device_uid", "d"}, {"server_id", 2}}, backend.userToken()).status,
               404);
 }

@@ -24,9 +24,8 @@ Json parsedObjectOrNull(const std::optional<std::string>& text)
     return value.is_object() ? value : Json();
 }
 
-} // namespace
-
-Json userJson(const UserRecord& user, const UserUsage& usage, const PlanStanding& standing, std::int64_t now)
+// The members both views of an account start with.
+Json accountJson(const UserRecord& user)
 {
     Json json{{"id", user.id}, {"uuid", user.uuid}};
     putIfSet(json, "code", user.code);
@@ -34,6 +33,14 @@ Json userJson(const UserRecord& user, const UserUsage& usage, const PlanStanding
     json["email"] = user.email.value_or("");
     json["active"] = user.active;
     json["is_admin"] = user.isAdmin;
+    return json;
+}
+
+} // namespace
+
+Json userJson(const UserRecord& user, const UserUsage& usage, const PlanStanding& standing, std::int64_t now)
+{
+    Json json = accountJson(user);
     json["traffic_used"] = usage.trafficUsed();
     json["traffic_limit"] = standing.trafficLimit();
     json["subscription"] = effectiveSubscription(user, now);
@@ -51,12 +58,7 @@ Json userJson(const UserRecord& user, const UserUsage& usage, const PlanStanding
 
 Json adminUserJson(const UserRecord& user, const UserUsage& usage, const PlanStanding& standing, std::int64_t now)
 {
-    Json json{{"id", user.id}, {"uuid", user.uuid}};
-    putIfSet(json, "code", user.code);
-    json["name"] = user.name;
-    json["email"] = user.email.value_or("");
-    json["active"] = user.active;
-    json["is_admin"] = user.isAdmin;
+    Json json = accountJson(user);
     putIfSet(json, "plan_id", user.planId);
     json["subscription"] = effectiveSubscription(user, now);
     json["traffic_used"] = usage.trafficUsed();

@@ -1,9 +1,7 @@
-#include "backend_context.h"
 #include "domain/device_registry.h"
 #include "domain/record_json.h"
-#include "http/http_error.h"
 #include "http/page_query.h"
-#include "http/router.h"
+#include "routes/admin_resource.h"
 #include "routes/route_helpers.h"
 #include "routes/routes.h"
 #include "storage/device_repository.h"
@@ -15,15 +13,6 @@
 namespace zuvo::devbackend {
 namespace {
 
-constexpr const char* kAuditType = "Device";
-
-DeviceRecord findDevice(Connection& connection, std::int64_t id)
-{
-    auto device = DeviceRepository(connection).findById(id);
-    if (!device) throw HttpError::notFound("The device does not exist.");
-    return std::move(*device);
-}
-
 bool isUuid(const std::string& text)
 {
     if (text.size() != 36) return false;
@@ -32,6 +21,11 @@ bool isUuid(const std::string& text)
         if (dash ? text[i] != '-' : !std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
     }
     return true;
+}
+
+void checkUserExists(Connection& connection, RequestFields& fields, std::int64_t userId)
+{
+    if (!UserRepository(connection).findById(userId)) fields.addError("user_id", "The selected user id is invalid.");
 }
 
 // Applies the members present in the body to `device`. A new device needs a uid; empty engine
@@ -49,9 +43,7 @@ void applyDeviceFields(Connection& connection, RequestContext& context, DeviceRe
         }
     }
     if (const auto userId = fields.nullableInteger("user_id", 1, INT64_MAX)) {
-        if (*userId && !UserRepository(connection).findById(**userId)) {
-            fields.addError("user_id", "The selected user id is invalid.");
-        }
+        if (*userId) checkUserExists(connection, fields, **userId);
         device.userId = *userId;
     }
     if (const auto platform = fields.optionalText("platform", 32)) device.platform = *platform;
@@ -77,94 +69,62 @@ void applyDeviceFields(Connection& connection, RequestContext& context, DeviceRe
     fields.check();
 }
 
-void listDevices(BackendContext& backend, RequestContext& context)
+AdminResource<DeviceRecord> deviceResource()
 {
-    const PageRequest request = readPageQuery(context, DeviceRepository::sortColumns());
-    context.json(200, backend.database.transaction([&](Connection& connection) {
-        backend.traffic.advance(connection);
-        const Page<DeviceRecord> page = DeviceRepository(connection).listPage(request);
-        Json data = Json::array();
-        for (const DeviceRecord& device : page.rows) data.push_back(adminDeviceJson(device));
-        return pageJson(std::move(data), request.page, request.pageSize, page.total);
-    }));
+    return {.path = "/api/admin/devices",
+            .auditType = "Device",
+            .missingMessage = "The device does not exist.",
+            .find = [](Connection& c, std::int64_t id) { return DeviceRepository(c).findById(id); },
+            .insert = [](Connection& c, DeviceRecord& device) { return insertDevice(c, device).id; },
+            .update = [](Connection& c, const DeviceRecord& device) { DeviceRepository(c).update(device); },
+            .remove = [](Connection& c, const DeviceRecord& device) { DeviceRepository(c).remove(device.id); },
+            .toJson = adminDeviceJson,
+            .apply = applyDeviceFields};
 }
 
-void createDevice(BackendContext& backend, RequestContext& context)
+void attachUser(RequestContext& context, Connection& connection, DeviceRecord& device)
 {
-    context.json(201, backend.database.transaction([&](Connection& connection) {
-        DeviceRecord device;
-        applyDeviceFields(connection, context, device, true);
-        device.createdAt = device.updatedAt = backend.clock.nowSeconds();
-        const Json json = adminDeviceJson(insertDevice(connection, device));
-        backend.audit.record(connection, context, "created", kAuditType, json.at("id").get<std::int64_t>(), nullptr,
-                             json);
-        return json;
-    }));
-}
-
-// Loads the device, lets `change` alter it, stores it and logs the difference under `action`.
-template <typename Change>
-void changeDevice(BackendContext& backend, RequestContext& context, const std::string& action, Change change)
-{
-    const std::int64_t id = context.pathId("id");
-    context.json(200, backend.database.transaction([&](Connection& connection) {
-        DeviceRecord device = findDevice(connection, id);
-        const Json before = adminDeviceJson(device);
-        change(connection, device);
-        device.updatedAt = backend.clock.nowSeconds();
-        DeviceRepository(connection).update(device);
-        Json after = adminDeviceJson(findDevice(connection, id));
-        backend.audit.recordChanges(connection, context, action, kAuditType, id, before, after);
-        return after;
-    }));
-}
-
-void deleteDevice(BackendContext& backend, RequestContext& context)
-{
-    const std::int64_t id = context.pathId("id");
-    backend.database.transaction([&](Connection& connection) {
-        const DeviceRecord device = findDevice(connection, id);
-        DeviceRepository(connection).remove(id);
-        backend.audit.record(connection, context, "deleted", kAuditType, id, adminDeviceJson(device), nullptr);
-    });
-    context.noContent();
+    RequestFields fields = context.fields();
+    const auto userId = fields.optionalInteger("user_id", 1, INT64_MAX);
+    if (!fields.hasError("user_id") && !userId) fields.addError("user_id", "The user id field is required.");
+    if (userId) checkUserExists(connection, fields, *userId);
+    fields.check();
+    device.userId = userId;
 }
 
 } // namespace
 
 void registerAdminDeviceRoutes(Router& router, BackendContext& backend)
 {
-    router.add("GET", "/api/admin/devices", Access::administrator,
-               [&backend](RequestContext& c) { listDevices(backend, c); });
-    router.add("POST", "/api/admin/devices", Access::administrator,
-               [&backend](RequestContext& c) { createDevice(backend, c); });
-    router.add("PUT", "/api/admin/devices/{id}", Access::administrator, [&backend](RequestContext& c) {
-        changeDevice(backend, c, "updated",
-                     [&c](Connection& connection, DeviceRecord& device) { applyDeviceFields(connection, c, device, false); });
+    router.add("GET", "/api/admin/devices", Access::administrator, [&backend](RequestContext& context) {
+        const PageRequest request = readPageQuery(context, DeviceRepository::sortColumns());
+        context.json(200, backend.database.transaction([&](Connection& connection) {
+            backend.traffic.advance(connection);
+            const Page<DeviceRecord> page = DeviceRepository(connection).listPage(request);
+            Json data = Json::array();
+            for (const DeviceRecord& device : page.rows) data.push_back(adminDeviceJson(device));
+            return pageJson(std::move(data), request.page, request.pageSize, page.total);
+        }));
     });
-    router.add("DELETE", "/api/admin/devices/{id}", Access::administrator,
-               [&backend](RequestContext& c) { deleteDevice(backend, c); });
-    router.add("POST", "/api/admin/devices/{id}/reset-traffic", Access::administrator, [&backend](RequestContext& c) {
-        changeDevice(backend, c, "traffic_reset", [](Connection&, DeviceRecord& device) {
-            device.downloadBytes = 0;
-            device.uploadBytes = 0;
-        });
+    registerAdminResource(router, backend, deviceResource());
+
+    const auto action = [&router, &backend](const std::string& name, const std::string& auditAction,
+                                            std::function<void(RequestContext&, Connection&, DeviceRecord&)> change) {
+        router.add("POST", "/api/admin/devices/{id}/" + name, Access::administrator,
+                   [&backend, auditAction, change](RequestContext& context) {
+                       changeAudited<DeviceRecord>(backend, context, deviceResource(), auditAction,
+                                                   [&](Connection& connection, DeviceRecord& device) {
+                                                       change(context, connection, device);
+                                                   });
+                   });
+    };
+    action("reset-traffic", "traffic_reset", [](RequestContext&, Connection&, DeviceRecord& device) {
+        device.downloadBytes = 0;
+        device.uploadBytes = 0;
     });
-    router.add("POST", "/api/admin/devices/{id}/attach-user", Access::administrator, [&backend](RequestContext& c) {
-        changeDevice(backend, c, "user_attached", [&c](Connection& connection, DeviceRecord& device) {
-            RequestFields fields = c.fields();
-            const auto userId = fields.optionalInteger("user_id", 1, INT64_MAX);
-            if (!fields.hasError("user_id") && !userId) fields.addError("user_id", "The user id field is required.");
-            if (userId && !UserRepository(connection).findById(*userId)) {
-                fields.addError("user_id", "The selected user id is invalid.");
-            }
-            fields.check();
-            device.userId = userId;
-        });
-    });
-    router.add("POST", "/api/admin/devices/{id}/detach-user", Access::administrator, [&backend](RequestContext& c) {
-        changeDevice(backend, c, "user_detached", [](Connection&, DeviceRecord& device) { device.userId.reset(); });
-    });
+    action("attach-user", "user_attached", attachUser);
+    action("detach-user", "user_detached",
+           [](RequestContext&, Connection&, DeviceRecord& device) { device.userId.reset(); });
 }
 
 } // namespace zuvo::devbackend

@@ -1,22 +1,11 @@
-#include "backend_context.h"
 #include "domain/record_json.h"
-#include "http/http_error.h"
-#include "http/router.h"
+#include "routes/admin_resource.h"
 #include "routes/routes.h"
 #include "storage/server_fields.h"
 #include "storage/server_repository.h"
 
 namespace zuvo::devbackend {
 namespace {
-
-constexpr const char* kAuditType = "Server";
-
-ServerRecord findServer(Connection& connection, std::int64_t id)
-{
-    auto server = ServerRepository(connection).findById(id);
-    if (!server) throw HttpError::notFound("The server does not exist.");
-    return std::move(*server);
-}
 
 // Applies the members present in the body; a new server must name every required field.
 void applyServerFields(RequestContext& context, ServerRecord& server, bool creating)
@@ -48,68 +37,33 @@ void applyServerFields(RequestContext& context, ServerRecord& server, bool creat
     fields.check();
 }
 
-void listServers(BackendContext& backend, RequestContext& context)
-{
-    context.json(200, backend.database.transaction([&](Connection& connection) {
-        backend.traffic.advance(connection);
-        Json servers = Json::array();
-        for (const ServerRecord& server : ServerRepository(connection).listAll()) servers.push_back(adminServerJson(server));
-        return servers;
-    }));
-}
-
-void createServer(BackendContext& backend, RequestContext& context)
-{
-    ServerRecord server;
-    applyServerFields(context, server, true);
-    server.createdAt = server.updatedAt = backend.clock.nowSeconds();
-    context.json(201, backend.database.transaction([&](Connection& connection) {
-        ServerRepository servers(connection);
-        const Json json = adminServerJson(*servers.findById(servers.insert(server)));
-        backend.audit.record(connection, context, "created", kAuditType, json.at("id").get<std::int64_t>(), nullptr,
-                             json);
-        return json;
-    }));
-}
-
-void updateServer(BackendContext& backend, RequestContext& context)
-{
-    const std::int64_t id = context.pathId("id");
-    context.json(200, backend.database.transaction([&](Connection& connection) {
-        ServerRecord server = findServer(connection, id);
-        const Json before = adminServerJson(server);
-        applyServerFields(context, server, false);
-        server.updatedAt = backend.clock.nowSeconds();
-        ServerRepository(connection).update(server);
-        Json after = adminServerJson(server);
-        backend.audit.recordChanges(connection, context, "updated", kAuditType, id, before, after);
-        return after;
-    }));
-}
-
-void deleteServer(BackendContext& backend, RequestContext& context)
-{
-    const std::int64_t id = context.pathId("id");
-    backend.database.transaction([&](Connection& connection) {
-        const ServerRecord server = findServer(connection, id);
-        ServerRepository(connection).remove(id);
-        backend.audit.record(connection, context, "deleted", kAuditType, id, adminServerJson(server), nullptr);
-    });
-    context.noContent();
-}
-
 } // namespace
 
 void registerAdminServerRoutes(Router& router, BackendContext& backend)
 {
-    router.add("GET", "/api/admin/servers", Access::administrator,
-               [&backend](RequestContext& c) { listServers(backend, c); });
-    router.add("POST", "/api/admin/servers", Access::administrator,
-               [&backend](RequestContext& c) { createServer(backend, c); });
-    router.add("PUT", "/api/admin/servers/{id}", Access::administrator,
-               [&backend](RequestContext& c) { updateServer(backend, c); });
-    router.add("DELETE", "/api/admin/servers/{id}", Access::administrator,
-               [&backend](RequestContext& c) { deleteServer(backend, c); });
+    // The console shows every server at once, as a plain array.
+    router.add("GET", "/api/admin/servers", Access::administrator, [&backend](RequestContext& context) {
+        context.json(200, backend.database.transaction([&](Connection& connection) {
+            backend.traffic.advance(connection);
+            Json servers = Json::array();
+            for (const ServerRecord& server : ServerRepository(connection).listAll()) {
+                servers.push_back(adminServerJson(server));
+            }
+            return servers;
+        }));
+    });
+    registerAdminResource<ServerRecord>(
+        router, backend,
+        {.path = "/api/admin/servers",
+         .auditType = "Server",
+         .missingMessage = "The server does not exist.",
+         .find = [](Connection& c, std::int64_t id) { return ServerRepository(c).findById(id); },
+         .insert = [](Connection& c, ServerRecord& server) { return ServerRepository(c).insert(server); },
+         .update = [](Connection& c, const ServerRecord& server) { ServerRepository(c).update(server); },
+         .remove = [](Connection& c, const ServerRecord& server) { ServerRepository(c).remove(server.id); },
+         .toJson = adminServerJson,
+         .apply = [](Connection&, RequestContext& context, ServerRecord& server,
+                     bool creating) { applyServerFields(context, server, creating); }});
 }
 
 } // namespace zuvo::devbackend

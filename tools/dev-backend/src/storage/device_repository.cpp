@@ -1,14 +1,15 @@
 #include "storage/device_repository.h"
 
 #include "storage/database.h"
+#include "storage/searched_page.h"
 
 namespace zuvo::devbackend {
 namespace {
 
-constexpr std::string_view kSelect =
-    "SELECT d.id, d.device_uid, d.device_uid_source, d.user_id, d.platform, d.xray_client_uuid, d.xray_email, "
-    "d.download_bytes, d.upload_bytes, d.last_seen_at, d.active, d.created_at, d.updated_at, u.name, u.email "
-    "FROM devices d LEFT JOIN users u ON u.id = d.user_id ";
+constexpr std::string_view kColumns =
+    "d.id, d.device_uid, d.device_uid_source, d.user_id, d.platform, d.xray_client_uuid, d.xray_email, "
+    "d.download_bytes, d.upload_bytes, d.last_seen_at, d.active, d.created_at, d.updated_at, u.name, u.email";
+constexpr std::string_view kFrom = "FROM devices d LEFT JOIN users u ON u.id = d.user_id ";
 
 constexpr std::string_view kSearch =
     "WHERE (?1 = '' OR d.device_uid LIKE ?2 ESCAPE '\\' OR d.platform LIKE ?2 ESCAPE '\\' "
@@ -40,6 +41,19 @@ DeviceMeterState readMeterState(const Statement& row)
     return DeviceMeterState{row.integer(0), row.optionalInteger(1), row.optionalInteger(2), row.optionalInteger(3)};
 }
 
+// Binds every column but id, in the column order of the INSERT and UPDATE below (1 to 12).
+void bindColumns(Statement& statement, const DeviceRecord& device)
+{
+    statement.bindAll(device.deviceUid, device.deviceUidSource, device.userId, device.platform, device.xrayClientUuid,
+                      device.xrayEmail, device.downloadBytes, device.uploadBytes, device.lastSeenAt, device.active,
+                      device.createdAt, device.updatedAt);
+}
+
+std::string selectDevices()
+{
+    return "SELECT " + std::string(kColumns) + " " + std::string(kFrom);
+}
+
 } // namespace
 
 const SortColumns& DeviceRepository::sortColumns()
@@ -56,7 +70,7 @@ const SortColumns& DeviceRepository::sortColumns()
 
 std::optional<DeviceRecord> DeviceRepository::findById(std::int64_t id)
 {
-    Statement query = connection_.prepare(std::string(kSelect) + "WHERE d.id = ?");
+    Statement query = connection_.prepare(selectDevices() + "WHERE d.id = ?");
     query.bind(1, id);
     if (!query.step()) return std::nullopt;
     return readDevice(query);
@@ -64,7 +78,7 @@ std::optional<DeviceRecord> DeviceRepository::findById(std::int64_t id)
 
 std::optional<DeviceRecord> DeviceRepository::findByUid(const std::string& deviceUid)
 {
-    Statement query = connection_.prepare(std::string(kSelect) + "WHERE d.device_uid = ?");
+    Statement query = connection_.prepare(selectDevices() + "WHERE d.device_uid = ?");
     query.bind(1, deviceUid);
     if (!query.step()) return std::nullopt;
     return readDevice(query);
@@ -79,7 +93,7 @@ bool DeviceRepository::uidTaken(const std::string& deviceUid, std::int64_t excep
 
 std::vector<DeviceRecord> DeviceRepository::listForUser(std::int64_t userId)
 {
-    Statement query = connection_.prepare(std::string(kSelect) + "WHERE d.user_id = ? ORDER BY d.id");
+    Statement query = connection_.prepare(selectDevices() + "WHERE d.user_id = ? ORDER BY d.id");
     query.bind(1, userId);
     std::vector<DeviceRecord> devices;
     while (query.step()) devices.push_back(readDevice(query));
@@ -88,21 +102,9 @@ std::vector<DeviceRecord> DeviceRepository::listForUser(std::int64_t userId)
 
 Page<DeviceRecord> DeviceRepository::listPage(const PageRequest& request)
 {
-    const std::string pattern = containsPattern(request.search);
-    Page<DeviceRecord> page;
-    {
-        Statement count = connection_.prepare(
-            "SELECT COUNT(*) FROM devices d LEFT JOIN users u ON u.id = d.user_id " + std::string(kSearch));
-        count.bindAll(request.search, pattern);
-        count.step();
-        page.total = count.integer(0);
-    }
-    Statement query = connection_.prepare(std::string(kSelect) + std::string(kSearch) +
-                                          sortColumns().orderBy(request.sortBy, request.descending, "d.id") +
-                                          " LIMIT ?3 OFFSET ?4");
-    query.bindAll(request.search, pattern, request.pageSize, request.offset());
-    while (query.step()) page.rows.push_back(readDevice(query));
-    return page;
+    return searchedPage<DeviceRecord>(connection_, std::string(kColumns), std::string(kFrom) + std::string(kSearch),
+                                      sortColumns().orderBy(request.sortBy, request.descending, "d.id"), request,
+                                      readDevice);
 }
 
 std::int64_t DeviceRepository::insert(const DeviceRecord& device)
@@ -111,9 +113,7 @@ std::int64_t DeviceRepository::insert(const DeviceRecord& device)
         "INSERT INTO devices (device_uid, device_uid_source, user_id, platform, xray_client_uuid, xray_email, "
         "download_bytes, upload_bytes, last_seen_at, active, created_at, updated_at) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    insert.bindAll(device.deviceUid, device.deviceUidSource, device.userId, device.platform, device.xrayClientUuid,
-                   device.xrayEmail, device.downloadBytes, device.uploadBytes, device.lastSeenAt, device.active,
-                   device.createdAt, device.updatedAt);
+    bindColumns(insert, device);
     insert.run();
     return connection_.lastInsertId();
 }
@@ -122,11 +122,10 @@ void DeviceRepository::update(const DeviceRecord& device)
 {
     Statement update = connection_.prepare(
         "UPDATE devices SET device_uid = ?, device_uid_source = ?, user_id = ?, platform = ?, xray_client_uuid = ?, "
-        "xray_email = ?, download_bytes = ?, upload_bytes = ?, last_seen_at = ?, active = ?, updated_at = ? "
-        "WHERE id = ?");
-    update.bindAll(device.deviceUid, device.deviceUidSource, device.userId, device.platform, device.xrayClientUuid,
-                   device.xrayEmail, device.downloadBytes, device.uploadBytes, device.lastSeenAt, device.active,
-                   device.updatedAt, device.id);
+        "xray_email = ?, download_bytes = ?, upload_bytes = ?, last_seen_at = ?, active = ?, created_at = ?, "
+        "updated_at = ? WHERE id = ?");
+    bindColumns(update, device);
+    update.bind(13, device.id);
     update.run();
 }
 

@@ -1,6 +1,7 @@
 #include "storage/plan_repository.h"
 
 #include "storage/database.h"
+#include "storage/searched_page.h"
 
 namespace zuvo::devbackend {
 namespace {
@@ -29,9 +30,16 @@ PlanRecord readPlan(const Statement& row)
     return plan;
 }
 
-std::string select(std::string_view rest)
+std::string selectPlans(std::string_view rest)
 {
     return "SELECT " + std::string(kColumns) + " FROM plans " + std::string(rest);
+}
+
+// Binds every column but id, in the column order of the INSERT and UPDATE below (1 to 10).
+void bindColumns(Statement& statement, const PlanRecord& plan)
+{
+    statement.bindAll(plan.key, plan.name, plan.priceCents, plan.currency, plan.interval, plan.stripePriceId,
+                      plan.trafficLimit, plan.devicesNumber, plan.createdAt, plan.updatedAt);
 }
 
 } // namespace
@@ -48,7 +56,7 @@ const SortColumns& PlanRepository::sortColumns()
 
 std::optional<PlanRecord> PlanRepository::findById(std::int64_t id)
 {
-    Statement query = connection_.prepare(select("WHERE id = ?"));
+    Statement query = connection_.prepare(selectPlans("WHERE id = ?"));
     query.bind(1, id);
     if (!query.step()) return std::nullopt;
     return readPlan(query);
@@ -56,7 +64,7 @@ std::optional<PlanRecord> PlanRepository::findById(std::int64_t id)
 
 std::optional<PlanRecord> PlanRepository::findByStripePriceId(const std::string& priceId)
 {
-    Statement query = connection_.prepare(select("WHERE stripe_price_id = ? AND stripe_price_id <> ''"));
+    Statement query = connection_.prepare(selectPlans("WHERE stripe_price_id = ? AND stripe_price_id <> ''"));
     query.bind(1, priceId);
     if (!query.step()) return std::nullopt;
     return readPlan(query);
@@ -64,7 +72,7 @@ std::optional<PlanRecord> PlanRepository::findByStripePriceId(const std::string&
 
 std::optional<PlanRecord> PlanRepository::defaultFreePlan()
 {
-    Statement query = connection_.prepare(select("WHERE price_cents = 0 ORDER BY id LIMIT 1"));
+    Statement query = connection_.prepare(selectPlans("WHERE price_cents = 0 ORDER BY id LIMIT 1"));
     if (!query.step()) return std::nullopt;
     return readPlan(query);
 }
@@ -94,7 +102,7 @@ std::int64_t PlanRepository::subscriberCount(std::int64_t planId)
 
 std::vector<PlanRecord> PlanRepository::listAll()
 {
-    Statement query = connection_.prepare(select("ORDER BY price_cents, id"));
+    Statement query = connection_.prepare(selectPlans("ORDER BY price_cents, id"));
     std::vector<PlanRecord> plans;
     while (query.step()) plans.push_back(readPlan(query));
     return plans;
@@ -102,20 +110,8 @@ std::vector<PlanRecord> PlanRepository::listAll()
 
 Page<PlanRecord> PlanRepository::listPage(const PageRequest& request)
 {
-    const std::string pattern = containsPattern(request.search);
-    Page<PlanRecord> page;
-    {
-        Statement count = connection_.prepare("SELECT COUNT(*) FROM plans" + std::string(kSearch));
-        count.bindAll(request.search, pattern);
-        count.step();
-        page.total = count.integer(0);
-    }
-    Statement query = connection_.prepare(select(std::string(kSearch) + " " +
-                                                 sortColumns().orderBy(request.sortBy, request.descending, "id") +
-                                                 " LIMIT ?3 OFFSET ?4"));
-    query.bindAll(request.search, pattern, request.pageSize, request.offset());
-    while (query.step()) page.rows.push_back(readPlan(query));
-    return page;
+    return searchedPage<PlanRecord>(connection_, std::string(kColumns), "FROM plans" + std::string(kSearch),
+                                    sortColumns().orderBy(request.sortBy, request.descending, "id"), request, readPlan);
 }
 
 std::int64_t PlanRepository::insert(const PlanRecord& plan)
@@ -123,8 +119,7 @@ std::int64_t PlanRepository::insert(const PlanRecord& plan)
     Statement insert = connection_.prepare(
         "INSERT INTO plans (key, name, price_cents, currency, interval, stripe_price_id, traffic_limit, "
         "devices_number, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    insert.bindAll(plan.key, plan.name, plan.priceCents, plan.currency, plan.interval, plan.stripePriceId,
-                   plan.trafficLimit, plan.devicesNumber, plan.createdAt, plan.updatedAt);
+    bindColumns(insert, plan);
     insert.run();
     return connection_.lastInsertId();
 }
@@ -133,9 +128,9 @@ void PlanRepository::update(const PlanRecord& plan)
 {
     Statement update = connection_.prepare(
         "UPDATE plans SET key = ?, name = ?, price_cents = ?, currency = ?, interval = ?, stripe_price_id = ?, "
-        "traffic_limit = ?, devices_number = ?, updated_at = ? WHERE id = ?");
-    update.bindAll(plan.key, plan.name, plan.priceCents, plan.currency, plan.interval, plan.stripePriceId,
-                   plan.trafficLimit, plan.devicesNumber, plan.updatedAt, plan.id);
+        "traffic_limit = ?, devices_number = ?, created_at = ?, updated_at = ? WHERE id = ?");
+    bindColumns(update, plan);
+    update.bind(11, plan.id);
     update.run();
 }
 

@@ -1,6 +1,7 @@
 #include "storage/user_repository.h"
 
 #include "storage/database.h"
+#include "storage/searched_page.h"
 
 namespace zuvo::devbackend {
 namespace {
@@ -44,6 +45,15 @@ std::optional<UserRecord> findOne(Connection& connection, std::string_view where
     query.bind(1, value);
     if (!query.step()) return std::nullopt;
     return readUser(query);
+}
+
+// Binds every column but id, in the column order of the INSERT and UPDATE below (1 to 17).
+void bindColumns(Statement& statement, const UserRecord& user)
+{
+    statement.bindAll(user.uuid, user.code, user.name, user.email, user.passwordHash, user.isAdmin, user.active,
+                      user.subscription, user.planId, user.stripeCustomerId, user.stripeSubscriptionId,
+                      user.subscriptionStartedAt, user.subscriptionEndsAt, user.subscriptionRenewedAt,
+                      user.subscriptionCanceledAt, user.createdAt, user.updatedAt);
 }
 
 } // namespace
@@ -100,10 +110,7 @@ std::int64_t UserRepository::insert(const UserRecord& user)
         "stripe_customer_id, stripe_subscription_id, subscription_started_at, subscription_ends_at, "
         "subscription_renewed_at, subscription_canceled_at, created_at, updated_at) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    insert.bindAll(user.uuid, user.code, user.name, user.email, user.passwordHash, user.isAdmin, user.active,
-                   user.subscription, user.planId, user.stripeCustomerId, user.stripeSubscriptionId,
-                   user.subscriptionStartedAt, user.subscriptionEndsAt, user.subscriptionRenewedAt,
-                   user.subscriptionCanceledAt, user.createdAt, user.updatedAt);
+    bindColumns(insert, user);
     insert.run();
     return connection_.lastInsertId();
 }
@@ -115,10 +122,8 @@ void UserRepository::update(const UserRecord& user)
         "subscription = ?, plan_id = ?, stripe_customer_id = ?, stripe_subscription_id = ?, "
         "subscription_started_at = ?, subscription_ends_at = ?, subscription_renewed_at = ?, "
         "subscription_canceled_at = ?, created_at = ?, updated_at = ? WHERE id = ?");
-    update.bindAll(user.uuid, user.code, user.name, user.email, user.passwordHash, user.isAdmin, user.active,
-                   user.subscription, user.planId, user.stripeCustomerId, user.stripeSubscriptionId,
-                   user.subscriptionStartedAt, user.subscriptionEndsAt, user.subscriptionRenewedAt,
-                   user.subscriptionCanceledAt, user.createdAt, user.updatedAt, user.id);
+    bindColumns(update, user);
+    update.bind(18, user.id);
     update.run();
 }
 
@@ -134,20 +139,8 @@ UserUsage UserRepository::usage(std::int64_t userId)
 
 Page<UserRecord> UserRepository::listPage(const PageRequest& request)
 {
-    const std::string pattern = containsPattern(request.search);
-    Page<UserRecord> page;
-    {
-        Statement count = connection_.prepare("SELECT COUNT(*) FROM users" + std::string(kSearch));
-        count.bindAll(request.search, pattern);
-        count.step();
-        page.total = count.integer(0);
-    }
-    Statement query = connection_.prepare("SELECT " + std::string(kColumns) + " FROM users" + std::string(kSearch) +
-                                          " " + sortColumns().orderBy(request.sortBy, request.descending, "id") +
-                                          " LIMIT ?3 OFFSET ?4");
-    query.bindAll(request.search, pattern, request.pageSize, request.offset());
-    while (query.step()) page.rows.push_back(readUser(query));
-    return page;
+    return searchedPage<UserRecord>(connection_, std::string(kColumns), "FROM users" + std::string(kSearch),
+                                    sortColumns().orderBy(request.sortBy, request.descending, "id"), request, readUser);
 }
 
 } // namespace zuvo::devbackend
