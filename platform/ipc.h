@@ -49,6 +49,11 @@ public:
     StopSignal(const StopSignal&) = delete;
     StopSignal& operator=(const StopSignal&) = delete;
 
+    // False when the underlying event could not be created (Windows; `creationError` says
+    // why); such a signal can neither be raised nor waited for.
+    bool valid() const;
+    std::uint32_t creationError() const;
+
     void request();
     bool requested() const;
     // True when the signal was raised before `timeout` passed.
@@ -72,7 +77,8 @@ public:
 };
 
 struct AcceptResult {
-    enum class Outcome { Connected, Stopped, Failed };
+    // NoClient: the round ended without a client (one that left at once); loop again.
+    enum class Outcome { Connected, NoClient, Stopped, Failed };
     Outcome outcome = Outcome::Stopped;
     std::unique_ptr<Connection> connection; // when Connected
     std::uint32_t errorCode = 0;            // when Failed

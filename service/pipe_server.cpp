@@ -31,6 +31,7 @@ void PipeServer::runPipeServer(const platform::ipc::StopSignal& stop)
             log_.writeServiceLog(accepted.failureText);
             stop.waitFor(kRetryPause);
             break;
+        case AcceptResult::Outcome::NoClient:
         case AcceptResult::Outcome::Stopped:
             break;
         }

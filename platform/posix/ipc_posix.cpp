@@ -121,6 +121,7 @@ struct StopSignal::Impl {
     std::atomic<bool> raised{false};
     int readEnd = -1;
     int writeEnd = -1;
+    int error = 0;
 };
 
 StopSignal::StopSignal() : impl_(std::make_unique<Impl>())
@@ -129,12 +130,24 @@ StopSignal::StopSignal() : impl_(std::make_unique<Impl>())
     if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
         impl_->readEnd = ends[0];
         impl_->writeEnd = ends[1];
+    } else {
+        impl_->error = errno;
     }
+}
+
+bool StopSignal::valid() const
+{
+    return impl_->readEnd >= 0;
+}
+
+std::uint32_t StopSignal::creationError() const
+{
+    return static_cast<std::uint32_t>(impl_->error);
 }
 
 StopSignal::~StopSignal()
 {
-    if (impl_->readEnd >= 0) {
+    if (valid()) {
         close(impl_->readEnd);
         close(impl_->writeEnd);
     }
@@ -233,7 +246,10 @@ public:
     {
         for (;;) {
             if (stop.requested() || !waitReadable(fd_.get(), stop)) {
-                return {};
+                AcceptResult result;
+                result.outcome = stop.requested() ? AcceptResult::Outcome::Stopped
+                                                  : AcceptResult::Outcome::NoClient;
+                return result;
             }
             const int client = accept4(fd_.get(), nullptr, nullptr, SOCK_CLOEXEC);
             if (client >= 0) {

@@ -25,7 +25,7 @@ namespace {
 using namespace std::chrono_literals;
 using Stage = ExchangeResult::Stage;
 
-std::string uniqueEndpoint(const test_support::TempDir& temp)
+std::string uniqueEndpoint([[maybe_unused]] const test_support::TempDir& temp)
 {
 #ifdef _WIN32
     static std::atomic<int> counter{0};
@@ -36,6 +36,19 @@ std::string uniqueEndpoint(const test_support::TempDir& temp)
 #endif
 }
 
+// On Windows the pipe exists only once the server thread has created its instance.
+ExchangeResult exchangeWhenListening(const std::string& endpoint, std::string_view bytes)
+{
+    for (int attempt = 0;; ++attempt) {
+        auto result = ipc::exchange(endpoint, bytes);
+        if (result.stage != Stage::Connect || result.errorCode != kErrorFileNotFound ||
+            attempt == 30000) {
+            return result;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+}
+
 // A client that connects and holds the connection without sending anything.
 class IdleClient {
 public:
@@ -43,8 +56,11 @@ public:
     {
 #ifdef _WIN32
         const auto name = utf8ToUtf16(endpoint);
-        handle_ = CreateFileW(reinterpret_cast<LPCWSTR>(name.c_str()), GENERIC_READ | GENERIC_WRITE,
-                              0, nullptr, OPEN_EXISTING, 0, nullptr);
+        for (int attempt = 0; attempt < 30000 && handle_ == INVALID_HANDLE_VALUE; ++attempt) {
+            handle_ = CreateFileW(reinterpret_cast<LPCWSTR>(name.c_str()),
+                                  GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+            std::this_thread::sleep_for(1ms);
+        }
 #else
         fd_ = socket(AF_UNIX, SOCK_SEQPACKET, 0);
         sockaddr_un address{};
@@ -115,7 +131,7 @@ protected:
 TEST_F(IpcTest, ExchangeCarriesOneMessageEachWay)
 {
     auto served = serveOnce(encodeWireMessage(u"ok=true;exitCode=0;message=service running"));
-    const auto result = ipc::exchange(endpoint, encodeWireMessage(u"status"));
+    const auto result = exchangeWhenListening(endpoint, encodeWireMessage(u"status"));
     EXPECT_EQ(served.get(), encodeWireMessage(u"status"));
     ASSERT_EQ(result.stage, Stage::Answered);
     EXPECT_EQ(decodeWireMessage(result.answerBytes), u"ok=true;exitCode=0;message=service running");
@@ -124,13 +140,13 @@ TEST_F(IpcTest, ExchangeCarriesOneMessageEachWay)
 TEST_F(IpcTest, AnswerLimitIs8190Bytes)
 {
     auto served = serveOnce(std::string(kAnswerReadLimit, 'a'));
-    auto result = ipc::exchange(endpoint, encodeWireMessage(u"xray_last_error"));
+    auto result = exchangeWhenListening(endpoint, encodeWireMessage(u"xray_last_error"));
     served.get();
     ASSERT_EQ(result.stage, Stage::Answered);
     EXPECT_EQ(result.answerBytes.size(), kAnswerReadLimit);
 
     served = serveOnce(std::string(kAnswerReadLimit + 2, 'a'));
-    result = ipc::exchange(endpoint, encodeWireMessage(u"xray_last_error"));
+    result = exchangeWhenListening(endpoint, encodeWireMessage(u"xray_last_error"));
     served.get();
     EXPECT_EQ(result.stage, Stage::Read);
     EXPECT_EQ(result.errorCode, kErrorMoreData);
@@ -139,7 +155,7 @@ TEST_F(IpcTest, AnswerLimitIs8190Bytes)
 TEST_F(IpcTest, ClosedWithoutAnswerEndsInTheRead)
 {
     auto served = serveOnce(std::nullopt);
-    const auto result = ipc::exchange(endpoint, encodeWireMessage(u"status"));
+    const auto result = exchangeWhenListening(endpoint, encodeWireMessage(u"status"));
     served.get();
     EXPECT_EQ(result.stage, Stage::Read);
     EXPECT_NE(result.errorCode, 0u);
@@ -148,7 +164,7 @@ TEST_F(IpcTest, ClosedWithoutAnswerEndsInTheRead)
 TEST_F(IpcTest, RequestsOverTheReadLimitAreNotDelivered)
 {
     auto served = serveOnce(std::string("x"));
-    ipc::exchange(endpoint, std::string(kRequestReadLimit + 2, 's'));
+    exchangeWhenListening(endpoint, std::string(kRequestReadLimit + 2, 's'));
     EXPECT_EQ(served.get(), std::nullopt);
 }
 

@@ -18,7 +18,7 @@ std::string wire(std::u16string_view text)
     return platform::encodeWireMessage(text);
 }
 
-std::string answerOf(const ServiceProcess& service, const std::string& bytes)
+std::string answerOf(ServiceProcess& service, const std::string& bytes)
 {
     const auto result = service.exchangeBytes(bytes);
     if (result.stage != platform::ipc::ExchangeResult::Stage::Answered) {
@@ -86,9 +86,8 @@ TEST_F(FixedAnswers, OnlyOperationAnswersAreLogged)
     ASSERT_EQ(answerOf(*service, wire(u"STATUS")), kUnknownAction);
     ASSERT_EQ(answerOf(*service, wire(u"xray_status")).rfind("ok=true", 0), 0u);
     const auto log = service->serviceLog();
-    EXPECT_NE(log.find("] Received command: STATUS\n"), std::string::npos);
-    EXPECT_NE(log.find("] Response: ok=true;exitCode=0;running=false;message=xray status\n"),
-              std::string::npos);
+    EXPECT_TRUE(service->logged("Received command: STATUS"));
+    EXPECT_TRUE(service->logged("Response: ok=true;exitCode=0;running=false;message=xray status"));
     EXPECT_EQ(log.find("Response: ok=false;exitCode=-2"), std::string::npos);
     EXPECT_EQ(log.find("Response: " + std::string(kServiceRunning)), std::string::npos);
 }

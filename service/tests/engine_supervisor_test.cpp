@@ -47,10 +47,6 @@ protected:
         return answer;
     }
 
-    bool logHas(const std::string& line) const
-    {
-        return service.serviceLog().find("] " + line + "\n") != std::string::npos;
-    }
 
     ServiceProcess service;
 };
@@ -60,27 +56,28 @@ TEST_F(EngineLifecycle, StartsOnceKeepsTheFirstConfigurationAndStops)
     EXPECT_EQ(service.request(config("first.json")), kStarted);
     EXPECT_EQ(service.request("xray_status"), kRunning);
     EXPECT_EQ(service.request(config("second.json")), kStarted);
-    EXPECT_TRUE(logHas("[XRAY] " + std::string(kEngineFile) + " already running."));
+    EXPECT_TRUE(service.logged("[XRAY] " + std::string(kEngineFile) + " already running."));
     const auto calls = service.standIns().calls(StandIn::Engine);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].back(), platform::pathToUtf8(std::filesystem::weakly_canonical(
                                    service.dataDir() / "first.json")));
 
     EXPECT_EQ(service.request("xray_stop"), kStopped);
-    EXPECT_TRUE(logHas("[XRAY] stopped."));
+    EXPECT_TRUE(service.logged("[XRAY] stopped."));
     EXPECT_EQ(service.request("xray_status"), kNoEngine);
     EXPECT_EQ(service.request("xray_last_error"),
-              "ok=true;exitCode=0;message=Xray stand-in running with " + calls[0].back() + "\n");
+              "ok=true;exitCode=0;message=Xray stand-in running with " + calls[0].back() +
+                  test_support::kTextLineEnd);
 }
 
 TEST_F(EngineLifecycle, RejectedConfigurationAnswersTheEnginesCodeAndReason)
 {
     EXPECT_EQ(service.request(config("bad.json", R"({"outbounds":[]})")),
               "ok=false;exitCode=23;message=xray start finished");
-    EXPECT_TRUE(logHas("[XRAY] exited immediately. Code=23"));
+    EXPECT_TRUE(service.logged("[XRAY] exited immediately. Code=23"));
     EXPECT_EQ(service.request("xray_status"), kNoEngine);
     const auto lastError = service.request("xray_last_error").value_or("");
-    const std::string reason = "no outbound tagged \"proxy\"\n";
+    const std::string reason = std::string("no outbound tagged \"proxy\"") + test_support::kTextLineEnd;
     ASSERT_GE(lastError.size(), reason.size());
     EXPECT_EQ(lastError.substr(lastError.size() - reason.size()), reason);
 }
@@ -124,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, EngineThatDiesLater,
 TEST_F(EngineLifecycle, StopWithoutEngineIsStillOk)
 {
     EXPECT_EQ(service.request("xray_stop"), kStopped);
-    EXPECT_TRUE(logHas("[XRAY] stop requested, but no xray process exists."));
+    EXPECT_TRUE(service.logged("[XRAY] stop requested, but no xray process exists."));
 }
 
 TEST_F(EngineLifecycle, LastErrorFallsBackToTheEnginesErrorLog)
@@ -143,9 +140,8 @@ TEST(EngineExecutable, MissingAnswersFileNotFound)
     test_support::writeWholeFile(service.dataDir() / "c.json", test_support::kUsableEngineConfig);
     EXPECT_EQ(service.request("xray_start " + platform::pathToUtf8(service.dataDir() / "c.json")),
               "ok=false;exitCode=2;message=xray start finished");
-    EXPECT_NE(service.serviceLog().find("] [XRAY] " + std::string(platform::kSpawnFunctionName) +
-                                        " failed. Error=2\n"),
-              std::string::npos);
+    EXPECT_TRUE(service.logged("[XRAY] " + std::string(platform::kSpawnFunctionName) +
+                               " failed. Error=2"));
     EXPECT_EQ(service.request("xray_status"), kNoEngine);
 }
 

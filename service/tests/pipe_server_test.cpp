@@ -75,9 +75,10 @@ TEST(StopControl, WhileWaitingForAClientEndsTheServiceCleanly)
     ServiceProcess service;
     EXPECT_EQ(service.stop(), 0u);
     const auto log = service.serviceLog();
-    const auto requested = log.find("] Service stop requested.\n");
-    const auto loopStopped = log.find("] Pipe server loop stopped.\n");
-    const auto stopped = log.find("] ZuvoVPNService stopped.\n");
+    const auto line = [&](const char* text) { return log.find(text + std::string(test_support::kTextLineEnd)); };
+    const auto requested = line("] Service stop requested.");
+    const auto loopStopped = line("] Pipe server loop stopped.");
+    const auto stopped = line("] ZuvoVPNService stopped.");
     ASSERT_NE(requested, std::string::npos) << log;
     EXPECT_TRUE(requested < loopStopped && loopStopped < stopped && stopped != std::string::npos)
         << log;
@@ -105,14 +106,13 @@ TEST(StopControl, StopsARunningEngine)
     ASSERT_EQ(service.request("xray_start " + platform::pathToUtf8(service.dataDir() / "c.json")),
               "ok=true;exitCode=0;message=xray start finished");
     EXPECT_EQ(service.stop(), 0u);
-    const auto log = service.serviceLog();
-    EXPECT_NE(log.find("] [XRAY] stopped.\n"), std::string::npos) << log;
+    EXPECT_TRUE(service.logged("[XRAY] stopped.")) << service.serviceLog();
 }
 
-TEST(OneClientAtATime, ClientsArrivingWhileBusyAreServedAfterwards)
+TEST(OneClientAtATime, ClientsArrivingWhileBusyAreNotServedMeanwhile)
 {
     ServiceProcess service;
-    service.standIns().set(StandIn::RouteHelper, {{"sleep_ms", "1000"}});
+    service.standIns().set(StandIn::RouteHelper, {{"sleep_ms", "2000"}});
     std::atomic<bool> firstAnswered{false};
     auto first = std::async(std::launch::async, [&] {
         auto answer = service.request("route_start h");
@@ -122,9 +122,17 @@ TEST(OneClientAtATime, ClientsArrivingWhileBusyAreServedAfterwards)
     while (service.standIns().calls(StandIn::RouteHelper).empty()) {
         std::this_thread::sleep_for(10ms);
     }
+#ifdef _WIN32
+    // The one pipe instance is taken while the first client is served: busy at once.
+    const auto second = platform::ipc::exchange(service.endpoint(), platform::encodeWireMessage(u"status"));
+    EXPECT_EQ(second.stage, ExchangeResult::Stage::Connect);
+    EXPECT_EQ(second.errorCode, platform::ipc::kErrorPipeBusy);
+#else
+    // The second client waits in the socket's backlog and is served once the first is.
     const auto second = service.request("status");
     EXPECT_TRUE(firstAnswered);
     EXPECT_EQ(second, kServiceRunning);
+#endif
     EXPECT_EQ(first.get(), "ok=true;exitCode=0;message=helper finished");
 }
 

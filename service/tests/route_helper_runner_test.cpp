@@ -48,7 +48,7 @@ TEST(RouteHelperTimeout, KillsTheHelperAndAnswers1460)
     service.standIns().set(StandIn::RouteHelper, {{"sleep_ms", "600000"}});
     EXPECT_EQ(service.request("route_start 10.0.0.1"),
               "ok=false;exitCode=1460;message=helper finished");
-    EXPECT_NE(service.serviceLog().find("] Process timeout.\n"), std::string::npos);
+    EXPECT_TRUE(service.logged("Process timeout."));
     // The service is free again at once: the helper was not waited for.
     EXPECT_EQ(service.request("status"), "ok=true;exitCode=0;message=service running");
 }
@@ -60,9 +60,7 @@ TEST(RouteHelperMissing, AnswersFileNotFound)
         {"ZUVO_VPN_ROUTE_HELPER_PATH", platform::pathToUtf8(elsewhere.path() / "missing")}});
     EXPECT_EQ(service.request("route_stop 10.0.0.1"),
               "ok=false;exitCode=2;message=helper finished");
-    EXPECT_NE(service.serviceLog().find(std::string("] ") + platform::kSpawnFunctionName +
-                                        " failed. Error=2\n"),
-              std::string::npos);
+    EXPECT_TRUE(service.logged(platform::kSpawnFunctionName + std::string(" failed. Error=2")));
 }
 
 } // namespace

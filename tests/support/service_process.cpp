@@ -107,12 +107,23 @@ ServiceProcess::~ServiceProcess()
     stop();
 }
 
-platform::ipc::ExchangeResult ServiceProcess::exchangeBytes(std::string_view bytes) const
+platform::ipc::ExchangeResult ServiceProcess::exchangeBytes(std::string_view bytes)
 {
-    return platform::ipc::exchange(endpoint_, bytes);
+    using platform::ipc::ExchangeResult;
+    const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
+    for (;;) {
+        auto result = platform::ipc::exchange(endpoint_, bytes);
+        const bool noInstance = result.stage == ExchangeResult::Stage::Connect &&
+                                (result.errorCode == platform::ipc::kErrorFileNotFound ||
+                                 result.errorCode == platform::ipc::kErrorPipeBusy);
+        if (!noInstance || !running() || std::chrono::steady_clock::now() > deadline) {
+            return result;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
-std::optional<std::string> ServiceProcess::request(std::string_view text) const
+std::optional<std::string> ServiceProcess::request(std::string_view text)
 {
     const auto result =
         exchangeBytes(platform::encodeWireMessage(platform::utf8ToUtf16(text)));
@@ -125,6 +136,11 @@ std::optional<std::string> ServiceProcess::request(std::string_view text) const
 std::string ServiceProcess::serviceLog() const
 {
     return readWholeFile(logFile());
+}
+
+bool ServiceProcess::logged(std::string_view line) const
+{
+    return serviceLog().find("] " + std::string(line) + kTextLineEnd) != std::string::npos;
 }
 
 std::string ServiceProcess::output() const

@@ -40,11 +40,15 @@ public:
     const StandInControl& standIns() const { return standIns_; }
 
     // One exchange with the service: the request as UTF-8 text, the answer as UTF-8 text
-    // without its terminating NUL; nullopt when no answer came.
-    std::optional<std::string> request(std::string_view text) const;
-    platform::ipc::ExchangeResult exchangeBytes(std::string_view bytes) const;
+    // without its terminating NUL; nullopt when no answer came. Both retry the connection
+    // while the service runs but has no free endpoint (on Windows a pipe instance exists only
+    // while the loop listens); use platform::ipc::exchange for a single attempt.
+    std::optional<std::string> request(std::string_view text);
+    platform::ipc::ExchangeResult exchangeBytes(std::string_view bytes);
 
     std::string serviceLog() const;
+    // True when the service log holds a line with exactly this text (after its time stamp).
+    bool logged(std::string_view line) const;
     std::string output() const;
 
     // Raises the stop control and waits for the process to end; returns its exit code.
@@ -65,6 +69,13 @@ private:
     std::optional<platform::Process> process_;
     std::optional<std::uint32_t> exitCode_;
 };
+
+// Line end of the service log and of the stand-ins' text output: CR LF on Windows.
+#ifdef _WIN32
+inline constexpr const char* kTextLineEnd = "\r\n";
+#else
+inline constexpr const char* kTextLineEnd = "\n";
+#endif
 
 // Reads a whole file; empty when it does not exist.
 std::string readWholeFile(const std::filesystem::path& file);
