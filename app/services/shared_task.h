@@ -49,8 +49,12 @@ public:
         co_await finished;
         if (state->error)
             std::rethrow_exception(state->error);
-        if constexpr (!std::is_void_v<T>)
-            co_return *state->value;
+        if constexpr (!std::is_void_v<T>) {
+            // A copy: QCoro moves from any lvalue handed to co_return, and the other waiters
+            // still need the value.
+            T value = *state->value;
+            co_return value;
+        }
     }
 
 private:
