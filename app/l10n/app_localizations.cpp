@@ -1,5 +1,7 @@
 #include "l10n/app_localizations.h"
 
+#include "theme/theme_controller.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QJSEngine>
@@ -87,6 +89,13 @@ void AppLocalizations::attach(QQmlEngine* engine) {
     if (engine && !engines_.contains(engine)) {
         engines_.append(engine);
     }
+}
+
+void AppLocalizations::follow(ThemeController& theme) {
+    disconnect(followed_);
+    followed_ = connect(&theme, &ThemeController::localeChanged, this,
+                        [this, &theme] { apply(theme.locale()); });
+    apply(theme.locale());
 }
 
 void AppLocalizations::installTranslators(const QString& languageCode) {

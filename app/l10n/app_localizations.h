@@ -12,15 +12,16 @@
 class QJSEngine;
 class QQmlEngine;
 class QTranslator;
+class ThemeController;
 
 // The UI language: installs the texts of English, Arabic, Russian or Persian and tells the
 // views which way to lay out. Screens look texts up by ID, qsTrId("common.cancel") in QML and
 // qtTrId("common.cancel") in C++; the IDs and their English sources are in text_catalogue.cpp.
+// The language itself is the user's choice that ThemeController keeps; at start-up the frame
+// calls AppLocalizations::instance().follow(ThemeController::instance()).
 //
-// The root window mirrors for Arabic and Persian with
-//     LayoutMirroring.enabled: AppLocalizations.rightToLeft
-//     LayoutMirroring.childrenInherit: true
-// set on the ApplicationWindow itself, so popups, menus and dialogs mirror too.
+// ThemedWindow mirrors for Arabic and Persian with LayoutMirroring bound to rightToLeft on the
+// window itself, so that popups, menus and dialogs mirror too.
 class AppLocalizations : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -51,6 +52,9 @@ public:
     void apply(const QString& localeName);
     // An engine to retranslate on every switch, for as long as it lives.
     void attach(QQmlEngine* engine);
+    // Applies the controller's language now and whenever it changes; replaces any controller
+    // followed before.
+    void follow(ThemeController& theme);
 
     QString languageCode() const { return languageCode_; }
     bool isRightToLeft() const { return isRightToLeftLanguage(languageCode_); }
@@ -66,6 +70,7 @@ private:
 
     QString languageCode_;
     QList<QPointer<QQmlEngine>> engines_;
+    QMetaObject::Connection followed_;
     std::unique_ptr<QTranslator> appTranslator_;
     std::unique_ptr<QTranslator> toolkitTranslator_;
 };

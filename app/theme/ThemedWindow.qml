@@ -28,6 +28,11 @@ ApplicationWindow {
     Material.background: colors.pageBackground
     Material.foreground: colors.contentOnSurface
 
+    // Arabic and Persian mirror the whole window. Set on the window, not its content, so that
+    // popups, menus and dialogs mirror as well.
+    LayoutMirroring.enabled: AppLocalizations.rightToLeft
+    LayoutMirroring.childrenInherit: true
+
     color: colors.pageBackground
     Behavior on color {
         ColorAnimation { duration: 200 }

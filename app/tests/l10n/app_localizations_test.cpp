@@ -1,10 +1,15 @@
 #include "l10n/app_localizations.h"
+#include "services/preferences.h"
+#include "theme/theme_controller.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QLibraryInfo>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 class AppLocalizationsTest : public QObject {
     Q_OBJECT
@@ -22,6 +27,9 @@ private slots:
     void reapplyingTheSameLanguageChangesNothing();
     void toolkitTextsFollowTheLanguage_data();
     void toolkitTextsFollowTheLanguage();
+    void startsInTheStoredLanguage_data();
+    void startsInTheStoredLanguage();
+    void followsTheLanguageMenu();
 };
 
 void AppLocalizationsTest::showsTheTextsOfTheChosenLanguage_data() {
@@ -186,6 +194,57 @@ void AppLocalizationsTest::toolkitTextsFollowTheLanguage() {
     AppLocalizations::instance().apply(language);
 
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), expected);
+}
+
+void AppLocalizationsTest::startsInTheStoredLanguage_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("first start") << QString() << "en";
+    QTest::newRow("persian") << "fa"
+                             << "fa";
+    QTest::newRow("russian") << "ru"
+                             << "ru";
+    QTest::newRow("unknown language") << "de"
+                                      << "en";
+    QTest::newRow("not a language") << "klingon"
+                                    << "en";
+}
+
+void AppLocalizationsTest::startsInTheStoredLanguage() {
+    QFETCH(QString, stored);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Preferences preferences(
+        std::make_unique<QSettings>(dir.filePath("preferences.ini"), QSettings::IniFormat));
+    if (!stored.isNull()) {
+        preferences.setString(QStringLiteral("language_code"), stored);
+    }
+    ThemeController theme(preferences);
+    AppLocalizations::instance().follow(theme);
+
+    theme.loadTheme();
+
+    QCOMPARE(AppLocalizations::instance().languageCode(), expected);
+}
+
+void AppLocalizationsTest::followsTheLanguageMenu() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Preferences preferences(
+        std::make_unique<QSettings>(dir.filePath("preferences.ini"), QSettings::IniFormat));
+    ThemeController theme(preferences);
+    auto& localizations = AppLocalizations::instance();
+    localizations.follow(theme);
+
+    theme.changeLanguage(QStringLiteral("ar"));
+    QCOMPARE(qtTrId("common.settings"), QStringLiteral("الإعدادات"));
+    QVERIFY(localizations.isRightToLeft());
+
+    theme.changeLanguage(QStringLiteral("ru"));
+    QCOMPARE(qtTrId("common.settings"), QStringLiteral("Настройки"));
+    QVERIFY(!localizations.isRightToLeft());
 }
 
 QTEST_MAIN(AppLocalizationsTest)

@@ -1,40 +1,43 @@
 #include "l10n/app_localizations.h"
+#include "support/offscreen_render.h"
+#include "support/ui_test_environment.h"
 
-#include <QDir>
-#include <QQmlApplicationEngine>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
+#include <memory>
 
-// Loads a small form with the real QML engine offscreen, switches the language at run time
-// and checks that texts change (the engine is retranslated because its view uses the
-// AppLocalizations singleton) and that Arabic and Persian lay the form out right to left.
-// Each language leaves a screenshot under <build>/screenshots for review.
+// Shows a small page in the product's ThemedWindow with the real QML engine, switches the
+// language at run time and checks that the texts change (the engine is retranslated because
+// its QML uses the AppLocalizations singleton) and that Arabic and Persian lay out the whole
+// window right to left, the snack bar popup included. Each language leaves a screenshot
+// l10n_mirrored_form_<language>.png under <build>/screenshots for review.
 class RightToLeftLayoutTest : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase();
+    void cleanupTestCase() { view_.reset(); }
     void switchesTextsAndDirectionAtRunTime_data();
     void switchesTextsAndDirectionAtRunTime();
 
 private:
     QQuickItem* item(const char* objectName) const;
     qreal centreX(const char* objectName) const;
-    void saveScreenshot(const QString& language) const;
 
-    QQmlApplicationEngine engine_;
-    QQuickWindow* window_ = nullptr;
+    QQmlEngine engine_;
+    std::unique_ptr<zuvo::test::OffscreenView> view_;
 };
 
 void RightToLeftLayoutTest::initTestCase() {
+    zuvo::test::setUpUiTestEnvironment();
+    zuvo::test::prepareEngine(engine_);
     AppLocalizations::instance().apply(QStringLiteral("en"));
-    engine_.load(QUrl::fromLocalFile(QStringLiteral(ZUVO_L10N_TEST_DIR "/mirrored_form_view.qml")));
-    QVERIFY(!engine_.rootObjects().isEmpty());
-    window_ = qobject_cast<QQuickWindow*>(engine_.rootObjects().constFirst());
-    QVERIFY(window_);
-    QVERIFY(QTest::qWaitForWindowExposed(window_));
+    view_ = std::make_unique<zuvo::test::OffscreenView>(
+        engine_, QUrl::fromLocalFile(QStringLiteral(ZUVO_L10N_TEST_DIR "/MirroredForm.qml")),
+        QSize(520, 400));
 }
 
 void RightToLeftLayoutTest::switchesTextsAndDirectionAtRunTime_data() {
@@ -54,10 +57,10 @@ void RightToLeftLayoutTest::switchesTextsAndDirectionAtRunTime() {
     QFETCH(QString, title);
     // Start from the other direction so that every row is a real switch.
     AppLocalizations::instance().apply(rightToLeft ? QStringLiteral("ru") : QStringLiteral("fa"));
-    QVERIFY(QQuickTest::qWaitForPolish(window_));
+    QVERIFY(QQuickTest::qWaitForPolish(&view_->window()));
 
     AppLocalizations::instance().apply(language);
-    QVERIFY(QQuickTest::qWaitForPolish(window_));
+    QVERIFY(QQuickTest::qWaitForPolish(&view_->window()));
 
     QCOMPARE(item("pageTitle")->property("text").toString(), title);
     QCOMPARE(item("languageCode")->property("text").toString(), language.toUpper());
@@ -75,12 +78,11 @@ void RightToLeftLayoutTest::switchesTextsAndDirectionAtRunTime() {
         QVERIFY(centreX("pageTitle") < centreX("languageCode"));
         QVERIFY(centreX("snackText") < centreX("snackAction"));
     }
-    saveScreenshot(language);
+    view_->grabToPng(QStringLiteral("l10n_mirrored_form_") + language);
 }
 
 QQuickItem* RightToLeftLayoutTest::item(const char* objectName) const {
-    // The header and the popup layer are not inside the content, so search the whole window.
-    auto* found = window_->findChild<QQuickItem*>(QString::fromLatin1(objectName));
+    auto* found = qobject_cast<QQuickItem*>(view_->find(QString::fromLatin1(objectName)));
     if (!found) {
         qFatal("no item %s in the view", objectName);
     }
@@ -90,13 +92,6 @@ QQuickItem* RightToLeftLayoutTest::item(const char* objectName) const {
 qreal RightToLeftLayoutTest::centreX(const char* objectName) const {
     const QQuickItem* target = item(objectName);
     return target->mapToScene(QPointF(target->width() / 2, 0)).x();
-}
-
-void RightToLeftLayoutTest::saveScreenshot(const QString& language) const {
-    const QString dir = qEnvironmentVariable("ZUVO_SCREENSHOT_DIR", QDir::currentPath());
-    QDir().mkpath(dir);
-    const QString path = dir + QStringLiteral("/l10n_mirrored_form_%1.png").arg(language);
-    QVERIFY2(window_->grabWindow().save(path), qPrintable(path));
 }
 
 QTEST_MAIN(RightToLeftLayoutTest)

@@ -1,37 +1,32 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zuvo.App
 
-// A small form in the shape of the screens: a tool bar, a row of label, field, button and icon
-// over a few controls, and a snack bar. The mirroring is set on the window itself, as the frame
-// does, so that popups (snack bars, menus, dialogs) mirror as well.
-ApplicationWindow {
-    width: 520
-    height: 390
-    visible: true
-
-    LayoutMirroring.enabled: AppLocalizations.rightToLeft
-    LayoutMirroring.childrenInherit: true
+// A small page in the shape of the screens, shown inside the product's ThemedWindow: a tool
+// bar, a row of label, field, button and icon over a few controls, and a snack bar (a popup,
+// which lives outside the page in the window's overlay).
+Page {
+    readonly property QtObject colors: ApplicationWindow.window.colors
 
     header: ToolBar {
-        // No elevation: the shadow effect needs a GPU, and the screenshots render in software.
-        Material.elevation: 0
-
         RowLayout {
             anchors.fill: parent
-            anchors.leftMargin: 12
-            anchors.rightMargin: 12
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
 
             Label {
                 objectName: "pageTitle"
                 text: qsTrId("common.settings")
                 font.bold: true
+                color: colors.contentOnPrimary
                 Layout.fillWidth: true
             }
             Label {
                 objectName: "languageCode"
                 text: AppLocalizations.languageCode.toUpperCase()
+                color: colors.contentOnPrimary
             }
         }
     }
@@ -54,23 +49,21 @@ ApplicationWindow {
                 placeholderText: qsTrId("auth.full_name")
                 Layout.fillWidth: true
             }
-            Button {
+            FilledButton {
                 objectName: "saveButton"
                 text: qsTrId("common.save")
-                highlighted: true
-                Material.elevation: 0
             }
             Rectangle {
                 objectName: "badgeIcon"
                 implicitWidth: 28
                 implicitHeight: 28
                 radius: 14
-                color: Material.accent
+                color: colors.primary
 
                 Label {
                     anchors.centerIn: parent
                     text: "Z"
-                    color: "white"
+                    color: colors.contentOnPrimary
                 }
             }
         }
@@ -82,20 +75,18 @@ ApplicationWindow {
         Switch {
             text: qsTrId("admin.users.active")
             checked: true
-            Material.elevation: 0
         }
         ProgressBar {
             value: 0.3
             Layout.fillWidth: true
         }
         Label {
-            objectName: "description"
             text: qsTrId("settings.mode.allow.description")
             Layout.fillWidth: true
         }
         Label {
             text: qsTrId("auth.error.password_too_short")
-            color: "firebrick"
+            color: colors.error
             Layout.fillWidth: true
         }
         Item {
@@ -104,17 +95,15 @@ ApplicationWindow {
     }
 
     Popup {
-        id: snackBar
         x: 16
         y: parent.height - height - 12
         width: parent.width - 32
         visible: true
         closePolicy: Popup.NoAutoClose
-        Material.elevation: 0
         // Shown at once, so that no screenshot catches it half faded in.
         enter: Transition {}
         background: Rectangle {
-            color: "#323232"
+            color: colors.inverseSurface
             radius: 4
         }
 
@@ -124,14 +113,14 @@ ApplicationWindow {
             Label {
                 objectName: "snackText"
                 text: qsTrId("vpn.error.cannot_start_now")
-                color: "white"
+                color: colors.inverseOnSurface
                 Layout.fillWidth: true
             }
             Button {
                 objectName: "snackAction"
                 text: qsTrId("vpn.action.subscribe")
                 flat: true
-                Material.foreground: Material.accent
+                Material.foreground: colors.inversePrimary
             }
         }
     }
