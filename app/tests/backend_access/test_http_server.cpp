@@ -163,10 +163,11 @@ void TestHttpServer::readFrom(const std::shared_ptr<Connection>& connection) {
     request.body = connection->buffer.mid(bodyStart, contentLength);
     connection->answered = true;
 
-    QList<ScriptedResponse>& queue = routes_[routeKey(request.method, request.path)];
-    ScriptedResponse response{404, {}, {}};
+    const QByteArray key = routeKey(request.method, request.path);
+    QList<ScriptedResponse>& queue = routes_[key];
     if (!queue.isEmpty())
-        response = queue.size() > 1 ? queue.takeFirst() : queue.first();
+        lastAnswers_.insert(key, queue.takeFirst());
+    const ScriptedResponse response = lastAnswers_.value(key, ScriptedResponse{404, {}, {}});
     requests_.append(std::move(request));
     emit requestReceived();
 

@@ -42,7 +42,8 @@ struct RecordedRequest {
 };
 
 // A scriptable HTTP/1.1 server on 127.0.0.1 for the backend's far side. Each route answers
-// from its queue; the last response of a queue repeats. Unscripted routes answer 404.
+// from its queue, each response once; an empty queue repeats the route's last answer.
+// Unscripted routes answer 404.
 // With tls, it speaks HTTPS with a throw-away self-signed certificate that clients refuse.
 class TestHttpServer : public QObject {
     Q_OBJECT
@@ -69,6 +70,7 @@ private:
     QTcpServer* server_ = nullptr;
     bool tls_ = false;
     QHash<QByteArray, QList<ScriptedResponse>> routes_;
+    QHash<QByteArray, ScriptedResponse> lastAnswers_;
     QList<RecordedRequest> requests_;
 };
 

@@ -1,0 +1,256 @@
+// The session store against a scripted backend: when a token is renewed, what each refresh
+// answer does to the stored session, concurrent renewals, and the authentication requests.
+#include "backend_access/backend_fixture.h"
+
+#include <QTest>
+
+using namespace std::chrono_literals;
+using namespace zuvo::test;
+
+namespace {
+
+const QStringList kSessionKeys = {"access_token", "refresh_token", "expires_at", "user"};
+
+ScriptedResponse refreshAnswer(const QByteArray& accessToken, const QByteArray& refreshToken,
+                               const QByteArray& extra = {}) {
+    return ScriptedResponse::json(200, R"({"accessToken":")" + accessToken +
+                                           R"(","refreshToken":")" + refreshToken + "\"" +
+                                           extra + "}");
+}
+
+qint64 secondsUntil(const QString& isoText) {
+    return QDateTime::currentDateTime().secsTo(QDateTime::fromString(isoText, Qt::ISODateWithMs));
+}
+
+void storeSession(BackendFixture& backend, const QString& expiresAt) {
+    awaitTask(backend.storage->write("access_token", "old-access"));
+    awaitTask(backend.storage->write("refresh_token", "refresh-1"));
+    awaitTask(backend.storage->write("expires_at", expiresAt));
+    awaitTask(backend.storage->write("user", R"({"id":7,"email":"a@b.c"})"));
+}
+
+QString inSeconds(int seconds) {
+    return QDateTime::currentDateTime().addSecs(seconds).toString(Qt::ISODateWithMs);
+}
+
+} // namespace
+
+class AuthServiceTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void usesOrRenewsTheStoredToken_data() {
+        QTest::addColumn<QString>("expiresAt");
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<int>("refreshes");
+
+        QTest::newRow("an hour left") << inSeconds(3600) << "old-access" << 0;
+        QTest::newRow("ten seconds left") << inSeconds(10) << "new-access" << 1;
+        QTest::newRow("expired") << inSeconds(-60) << "new-access" << 1;
+        QTest::newRow("unparsable expiry") << "next tuesday" << "new-access" << 1;
+        QTest::newRow("no expiry") << "" << "new-access" << 1;
+    }
+
+    void usesOrRenewsTheStoredToken() {
+        QFETCH(QString, expiresAt);
+        QFETCH(QString, token);
+        QFETCH(int, refreshes);
+
+        BackendFixture backend;
+        storeSession(backend, expiresAt);
+        backend.server.on("POST", "/api/refresh",
+                          refreshAnswer("new-access", "refresh-2", R"(,"expiresInMinutes":30.9)"));
+
+        QCOMPARE(awaitTask(backend.auth->validAccessToken()), std::optional<QString>(token));
+        QCOMPARE(backend.server.count("POST", "/api/refresh"), refreshes);
+        if (refreshes) {
+            const RecordedRequest& refresh = backend.server.requests().at(0);
+            QCOMPARE(refresh.body, QByteArray(R"({"refresh_token":"refresh-1"})"));
+            QVERIFY(refresh.header("Authorization").isEmpty());
+            QCOMPARE(backend.storage->values().value("refresh_token"), QStringLiteral("refresh-2"));
+            const qint64 left = secondsUntil(backend.storage->values().value("expires_at"));
+            QVERIFY2(left > 29 * 60 && left <= 30 * 60, qPrintable(QString::number(left)));
+        }
+    }
+
+    void refreshAnswers_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("cleared");
+        QTest::addColumn<QString>("failure"); // empty: no failure
+
+        QTest::newRow("401 ends the session") << 401 << QByteArray(R"({"message":"Revoked"})")
+                                              << true << QString();
+        QTest::newRow("403 ends the session") << 403 << QByteArray("{}") << true << QString();
+        QTest::newRow("500 keeps the session")
+            << 500 << QByteArray("{}") << false
+            << QStringLiteral("Something went wrong. Please wait and try again.");
+        QTest::newRow("answer without tokens")
+            << 200 << QByteArray(R"({"accessToken":"  ","refreshToken":"r"})") << false
+            << QStringLiteral("The server returned invalid authentication data.");
+    }
+
+    void refreshAnswers() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, cleared);
+        QFETCH(QString, failure);
+
+        BackendFixture backend;
+        storeSession(backend, inSeconds(-1));
+        backend.server.on("POST", "/api/refresh", ScriptedResponse::json(status, body));
+
+        if (failure.isEmpty()) {
+            QCOMPARE(awaitTask(backend.auth->validAccessToken()), std::nullopt);
+            QCOMPARE(awaitTask(backend.auth->_authorizedHeaders()), AuthService::_basicHeaders());
+        } else {
+            QCOMPARE(expectApiException(backend.auth->validAccessToken()).message(), failure);
+            // The call that wanted the headers is not made.
+            QCOMPARE(expectApiException(backend.api->fetchUser()).message(), failure);
+            QCOMPARE(backend.server.count("GET", "/api/me"), 0);
+        }
+        for (const QString& key : kSessionKeys)
+            QCOMPARE(backend.storage->values().contains(key), !cleared);
+    }
+
+    void missingLifetimeMeansFifteenMinutes() {
+        BackendFixture backend;
+        storeSession(backend, inSeconds(-1));
+        backend.server.on("POST", "/api/refresh",
+                          refreshAnswer("new-access", "refresh-2", R"(,"expiresInMinutes":null)"));
+        awaitTask(backend.auth->validAccessToken());
+        const qint64 left = secondsUntil(backend.storage->values().value("expires_at"));
+        QVERIFY2(left > 14 * 60 && left <= 15 * 60, qPrintable(QString::number(left)));
+    }
+
+    void noRefreshTokenMeansNoSessionAndNoRequest() {
+        BackendFixture backend;
+        awaitTask(backend.storage->write("access_token", "old-access"));
+        awaitTask(backend.storage->write("refresh_token", "   "));
+        QCOMPARE(awaitTask(backend.auth->validAccessToken()), std::nullopt);
+        QCOMPARE(expectApiException(backend.auth->refreshTokens()).message(),
+                 QStringLiteral("Your session has expired. Please sign in again."));
+        QVERIFY(backend.server.requests().isEmpty());
+    }
+
+    // The backend rotates refresh tokens: a second request with the same one would be
+    // refused and end the session. Two stores of the same storage share one renewal.
+    void concurrentRenewalsSendOneRefresh() {
+        BackendFixture backend;
+        storeSession(backend, inSeconds(-1));
+        ScriptedResponse slow = refreshAnswer("new-access", "refresh-2");
+        slow.delay = 300ms;
+        backend.server.on("POST", "/api/refresh", slow);
+        backend.server.on("POST", "/api/refresh", ScriptedResponse::json(401, "{}"));
+        backend.server.on("GET", "/api/me", ScriptedResponse::json(200, R"({"id":7})"));
+        const auto otherStore = AuthService::create(
+            {backend.storage, backend.server.baseUrl().toString(), 15000ms, backend.online});
+
+        auto first = backend.api->fetchUser();
+        auto second = otherStore->validAccessToken();
+        QCOMPARE(awaitTask(std::move(first)).value("id", 0), 7);
+        QCOMPARE(awaitTask(std::move(second)), std::optional<QString>("new-access"));
+        // A caller arriving after the renewal finds the renewed token.
+        QCOMPARE(awaitTask(backend.auth->validAccessToken()), std::optional<QString>("new-access"));
+
+        QCOMPARE(backend.server.count("POST", "/api/refresh"), 1);
+        QCOMPARE(backend.server.requests().last().header("Authorization"),
+                 QByteArray("Bearer new-access"));
+        QCOMPARE(backend.server.requests().last().header("X-Authorization"),
+                 QByteArray("Bearer new-access"));
+    }
+
+    void authenticationRequests_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+
+        QTest::newRow("signin") << "signin" << QByteArray("/api/login") << 200
+                                << QByteArray(R"({"email":"a@b.c","password":" pw ","device_uid":"uid-1"})");
+        QTest::newRow("loginByCode") << "loginByCode" << QByteArray("/api/login_by_code") << 200
+                                     << QByteArray(R"({"code":"K3Y","device_uid":"uid-1"})");
+        QTest::newRow("signup answered 201")
+            << "signup" << QByteArray("/api/signup") << 201
+            << QByteArray(R"({"name":"Zoë","email":"a@b.c","password":" pw ","device_uid":"uid-1"})");
+        QTest::newRow("sendPasswordResetLink")
+            << "sendPasswordResetLink" << QByteArray("/api/password/email") << 200
+            << QByteArray(R"({"email":"a@b.c"})");
+    }
+
+    void authenticationRequests() {
+        QFETCH(QString, operation);
+        QFETCH(QByteArray, path);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+
+        BackendFixture backend;
+        backend.signIn(); // the authentication requests never carry the session
+        backend.server.on("POST", path, ScriptedResponse::json(status, R"({"ok":true})"));
+        const QString email = QStringLiteral("  a@b.c ");
+        const QString password = QStringLiteral(" pw ");
+        QCoro::Task<JsonMap> task =
+            operation == "signin"        ? backend.auth->signin("uid-1", email, password)
+            : operation == "loginByCode" ? backend.auth->loginByCode(" K3Y ", "uid-1")
+            : operation == "signup" ? backend.auth->signup(QStringLiteral(" Zoë "), email, password,
+                                                           "uid-1")
+                                    : backend.auth->sendPasswordResetLink(email);
+        QCOMPARE(awaitTask(std::move(task)).value("ok", false), true);
+
+        const RecordedRequest& request = backend.server.requests().at(0);
+        QCOMPARE(request.body, body);
+        QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
+        QCOMPARE(request.header("Accept"), QByteArray("application/json"));
+        QVERIFY(request.header("Authorization").isEmpty());
+        QVERIFY(request.header("X-Authorization").isEmpty());
+    }
+
+    void wrongCodeHasItsOwnSentence() {
+        BackendFixture backend;
+        backend.server.on("POST", "/api/login_by_code", ScriptedResponse::json(401, "{}"));
+        QCOMPARE(expectApiException(backend.auth->loginByCode("x", "uid")).message(),
+                 QStringLiteral("The access code is incorrect or expired."));
+    }
+
+    void authorizedGetEndsTheSessionOn401() {
+        BackendFixture backend;
+        QCOMPARE(expectApiException(backend.auth->authorizedGet()).message(),
+                 QStringLiteral("Your session has expired. Please sign in again."));
+        QVERIFY(backend.server.requests().isEmpty());
+
+        storeSession(backend, inSeconds(3600));
+        backend.server.on("GET", "/api/me", ScriptedResponse::json(401, "{}"));
+        QCOMPARE(awaitTask(backend.auth->authorizedGet()).statusCode, 401);
+        QCOMPARE(backend.server.requests().at(0).header("Authorization"),
+                 QByteArray("Bearer old-access"));
+        QVERIFY(backend.storage->values().isEmpty());
+    }
+
+    void cachedUser_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("kept");
+
+        QTest::newRow("valid") << R"({"id":7,"email":"a@b.c"})" << true;
+        QTest::newRow("not JSON") << "{broken" << false;
+        QTest::newRow("not an object") << "[1]" << false;
+        QTest::newRow("fails the model") << R"({"email":"no id"})" << false;
+    }
+
+    void cachedUser() {
+        QFETCH(QString, stored);
+        QFETCH(bool, kept);
+
+        BackendFixture backend;
+        awaitTask(backend.storage->write("user", stored));
+        const std::optional<User> user = awaitTask(backend.auth->getUser());
+        QCOMPARE(user.has_value(), kept);
+        QCOMPARE(backend.storage->values().contains("user"), kept);
+        if (kept) {
+            awaitTask(backend.auth->setUser(*user));
+            QCOMPARE(awaitTask(backend.auth->getUser()), user);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(AuthServiceTest)
+#include "auth_service_test.moc"
