@@ -33,6 +33,16 @@ std::string fallbackMessage(int status)
     }
 }
 
+// The path without query (it may carry search texts) and without checkout session ids, which
+// are the only key to a checkout page.
+std::string loggablePath(const std::string& path)
+{
+    constexpr std::string_view kCheckout = "/checkout/";
+    if (!path.starts_with(kCheckout)) return path;
+    const size_t end = path.find('/', kCheckout.size());
+    return std::string(kCheckout) + "{session}" + (end == std::string::npos ? "" : path.substr(end));
+}
+
 } // namespace
 
 BackendServer::BackendServer(BackendConfig config, const Clock& clock)
@@ -113,8 +123,7 @@ void BackendServer::configure(httplib::Server& server, const Router& router)
     });
     if (config_.logRequests) {
         server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
-            // The path only: query strings may carry search texts, and nothing here logs bodies.
-            logLine(request.method + " " + request.path + " " + std::to_string(response.status));
+            logLine(request.method + " " + loggablePath(request.path) + " " + std::to_string(response.status));
         });
     }
 }
