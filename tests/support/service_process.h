@@ -38,6 +38,7 @@ public:
     std::filesystem::path logFile() const { return temp_.path() / "service.log"; }
     std::filesystem::path outputFile() const { return temp_.path() / "output.log"; }
     const StandInControl& standIns() const { return standIns_; }
+    std::uint32_t processId() const { return process_->id(); }
 
     // One exchange with the service: the request as UTF-8 text, the answer as UTF-8 text
     // without its terminating NUL; nullopt when no answer came. Both retry the connection
