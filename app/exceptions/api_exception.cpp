@@ -22,8 +22,7 @@ QString apiErrorTypeName(ApiErrorType type) {
 
 ApiException::ApiException(ApiErrorType type, QString message, std::optional<int> statusCode)
     : type_(type), message_(std::move(message)), statusCode_(statusCode) {
-    const QString status =
-        statusCode_ ? QString::number(*statusCode_) : QStringLiteral("null");
+    const QString status = statusCode_ ? QString::number(*statusCode_) : QStringLiteral("null");
     what_ = QStringLiteral("ApiException(%1, %2, status=%3)")
                 .arg(apiErrorTypeName(type_), message_, status)
                 .toStdString();

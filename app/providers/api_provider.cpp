@@ -1,8 +1,8 @@
 #include "providers/api_provider.h"
 
-#include "utils/exception_text.h"
 #include "utils/api_error_mapper.h"
 #include "utils/app_logger.h"
+#include "utils/exception_text.h"
 
 #include <QPointer>
 
@@ -21,7 +21,7 @@ QCoro::Task<QList<Plan>> loadPlans(std::shared_ptr<ApiService> service) {
         failure = std::current_exception();
     }
     AppLogger::log(QStringLiteral("ApiProvider.getPlans: failed to parse one plan: %1")
-                                .arg(exceptionText(failure)));
+                       .arg(exceptionText(failure)));
     std::rethrow_exception(failure);
 }
 
@@ -37,9 +37,9 @@ QCoro::Task<std::optional<JsonMap>> loadUsage(std::shared_ptr<ApiService> servic
 QCoro::Task<std::optional<JsonMap>> startCheckout(std::shared_ptr<ApiService> service,
                                                   QString priceId) {
     const QString base = service->baseUrl();
-    co_return co_await service->createCheckoutSession(
-        priceId, base + QStringLiteral("/payment-cancel"),
-        base + QStringLiteral("/payment-success"));
+    co_return co_await service->createCheckoutSession(priceId,
+                                                      base + QStringLiteral("/payment-cancel"),
+                                                      base + QStringLiteral("/payment-success"));
 }
 
 } // namespace

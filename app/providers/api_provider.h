@@ -9,7 +9,6 @@
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,8 +24,7 @@ class ApiProvider : public QObject {
     Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY changed)
 
 public:
-    explicit ApiProvider(std::shared_ptr<ApiService> service = nullptr,
-                         QObject* parent = nullptr);
+    explicit ApiProvider(std::shared_ptr<ApiService> service = nullptr, QObject* parent = nullptr);
 
     bool isLoading() const { return isLoading_; }
     const std::optional<QString>& errorMessage() const { return errorMessage_; }
@@ -46,8 +44,7 @@ private:
     template <typename Result>
     using Work = std::function<QCoro::Task<Result>(std::shared_ptr<ApiService>)>;
 
-    template <typename Result>
-    QCoro::Task<Result> _run(QString operation, Work<Result> work);
+    template <typename Result> QCoro::Task<Result> _run(QString operation, Work<Result> work);
 
     void _setLoading(bool loading);
 

@@ -2,15 +2,14 @@
 
 #include "exceptions/api_exception.h"
 #include "exceptions/error_sentences.h"
-#include "utils/exception_text.h"
 #include "utils/app_logger.h"
+#include "utils/exception_text.h"
 
 #include <QCoroNetworkReply>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-
 #include <optional>
 
 namespace {
@@ -78,15 +77,14 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request) {
         if (!finished) {
             // The limit abandons the wait only; a late answer is dropped when it arrives.
             QNetworkReply* abandoned = reply.release();
-            QObject::connect(abandoned, &QNetworkReply::finished, abandoned,
-                             &QObject::deleteLater);
+            QObject::connect(abandoned, &QNetworkReply::finished, abandoned, &QObject::deleteLater);
             failure = Failure::timedOut;
             description = QStringLiteral("no complete response within %1 ms").arg(timeout.count());
         } else if (status.isValid()) {
             response = ApiResponse{status.toInt(), reply->rawHeaderPairs(), reply->readAll()};
         } else {
             failure = reply->error() == QNetworkReply::SslHandshakeFailedError ? Failure::tls
-                                                                                : Failure::transport;
+                                                                               : Failure::transport;
             description = describeReplyError(*reply, request.uri);
         }
     } catch (...) {
@@ -95,7 +93,8 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request) {
     }
 
     if (response) {
-        AppLogger::log(QStringLiteral("%1 status=%2").arg(request.logLabel).arg(response->statusCode));
+        AppLogger::log(
+            QStringLiteral("%1 status=%2").arg(request.logLabel).arg(response->statusCode));
         co_return std::move(*response);
     }
     AppLogger::log(QStringLiteral("%1 failed: %2").arg(request.logLabel, description));

@@ -3,13 +3,12 @@
 #include "exceptions/format_exception.h"
 
 #include <QStringDecoder>
-
 #include <algorithm>
 
 namespace {
 
 struct MediaType {
-    QByteArray type; // lowercase "type/subtype"
+    QByteArray type;    // lowercase "type/subtype"
     QByteArray charset; // lowercase, unquoted; empty when absent
 };
 

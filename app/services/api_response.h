@@ -4,7 +4,6 @@
 #include <QList>
 #include <QPair>
 #include <QString>
-
 #include <nlohmann/json.hpp>
 
 // A decoded JSON answer; members keep the order the backend sent them in.

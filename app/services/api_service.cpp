@@ -2,21 +2,24 @@
 
 #include "exceptions/api_exception.h"
 #include "exceptions/error_sentences.h"
-#include "utils/exception_text.h"
 #include "model/json_fields.h"
 #include "services/app_settings.h"
 #include "services/device_platform.h"
 #include "services/status_translation.h"
 #include "utils/app_logger.h"
-
+#include "utils/exception_text.h"
 
 namespace {
 
 const QString kInvalidData = QStringLiteral("The server returned invalid data.");
 
-QByteArray compact(const JsonMap& body) { return QByteArray::fromStdString(body.dump()); }
+QByteArray compact(const JsonMap& body) {
+    return QByteArray::fromStdString(body.dump());
+}
 
-std::string utf8(const QString& text) { return text.toStdString(); }
+std::string utf8(const QString& text) {
+    return text.toStdString();
+}
 
 } // namespace
 
@@ -32,7 +35,7 @@ struct ApiService::Endpoint {
 struct ApiService::ListShape {
     const char* namedMember; // nullptr when there is none
     bool acceptsData;
-    QString shapeError; // an element is not an object
+    QString shapeError;  // an element is not an object
     QString invalidData; // no array found
 };
 
@@ -53,74 +56,97 @@ ApiService::ApiService(Options options)
                                          : std::move(options.baseUrl)) {}
 
 QCoro::Task<std::vector<JsonMap>> ApiService::fetchPlans() {
-    return _fetchList({"GET", QStringLiteral("/api/plans"), {}, {200},
+    return _fetchList({"GET",
+                       QStringLiteral("/api/plans"),
+                       {},
+                       {200},
                        QStringLiteral("Failed to load subscription plans.")},
                       {"plans", true, QStringLiteral("The plans response has an invalid format."),
                        QStringLiteral("The server returned invalid plan data.")});
 }
 
 QCoro::Task<std::vector<JsonMap>> ApiService::fetchServers() {
-    return _fetchList({"GET", QStringLiteral("/api/vpn/servers"), {}, {200},
+    return _fetchList({"GET",
+                       QStringLiteral("/api/vpn/servers"),
+                       {},
+                       {200},
                        QStringLiteral("Failed to load VPN servers.")},
                       {"servers", false, QStringLiteral("The server list has an invalid format."),
                        QStringLiteral("The server returned invalid VPN server data.")});
 }
 
 QCoro::Task<std::vector<JsonMap>> ApiService::fetchSubscriptionHistory() {
-    return _fetchList(
-        {"GET", QStringLiteral("/api/account/subscription-history"), {}, {200},
-         QStringLiteral("Failed to load subscription history.")},
-        {nullptr, true, QStringLiteral("The subscription history has an invalid format."),
-         QStringLiteral("The server returned invalid subscription history data.")});
+    return _fetchList({"GET",
+                       QStringLiteral("/api/account/subscription-history"),
+                       {},
+                       {200},
+                       QStringLiteral("Failed to load subscription history.")},
+                      {nullptr, true,
+                       QStringLiteral("The subscription history has an invalid format."),
+                       QStringLiteral("The server returned invalid subscription history data.")});
 }
 
 QCoro::Task<JsonMap> ApiService::fetchUser() {
-    return _fetchObject({"GET", QStringLiteral("/api/me"), {}, {200},
+    return _fetchObject({"GET",
+                         QStringLiteral("/api/me"),
+                         {},
+                         {200},
                          QStringLiteral("Failed to load the user account.")});
 }
 
 QCoro::Task<JsonMap> ApiService::fetchTrafficStats() {
-    return _fetchObject({"GET", QStringLiteral("/api/user/stats"), {}, {200},
+    return _fetchObject({"GET",
+                         QStringLiteral("/api/user/stats"),
+                         {},
+                         {200},
                          QStringLiteral("Failed to load traffic statistics.")});
 }
 
 QCoro::Task<JsonMap> ApiService::fetchUserUsageTotal() {
-    return _fetchObject({"GET", QStringLiteral("/api/user/usage-total"), {}, {200},
+    return _fetchObject({"GET",
+                         QStringLiteral("/api/user/usage-total"),
+                         {},
+                         {200},
                          QStringLiteral("Failed to load total account usage.")});
 }
 
 QCoro::Task<JsonMap> ApiService::fetchDeviceUsage(QString deviceUid) {
-    return _fetchObject({"POST", QStringLiteral("/api/device/usage"),
-                         JsonMap{{"device_uid", utf8(deviceUid)}}, {200},
+    return _fetchObject({"POST",
+                         QStringLiteral("/api/device/usage"),
+                         JsonMap{{"device_uid", utf8(deviceUid)}},
+                         {200},
                          QStringLiteral("Failed to load device usage.")});
 }
 
 QCoro::Task<JsonMap> ApiService::registerDevice(QString deviceUid, QString uidSource) {
     const auto self = shared_from_this();
     const QString platform = QString::fromLatin1(device_platform::kPlatform);
-    const Endpoint endpoint{"POST", QStringLiteral("/api/device/register"),
+    const Endpoint endpoint{"POST",
+                            QStringLiteral("/api/device/register"),
                             JsonMap{{"device_uid", utf8(deviceUid)},
                                     {"platform", utf8(platform)},
                                     {"device_uid_source", utf8(uidSource)}},
-                            {200, 201, 207}, QStringLiteral("Failed to register this device.")};
+                            {200, 201, 207},
+                            QStringLiteral("Failed to register this device.")};
     const ApiResponse response = co_await self->_send(endpoint);
     JsonMap answer = _decodeObject(response);
     const auto status = answer.find("registration_status");
-    AppLogger::log(
-        QStringLiteral("ApiService.registerDevice platform=%1 source=%2 httpStatus=%3 "
-                       "registrationStatus=%4")
-            .arg(platform, uidSource)
-            .arg(response.statusCode)
-            .arg(status == answer.end() || status->is_null()
-                     ? QStringLiteral("null")
-                     : json_fields::textForm(nlohmann::json(*status))));
+    AppLogger::log(QStringLiteral("ApiService.registerDevice platform=%1 source=%2 httpStatus=%3 "
+                                  "registrationStatus=%4")
+                       .arg(platform, uidSource)
+                       .arg(response.statusCode)
+                       .arg(status == answer.end() || status->is_null()
+                                ? QStringLiteral("null")
+                                : json_fields::textForm(nlohmann::json(*status))));
     co_return answer;
 }
 
 QCoro::Task<JsonMap> ApiService::fetchAccessStatus(QString deviceUid, qint64 serverId) {
-    return _fetchObject({"POST", QStringLiteral("/api/device/access-status"),
+    return _fetchObject({"POST",
+                         QStringLiteral("/api/device/access-status"),
                          JsonMap{{"device_uid", utf8(deviceUid)}, {"server_id", serverId}},
-                         {200}, QStringLiteral("Failed to check VPN access.")});
+                         {200},
+                         QStringLiteral("Failed to check VPN access.")});
 }
 
 QCoro::Task<JsonMap> ApiService::createCheckoutSession(QString priceId, QString cancelUrl,
@@ -130,20 +156,22 @@ QCoro::Task<JsonMap> ApiService::createCheckoutSession(QString priceId, QString 
         body["success_url"] = utf8(successUrl.trimmed());
     if (!cancelUrl.trimmed().isEmpty())
         body["cancel_url"] = utf8(cancelUrl.trimmed());
-    return _fetchObject({"POST", QStringLiteral("/api/stripe/checkout"), std::move(body),
-                         {200, 201}, QStringLiteral("Failed to create the checkout session.")});
+    return _fetchObject({"POST",
+                         QStringLiteral("/api/stripe/checkout"),
+                         std::move(body),
+                         {200, 201},
+                         QStringLiteral("Failed to create the checkout session.")});
 }
 
 QCoro::Task<> ApiService::setServer(VpnServer server) {
     const auto self = shared_from_this();
     bool failed = false;
     try {
-        co_await self->storage_->write(kServerKey,
-                                       QString::fromStdString(server.toJson().dump()));
+        co_await self->storage_->write(kServerKey, QString::fromStdString(server.toJson().dump()));
     } catch (...) {
         failed = true;
         AppLogger::log(QStringLiteral("ApiService.setServer failed: %1")
-                                    .arg(exceptionText(std::current_exception())));
+                           .arg(exceptionText(std::current_exception())));
     }
     if (failed)
         throw ApiException(ApiErrorType::unknown,
@@ -210,8 +238,7 @@ QCoro::Task<std::vector<JsonMap>> ApiService::_fetchList(Endpoint endpoint, List
         }
     }
     if (!list)
-        throw ApiException(ApiErrorType::malformedResponse, shape.invalidData,
-                           response.statusCode);
+        throw ApiException(ApiErrorType::malformedResponse, shape.invalidData, response.statusCode);
     co_return _toMapList(*list, response, shape.shapeError);
 }
 
@@ -223,8 +250,7 @@ QCoro::Task<> ApiService::_clearSessionIfUnauthorized(ApiResponse response) {
 
 void ApiService::_throwForStatus(const ApiResponse& response, const QString& fallback) {
     throwForStatus(
-        response.statusCode,
-        [&response] { return _backendSentence(response); },
+        response.statusCode, [&response] { return _backendSentence(response); },
         StatusTexts{
             .validationFallback = fallback,
             .unauthorizedTakesBackendSentence = false,

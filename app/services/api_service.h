@@ -7,7 +7,6 @@
 
 #include <QCoroTask>
 #include <QString>
-
 #include <memory>
 #include <optional>
 #include <vector>
@@ -20,10 +19,10 @@ public:
     static inline const QString kServerKey = QStringLiteral("server");
 
     struct Options {
-        std::shared_ptr<ApiClient> client; // a new client when null
-        std::shared_ptr<AuthService> auth; // sharedAuthService() when null
+        std::shared_ptr<ApiClient> client;      // a new client when null
+        std::shared_ptr<AuthService> auth;      // sharedAuthService() when null
         std::shared_ptr<SecureStorage> storage; // SecureStorage::shared() when null
-        QString baseUrl; // the backend setting when empty
+        QString baseUrl;                        // the backend setting when empty
     };
 
     static std::shared_ptr<ApiService> create(Options options = {});

@@ -2,15 +2,14 @@
 
 #include "exceptions/api_exception.h"
 #include "exceptions/error_sentences.h"
-#include "utils/exception_text.h"
 #include "model/json_fields.h"
 #include "services/app_settings.h"
 #include "services/shared_task.h"
 #include "services/status_translation.h"
 #include "utils/app_logger.h"
+#include "utils/exception_text.h"
 
 #include <QHash>
-
 #include <algorithm>
 #include <cmath>
 
@@ -20,8 +19,7 @@ using json = nlohmann::json;
 using RenewalTask = SharedTask<std::optional<QString>>;
 
 const QString kInvalidResponse = QStringLiteral("The server returned an invalid response.");
-const QString kInvalidAuthData =
-    QStringLiteral("The server returned invalid authentication data.");
+const QString kInvalidAuthData = QStringLiteral("The server returned invalid authentication data.");
 
 // The renewal running for each store, shared by every AuthService over that store.
 QHash<const SecureStorage*, std::shared_ptr<RenewalTask>>& renewals() {
@@ -29,7 +27,9 @@ QHash<const SecureStorage*, std::shared_ptr<RenewalTask>>& renewals() {
     return running;
 }
 
-bool isBlank(const std::optional<QString>& value) { return !value || value->trimmed().isEmpty(); }
+bool isBlank(const std::optional<QString>& value) {
+    return !value || value->trimmed().isEmpty();
+}
 
 QString trimmedText(const JsonMap& answer, const char* key) {
     const auto found = answer.find(key);
@@ -47,11 +47,15 @@ qint64 lifetimeMinutes(const JsonMap& answer) {
     return static_cast<qint64>(std::trunc(std::clamp(found->get<double>(), 0.0, 525600.0)));
 }
 
-QByteArray compact(const JsonMap& body) { return QByteArray::fromStdString(body.dump()); }
+QByteArray compact(const JsonMap& body) {
+    return QByteArray::fromStdString(body.dump());
+}
 
 } // namespace
 
-std::shared_ptr<AuthService> AuthService::create() { return create(Options{}); }
+std::shared_ptr<AuthService> AuthService::create() {
+    return create(Options{});
+}
 
 std::shared_ptr<AuthService> AuthService::create(Options options) {
     return std::shared_ptr<AuthService>(new AuthService(std::move(options)));
@@ -112,12 +116,17 @@ QCoro::Task<std::optional<QString>> AuthService::validAccessToken() {
     if (auto token = co_await self->_usableStoredToken())
         co_return token;
 
-    std::shared_ptr<RenewalTask> renewal = renewals().value(self->storage_.get());
+    const SecureStorage* store = self->storage_.get();
+    std::shared_ptr<RenewalTask> renewal = renewals().value(store);
     if (!renewal || renewal->isFinished()) {
         renewal = RenewalTask::start(self->_renewSession());
-        renewals().insert(self->storage_.get(), renewal);
+        renewals().insert(store, renewal);
     }
-    co_return co_await renewal->result();
+    std::optional<QString> token = co_await renewal->result();
+    // A finished renewal must not keep the token in memory any longer than its callers do.
+    if (renewals().value(store) == renewal)
+        renewals().remove(store);
+    co_return token;
 }
 
 QCoro::Task<std::optional<QString>> AuthService::_renewSession() {
@@ -137,8 +146,7 @@ QCoro::Task<std::optional<QString>> AuthService::_renewSession() {
         const qint64 minutes = lifetimeMinutes(answer);
         if (accessToken.isEmpty() || refreshToken.isEmpty())
             throw ApiException(ApiErrorType::malformedResponse, kInvalidAuthData);
-        co_await self->setTokens(accessToken,
-                                 QDateTime::currentDateTime().addSecs(minutes * 60),
+        co_await self->setTokens(accessToken, QDateTime::currentDateTime().addSecs(minutes * 60),
                                  refreshToken);
         co_return accessToken;
     } catch (const ApiException& exception) {
@@ -157,9 +165,8 @@ QCoro::Task<JsonMap> AuthService::refreshTokens() {
     if (isBlank(refreshToken))
         throw ApiException(ApiErrorType::unauthorized, error_sentences::sessionExpired);
     JsonMap body{{"refresh_token", refreshToken->toStdString()}};
-    const ApiResponse response =
-        co_await self->_request("POST", QStringLiteral("/api/refresh"), _basicHeaders(),
-                                compact(body));
+    const ApiResponse response = co_await self->_request("POST", QStringLiteral("/api/refresh"),
+                                                         _basicHeaders(), compact(body));
     JsonMap answer = _decodeObjectResponse(response);
     if (response.statusCode != 200)
         _throwForStatus(response, answer);
@@ -196,7 +203,7 @@ QCoro::Task<std::optional<User>> AuthService::getUser() {
         discard = true;
     } catch (const std::exception&) {
         AppLogger::log(QStringLiteral("AuthService.getUser invalid cached user: %1")
-                                    .arg(exceptionText(std::current_exception())));
+                           .arg(exceptionText(std::current_exception())));
         discard = true;
     }
     if (discard)
@@ -209,8 +216,7 @@ QCoro::Task<> AuthService::setUser(User user) {
     co_await self->storage_->write(kUserKey, QString::fromStdString(user.toJson().dump()));
 }
 
-QCoro::Task<JsonMap> AuthService::signin(QString deviceUid, QString email,
-                                                QString password) {
+QCoro::Task<JsonMap> AuthService::signin(QString deviceUid, QString email, QString password) {
     return _postJson(QStringLiteral("/api/login"),
                      {{"email", email.trimmed().toStdString()},
                       {"password", password.toStdString()},
@@ -220,15 +226,15 @@ QCoro::Task<JsonMap> AuthService::signin(QString deviceUid, QString email,
 }
 
 QCoro::Task<JsonMap> AuthService::loginByCode(QString code, QString deviceUid) {
-    return _postJson(QStringLiteral("/api/login_by_code"),
-                     {{"code", code.trimmed().toStdString()},
-                      {"device_uid", deviceUid.toStdString()}},
-                     false, QStringLiteral("The access code is incorrect or expired."),
-                     QStringLiteral("Please check the submitted information."));
+    return _postJson(
+        QStringLiteral("/api/login_by_code"),
+        {{"code", code.trimmed().toStdString()}, {"device_uid", deviceUid.toStdString()}}, false,
+        QStringLiteral("The access code is incorrect or expired."),
+        QStringLiteral("Please check the submitted information."));
 }
 
 QCoro::Task<JsonMap> AuthService::signup(QString name, QString email, QString password,
-                                                QString deviceUid) {
+                                         QString deviceUid) {
     return _postJson(QStringLiteral("/api/signup"),
                      {{"name", name.trimmed().toStdString()},
                       {"email", email.trimmed().toStdString()},
@@ -239,16 +245,14 @@ QCoro::Task<JsonMap> AuthService::signup(QString name, QString email, QString pa
 }
 
 QCoro::Task<JsonMap> AuthService::sendPasswordResetLink(QString email) {
-    return _postJson(QStringLiteral("/api/password/email"),
-                     {{"email", email.trimmed().toStdString()}}, false,
-                     error_sentences::sessionExpired,
-                     QStringLiteral("Failed to send the password reset link."));
+    return _postJson(
+        QStringLiteral("/api/password/email"), {{"email", email.trimmed().toStdString()}}, false,
+        error_sentences::sessionExpired, QStringLiteral("Failed to send the password reset link."));
 }
 
-QCoro::Task<JsonMap> AuthService::_postJson(QString path, JsonMap body,
-                                                   bool acceptCreated,
-                                                   QString unauthorizedFallback,
-                                                   QString validationFallback) {
+QCoro::Task<JsonMap> AuthService::_postJson(QString path, JsonMap body, bool acceptCreated,
+                                            QString unauthorizedFallback,
+                                            QString validationFallback) {
     const auto self = shared_from_this();
     const ApiResponse response =
         co_await self->_request("POST", path, _basicHeaders(), compact(body));
@@ -276,8 +280,8 @@ QCoro::Task<ApiResponse> AuthService::authorizedGet() {
     co_return response;
 }
 
-QCoro::Task<ApiResponse> AuthService::_request(QByteArray method, QString path,
-                                               HeaderMap headers, QByteArray body) {
+QCoro::Task<ApiResponse> AuthService::_request(QByteArray method, QString path, HeaderMap headers,
+                                               QByteArray body) {
     const auto self = shared_from_this();
     // A fresh HTTP client for each request: authentication shares no connection state.
     ApiClient client(self->requestTimeout_, self->network_);
@@ -307,7 +311,6 @@ JsonMap AuthService::_decodeObjectResponse(const ApiResponse& response) {
                            response.statusCode);
     JsonMap decoded = JsonMap::parse(text.toStdString(), nullptr, false);
     if (decoded.is_discarded() || !decoded.is_object())
-        throw ApiException(ApiErrorType::malformedResponse, kInvalidResponse,
-                           response.statusCode);
+        throw ApiException(ApiErrorType::malformedResponse, kInvalidResponse, response.statusCode);
     return decoded;
 }

@@ -7,7 +7,6 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QString>
-
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -29,7 +28,7 @@ public:
 
     struct Options {
         std::shared_ptr<SecureStorage> storage; // SecureStorage::shared() when null
-        QString baseUrl; // the backend setting when empty
+        QString baseUrl;                        // the backend setting when empty
         std::chrono::milliseconds requestTimeout = ApiClient::kRequestTimeout;
         std::shared_ptr<const NetworkService> network; // default probe when null
     };
@@ -58,20 +57,18 @@ public:
 
     QCoro::Task<JsonMap> signin(QString deviceUid, QString email, QString password);
     QCoro::Task<JsonMap> loginByCode(QString code, QString deviceUid);
-    QCoro::Task<JsonMap> signup(QString name, QString email, QString password,
-                                       QString deviceUid);
+    QCoro::Task<JsonMap> signup(QString name, QString email, QString password, QString deviceUid);
     QCoro::Task<JsonMap> sendPasswordResetLink(QString email);
 
     // GET /api/me with the session's headers, whatever its status; a 401 clears the session.
     QCoro::Task<ApiResponse> authorizedGet();
 
     // Status translation with the session store's texts; always throws.
-    [[noreturn]] static void _throwForStatus(
-        const ApiResponse& response, const JsonMap& body,
-        const QString& unauthorizedFallback = QStringLiteral(
-            "Your session has expired. Please sign in again."),
-        const QString& validationFallback =
-            QStringLiteral("Please check the submitted information."));
+    [[noreturn]] static void _throwForStatus(const ApiResponse& response, const JsonMap& body,
+                                             const QString& unauthorizedFallback = QStringLiteral(
+                                                 "Your session has expired. Please sign in again."),
+                                             const QString& validationFallback = QStringLiteral(
+                                                 "Please check the submitted information."));
     // The body as a JSON object; empty, non-JSON and non-object bodies fail.
     static JsonMap _decodeObjectResponse(const ApiResponse& response);
 
@@ -80,9 +77,8 @@ private:
 
     QCoro::Task<ApiResponse> _request(QByteArray method, QString path, HeaderMap headers,
                                       QByteArray body);
-    QCoro::Task<JsonMap> _postJson(QString path, JsonMap body,
-                                          bool acceptCreated, QString unauthorizedFallback,
-                                          QString validationFallback);
+    QCoro::Task<JsonMap> _postJson(QString path, JsonMap body, bool acceptCreated,
+                                   QString unauthorizedFallback, QString validationFallback);
     QCoro::Task<std::optional<QString>> _usableStoredToken();
     QCoro::Task<std::optional<QString>> _renewSession();
 

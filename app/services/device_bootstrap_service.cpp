@@ -1,11 +1,11 @@
 #include "services/device_bootstrap_service.h"
 
 #include "exceptions/api_exception.h"
-#include "utils/exception_text.h"
 #include "model/json_fields.h"
 #include "services/preferences.h"
 #include "services/shared_task.h"
 #include "utils/app_logger.h"
+#include "utils/exception_text.h"
 #include "utils/security_key.h"
 
 #include <cmath>
@@ -135,7 +135,9 @@ DeviceRegistrationStatus answeredStatus(const JsonMap& answer, std::optional<qin
                                   : DeviceRegistrationStatus::notDone;
 }
 
-QString flag(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+QString flag(bool value) {
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
 
 QString shortened(const std::optional<QString>& message) {
     if (!message)
@@ -221,8 +223,9 @@ QCoro::Task<> DeviceBootstrapService::_register() {
             storeStatus(preferences, DeviceRegistrationStatus::notDone);
             AppLogger::log(
                 QStringLiteral("Device bootstrap failed: response has no valid device_id"));
-            throw ApiException(ApiErrorType::malformedResponse,
-                               QStringLiteral("The server returned invalid device registration data."));
+            throw ApiException(
+                ApiErrorType::malformedResponse,
+                QStringLiteral("The server returned invalid device registration data."));
         }
 
         bool hasXrayUuid = false;
@@ -247,13 +250,13 @@ QCoro::Task<> DeviceBootstrapService::_register() {
                     .arg(*number));
             co_return;
         }
-        AppLogger::log(
-            QStringLiteral("Device registration is incomplete: deviceId=%1, status=%2, "
-                           "success=%3, provisioningComplete=%4, hasXrayUuid=%5, "
-                           "hasXrayEmail=%6, message=%7")
-                .arg(*number)
-                .arg(statusName(status), flag(success), flag(provisioned), flag(hasXrayUuid),
-                     flag(hasXrayEmail), shortened(textMember(answer, "message"))));
+        AppLogger::log(QStringLiteral("Device registration is incomplete: deviceId=%1, status=%2, "
+                                      "success=%3, provisioningComplete=%4, hasXrayUuid=%5, "
+                                      "hasXrayEmail=%6, message=%7")
+                           .arg(*number)
+                           .arg(statusName(status), flag(success), flag(provisioned),
+                                flag(hasXrayUuid), flag(hasXrayEmail),
+                                shortened(textMember(answer, "message"))));
         co_return;
     } catch (...) {
         failure = std::current_exception();
@@ -264,14 +267,14 @@ QCoro::Task<> DeviceBootstrapService::_register() {
     } catch (const ApiException& exception) {
         const QString status = exception.statusCode() ? QString::number(*exception.statusCode())
                                                       : QStringLiteral("null");
-        AppLogger::log(QStringLiteral("Device bootstrap API failure: type=ApiErrorType.%1, "
-                                      "status=%2, error=%3")
-                           .arg(apiErrorTypeName(exception.type()), status,
-                                exceptionText(failure)));
+        AppLogger::log(
+            QStringLiteral("Device bootstrap API failure: type=ApiErrorType.%1, "
+                           "status=%2, error=%3")
+                .arg(apiErrorTypeName(exception.type()), status, exceptionText(failure)));
         throw;
     } catch (...) {
-        AppLogger::log(QStringLiteral("Device bootstrap unexpected failure: %1")
-                           .arg(exceptionText(failure)));
+        AppLogger::log(
+            QStringLiteral("Device bootstrap unexpected failure: %1").arg(exceptionText(failure)));
     }
     throw ApiException(ApiErrorType::unknown,
                        QStringLiteral("Something went wrong while preparing this device. "

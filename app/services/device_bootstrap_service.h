@@ -5,7 +5,6 @@
 
 #include <QCoroTask>
 #include <QString>
-
 #include <memory>
 #include <optional>
 

@@ -1,15 +1,14 @@
 #include "services/device_identity_service.h"
 
-#include "utils/exception_text.h"
 #include "services/device_platform.h"
 #include "services/native_channel.h"
 #include "services/preferences.h"
+#include "utils/exception_text.h"
 #include "utils/security_key.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QRandomGenerator>
-
 #include <array>
 #include <optional>
 
@@ -33,8 +32,8 @@ QCoro::Task<std::optional<NativeDeviceId>> nativeDeviceId(std::chrono::milliseco
             co_await channel.invokeMethod(QStringLiteral("getWindowsDeviceId"), nullptr, timeout);
         if (!answer.is_null() && !answer.is_string())
             throw std::runtime_error("the machine identifier is not text: " + answer.dump());
-        const QString id =
-            answer.is_string() ? QString::fromStdString(answer.get<std::string>()).trimmed()
+        const QString id = answer.is_string()
+                               ? QString::fromStdString(answer.get<std::string>()).trimmed()
                                : QString();
         if (!id.isEmpty())
             co_return NativeDeviceId{id, QString::fromLatin1(device_platform::kMachineIdSource)};
@@ -50,8 +49,7 @@ QCoro::Task<std::optional<NativeDeviceId>> nativeDeviceId(std::chrono::milliseco
 QString digestOf(const QString& machineId) {
     const QByteArray input =
         QByteArray(device_platform::kMachineIdPrefix) + machineId.trimmed().toLower().toUtf8();
-    return QString::fromLatin1(
-        QCryptographicHash::hash(input, QCryptographicHash::Sha256).toHex());
+    return QString::fromLatin1(QCryptographicHash::hash(input, QCryptographicHash::Sha256).toHex());
 }
 
 void writeScrambled(Preferences& preferences, const QString& key, const QString& value) {
@@ -93,8 +91,8 @@ QCoro::Task<DeviceIdentityResult> DeviceIdentityService::getOrCreateDeviceUid() 
     writeScrambled(preferences, kDeviceUidSourceKey, result.source);
     preferences.sync();
     // Masked: the identifier is the installation's key at the backend.
-    qDebug().noquote() << QStringLiteral("Device UID saved: %1")
-                              .arg(maskIdentifier(result.deviceUid));
+    qDebug().noquote()
+        << QStringLiteral("Device UID saved: %1").arg(maskIdentifier(result.deviceUid));
     co_return result;
 }
 

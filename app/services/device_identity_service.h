@@ -2,7 +2,6 @@
 
 #include <QCoroTask>
 #include <QString>
-
 #include <chrono>
 
 // The device identifier the backend knows this installation by, and where it came from.

@@ -1,9 +1,8 @@
 #include "services/keychain_secure_storage.h"
 
 #include <QCoroSignal>
-#include <qt6keychain/keychain.h>
-
 #include <memory>
+#include <qt6keychain/keychain.h>
 
 namespace {
 
@@ -11,11 +10,9 @@ struct DeleteLater {
     void operator()(QObject* object) const { object->deleteLater(); }
 };
 
-template <typename Job>
-using JobPtr = std::unique_ptr<Job, DeleteLater>;
+template <typename Job> using JobPtr = std::unique_ptr<Job, DeleteLater>;
 
-template <typename Job>
-JobPtr<Job> makeJob(const QString& service, const QString& key) {
+template <typename Job> JobPtr<Job> makeJob(const QString& service, const QString& key) {
     JobPtr<Job> job(new Job(service));
     job->setAutoDelete(false);
     job->setInsecureFallback(false);
@@ -34,8 +31,8 @@ QCoro::Task<> run(QKeychain::Job* job) {
 }
 
 [[noreturn]] void fail(const char* operation, const QKeychain::Job& job) {
-    throw SecureStorageException(std::string("Secure storage ") + operation + " failed: " +
-                                 job.errorString().toStdString());
+    throw SecureStorageException(std::string("Secure storage ") + operation +
+                                 " failed: " + job.errorString().toStdString());
 }
 
 } // namespace

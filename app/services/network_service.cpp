@@ -5,7 +5,6 @@
 #include <QCoroSignal>
 #include <QHostInfo>
 #include <QNetworkInformation>
-
 #include <memory>
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include <QCoroTask>
 #include <QString>
-
 #include <chrono>
 
 // Tells whether the machine is online at all, so that an unreachable backend can be told
@@ -13,7 +12,8 @@ public:
 
     // The probe host defaults to the deployment setting.
     NetworkService();
-    explicit NetworkService(QString probeHost, std::chrono::milliseconds lookupLimit = kLookupLimit);
+    explicit NetworkService(QString probeHost,
+                            std::chrono::milliseconds lookupLimit = kLookupLimit);
 
     // False when the platform reports no connection or the probe host does not resolve
     // through the system resolver within the limit; never fails.

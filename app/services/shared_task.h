@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QCoroTask>
-
 #include <coroutine>
 #include <exception>
 #include <memory>
@@ -14,8 +13,7 @@
 // One running operation whose outcome any number of coroutines can await: each gets a copy
 // of the value or the same exception. Used where concurrent callers must share one request
 // (token refresh, device registration). Single-threaded, like the event loop it runs on.
-template <typename T>
-class SharedTask {
+template <typename T> class SharedTask {
     using Value = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
 
     struct State {

@@ -25,8 +25,7 @@ void throwForStatus(int statusCode, const std::function<std::optional<QString>()
         case 404:
         case 409:
         case 422:
-            return {ApiErrorType::validation,
-                    backendSentence().value_or(texts.validationFallback)};
+            return {ApiErrorType::validation, backendSentence().value_or(texts.validationFallback)};
         case 401:
             return {ApiErrorType::unauthorized,
                     texts.unauthorizedTakesBackendSentence

@@ -1,16 +1,14 @@
 #pragma once
 
 #include <QString>
-
-#include <nlohmann/json.hpp>
-
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 // The translation of a non-success HTTP status into an ApiException, shared by the REST
 // client and the session store, which differ only in the texts below.
 struct StatusTexts {
-    QString validationFallback; // 400, 404, 409, 422 without a backend sentence
+    QString validationFallback;                    // 400, 404, 409, 422 without a backend sentence
     bool unauthorizedTakesBackendSentence = false; // 401: the backend's sentence, if any
     QString unauthorizedFallback;
     QString tooManyRequests; // 429

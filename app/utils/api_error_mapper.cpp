@@ -23,7 +23,7 @@ AppErrorType appErrorTypeFor(ApiErrorType type) {
     }
 }
 
-enum class Kind { app, api, timedOut, connection, other };
+enum class Kind { timedOut, connection, other };
 
 } // namespace
 

@@ -3,7 +3,6 @@
 #include "exceptions/app_exception.h"
 
 #include <QCoroTask>
-
 #include <exception>
 #include <functional>
 

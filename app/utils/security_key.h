@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 // The reversible scrambler for identifiers and cached state kept in the plain preferences,

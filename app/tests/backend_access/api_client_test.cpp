@@ -26,9 +26,9 @@ private slots:
         server.on("GET", "/api/plans",
                   {500, {{"Content-Type", "text/plain"}, {"X-Trace", "t-1"}}, "broken"});
         ApiClient client;
-        const ApiResponse response = awaitTask(
-            client.get(QUrl(server.baseUrl().toString() + "/api/plans?page=2"),
-                       {{"Accept", "application/json"}}));
+        const ApiResponse response =
+            awaitTask(client.get(QUrl(server.baseUrl().toString() + "/api/plans?page=2"),
+                                 {{"Accept", "application/json"}}));
         QCOMPARE(response.statusCode, 500);
         QCOMPARE(response.header("x-trace"), QByteArray("t-1"));
         QCOMPARE(response.body, QByteArray("broken"));
@@ -52,9 +52,7 @@ private slots:
                  QStringLiteral("GET https://api.example/api/me"));
     }
 
-    void waitsFifteenSecondsByDefault() {
-        QCOMPARE(ApiClient().timeout(), 15000ms);
-    }
+    void waitsFifteenSecondsByDefault() { QCOMPARE(ApiClient().timeout(), 15000ms); }
 
     void transportFailures_data() {
         QTest::addColumn<QString>("target");
@@ -62,17 +60,19 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("refused while online")
-            << "refused" << "localhost" << int(ApiErrorType::serverUnavailable)
-            << "Something went wrong. Please wait and try again.";
+        QTest::newRow("refused while online") << "refused"
+                                              << "localhost" << int(ApiErrorType::serverUnavailable)
+                                              << "Something went wrong. Please wait and try again.";
         QTest::newRow("refused while offline")
             << "refused" << kUnresolvable << int(ApiErrorType::noInternet)
             << "There is no internet connection.";
         QTest::newRow("never answers")
-            << "silent" << "localhost" << int(ApiErrorType::timeout)
+            << "silent"
+            << "localhost" << int(ApiErrorType::timeout)
             << "The server is taking too long to respond. Please try again.";
         QTest::newRow("self-signed certificate")
-            << "tls" << "localhost" << int(ApiErrorType::serverUnavailable)
+            << "tls"
+            << "localhost" << int(ApiErrorType::serverUnavailable)
             << "A secure connection could not be established. Please try again.";
     }
 

@@ -10,7 +10,6 @@
 #include "utils/api_error_mapper.h"
 
 #include <QTest>
-
 #include <nlohmann/json.hpp>
 
 using namespace zuvo::test;
@@ -19,8 +18,7 @@ namespace {
 
 const QString kWrong = QStringLiteral("Something went wrong. Please wait and try again.");
 
-template <typename Exception>
-std::exception_ptr failureOf(Exception exception) {
+template <typename Exception> std::exception_ptr failureOf(Exception exception) {
     return std::make_exception_ptr(std::move(exception));
 }
 
@@ -42,7 +40,9 @@ std::exception_ptr modelFailure() {
     return {};
 }
 
-QCoro::Task<bool> answer(bool online) { co_return online; }
+QCoro::Task<bool> answer(bool online) {
+    co_return online;
+}
 
 QCoro::Task<bool> brokenProbe() {
     throw std::runtime_error("probe broke");
@@ -66,7 +66,8 @@ private slots:
             << failureOf(AppException(AppErrorType::timeout, QStringLiteral("Kept."))) << 1
             << int(AppErrorType::timeout) << "Kept." << 0;
         QTest::newRow("api exception keeps its sentence")
-            << failureOf(ApiException(ApiErrorType::validation, QStringLiteral("Email taken."), 422))
+            << failureOf(
+                   ApiException(ApiErrorType::validation, QStringLiteral("Email taken."), 422))
             << 0 << int(AppErrorType::unexpected) << "Email taken." << 0;
         QTest::newRow("api no internet")
             << failureOf(ApiException(ApiErrorType::noInternet,
@@ -79,19 +80,19 @@ private slots:
             << failureOf(NetworkException("connection reset")) << 1
             << int(AppErrorType::serverUnavailable) << kWrong << 1;
         QTest::newRow("connection failure offline")
-            << failureOf(NetworkException("connection reset")) << 0
-            << int(AppErrorType::noInternet) << "There is no internet connection." << 1;
+            << failureOf(NetworkException("connection reset")) << 0 << int(AppErrorType::noInternet)
+            << "There is no internet connection." << 1;
         QTest::newRow("connection failure, probe fails")
-            << failureOf(NetworkException("host not found")) << 2
-            << int(AppErrorType::noInternet) << "There is no internet connection." << 1;
-        QTest::newRow("invalid JSON") << parseFailure() << 1 << int(AppErrorType::unexpected)
-                                      << kWrong << 0;
-        QTest::newRow("model parse failure") << modelFailure() << 1
-                                             << int(AppErrorType::unexpected) << kWrong << 0;
+            << failureOf(NetworkException("host not found")) << 2 << int(AppErrorType::noInternet)
+            << "There is no internet connection." << 1;
+        QTest::newRow("invalid JSON")
+            << parseFailure() << 1 << int(AppErrorType::unexpected) << kWrong << 0;
+        QTest::newRow("model parse failure")
+            << modelFailure() << 1 << int(AppErrorType::unexpected) << kWrong << 0;
         QTest::newRow("format failure") << failureOf(FormatException("bad text")) << 1
                                         << int(AppErrorType::unexpected) << kWrong << 0;
-        QTest::newRow("not even an exception") << std::make_exception_ptr(42) << 1
-                                               << int(AppErrorType::unexpected) << kWrong << 0;
+        QTest::newRow("not even an exception")
+            << std::make_exception_ptr(42) << 1 << int(AppErrorType::unexpected) << kWrong << 0;
     }
 
     void mapsEveryKindOfFailure() {

@@ -33,8 +33,8 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("backend sentence") << QByteArray(R"({"message":"Plans are offline."})")
-                                          << 404 << "Plans are offline.";
+        QTest::newRow("backend sentence")
+            << QByteArray(R"({"message":"Plans are offline."})") << 404 << "Plans are offline.";
         QTest::newRow("one plan fails to parse")
             << QByteArray(R"([{"id":1},{"id":2,"price_cents":"free"}])") << 200
             << "Something went wrong. Please wait and try again.";

@@ -35,27 +35,25 @@ private slots:
         const QByteArray registrationBody = "{\"device_uid\":\"uid-1\",\"platform\":\"" +
                                             QByteArray(device_platform::kPlatform) +
                                             "\",\"device_uid_source\":\"src\"}";
-        QTest::newRow("fetchUser") << Call([](ApiService& api) { return api.fetchUser(); })
-                                   << QByteArray("GET") << QByteArray("/api/me") << 200
-                                   << QByteArray();
+        QTest::newRow("fetchUser")
+            << Call([](ApiService& api) { return api.fetchUser(); }) << QByteArray("GET")
+            << QByteArray("/api/me") << 200 << QByteArray();
         QTest::newRow("fetchTrafficStats")
             << Call([](ApiService& api) { return api.fetchTrafficStats(); }) << QByteArray("GET")
             << QByteArray("/api/user/stats") << 200 << QByteArray();
         QTest::newRow("fetchUserUsageTotal")
-            << Call([](ApiService& api) { return api.fetchUserUsageTotal(); })
-            << QByteArray("GET") << QByteArray("/api/user/usage-total") << 200 << QByteArray();
+            << Call([](ApiService& api) { return api.fetchUserUsageTotal(); }) << QByteArray("GET")
+            << QByteArray("/api/user/usage-total") << 200 << QByteArray();
         QTest::newRow("fetchDeviceUsage")
             << Call([](ApiService& api) { return api.fetchDeviceUsage("uid-1"); })
             << QByteArray("POST") << QByteArray("/api/device/usage") << 200
             << QByteArray(R"({"device_uid":"uid-1"})");
         QTest::newRow("registerDevice answered 207")
             << Call([](ApiService& api) { return api.registerDevice("uid-1", "src"); })
-            << QByteArray("POST") << QByteArray("/api/device/register") << 207
-            << registrationBody;
+            << QByteArray("POST") << QByteArray("/api/device/register") << 207 << registrationBody;
         QTest::newRow("registerDevice answered 201")
             << Call([](ApiService& api) { return api.registerDevice("uid-1", "src"); })
-            << QByteArray("POST") << QByteArray("/api/device/register") << 201
-            << registrationBody;
+            << QByteArray("POST") << QByteArray("/api/device/register") << 201 << registrationBody;
         QTest::newRow("fetchAccessStatus")
             << Call([](ApiService& api) { return api.fetchAccessStatus("uid-1", 17); })
             << QByteArray("POST") << QByteArray("/api/device/access-status") << 200
@@ -71,9 +69,9 @@ private slots:
             << Call([](ApiService& api) { return api.createCheckoutSession("price_1", " ", ""); })
             << QByteArray("POST") << QByteArray("/api/stripe/checkout") << 200
             << QByteArray(R"({"price_id":"price_1"})");
-        QTest::newRow("fetchPlans") << Call([](ApiService& api) { return firstOf(api.fetchPlans()); })
-                                    << QByteArray("GET") << QByteArray("/api/plans") << 200
-                                    << QByteArray();
+        QTest::newRow("fetchPlans")
+            << Call([](ApiService& api) { return firstOf(api.fetchPlans()); }) << QByteArray("GET")
+            << QByteArray("/api/plans") << 200 << QByteArray();
     }
 
     void endpoints() {
@@ -111,24 +109,25 @@ private slots:
         QTest::addColumn<QString>("failure"); // empty: two items come back
 
         const QByteArray two = R"([{"id":1},{"id":2}])";
-        const QString invalidServers = QStringLiteral("The server returned invalid VPN server data.");
+        const QString invalidServers =
+            QStringLiteral("The server returned invalid VPN server data.");
         QTest::newRow("plans, bare array") << QByteArray("/api/plans") << two << QString();
-        QTest::newRow("plans, named member") << QByteArray("/api/plans")
-                                             << "{\"plans\":" + two + "}" << QString();
-        QTest::newRow("plans, data member") << QByteArray("/api/plans")
-                                            << "{\"data\":" + two + "}" << QString();
+        QTest::newRow("plans, named member")
+            << QByteArray("/api/plans") << "{\"plans\":" + two + "}" << QString();
+        QTest::newRow("plans, data member")
+            << QByteArray("/api/plans") << "{\"data\":" + two + "}" << QString();
         QTest::newRow("plans, member not a list")
             << QByteArray("/api/plans") << QByteArray(R"({"plans":{"id":1}})")
             << QStringLiteral("The server returned invalid plan data.");
         QTest::newRow("plans, one element a number")
             << QByteArray("/api/plans") << QByteArray(R"([{"id":1},5])")
             << QStringLiteral("The plans response has an invalid format.");
-        QTest::newRow("servers, named member") << QByteArray("/api/vpn/servers")
-                                               << "{\"servers\":" + two + "}" << QString();
-        QTest::newRow("servers refuse data") << QByteArray("/api/vpn/servers")
-                                             << "{\"data\":" + two + "}" << invalidServers;
-        QTest::newRow("servers, a string") << QByteArray("/api/vpn/servers")
-                                           << QByteArray(R"("none")") << invalidServers;
+        QTest::newRow("servers, named member")
+            << QByteArray("/api/vpn/servers") << "{\"servers\":" + two + "}" << QString();
+        QTest::newRow("servers refuse data")
+            << QByteArray("/api/vpn/servers") << "{\"data\":" + two + "}" << invalidServers;
+        QTest::newRow("servers, a string")
+            << QByteArray("/api/vpn/servers") << QByteArray(R"("none")") << invalidServers;
         QTest::newRow("servers, element a list")
             << QByteArray("/api/vpn/servers") << QByteArray(R"([[1]])")
             << QStringLiteral("The server list has an invalid format.");
@@ -176,7 +175,8 @@ private slots:
                           ScriptedResponse::json(401, R"({"message":"Token revoked"})"));
 
         const ApiException failure = expectApiException(backend.api->fetchTrafficStats());
-        QCOMPARE(failure.message(), QStringLiteral("Your session has expired. Please sign in again."));
+        QCOMPARE(failure.message(),
+                 QStringLiteral("Your session has expired. Please sign in again."));
         QCOMPARE(backend.storage->values().keys(), QList<QString>{"server"});
     }
 
@@ -198,7 +198,8 @@ private slots:
         server.host = QStringLiteral("de1.example");
         server.port = 443;
         awaitTask(backend.api->setServer(server));
-        QVERIFY(backend.storage->values().value("server").startsWith(R"({"id":17,"name":"Frankfurt")"));
+        QVERIFY(
+            backend.storage->values().value("server").startsWith(R"({"id":17,"name":"Frankfurt")"));
         QCOMPARE(awaitTask(backend.api->getServer()), std::optional<VpnServer>(server));
     }
 

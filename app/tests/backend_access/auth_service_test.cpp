@@ -14,8 +14,8 @@ const QStringList kSessionKeys = {"access_token", "refresh_token", "expires_at",
 ScriptedResponse refreshAnswer(const QByteArray& accessToken, const QByteArray& refreshToken,
                                const QByteArray& extra = {}) {
     return ScriptedResponse::json(200, R"({"accessToken":")" + accessToken +
-                                           R"(","refreshToken":")" + refreshToken + "\"" +
-                                           extra + "}");
+                                           R"(","refreshToken":")" + refreshToken + "\"" + extra +
+                                           "}");
 }
 
 qint64 secondsUntil(const QString& isoText) {
@@ -47,8 +47,10 @@ private slots:
         QTest::newRow("an hour left") << inSeconds(3600) << "old-access" << 0;
         QTest::newRow("ten seconds left") << inSeconds(10) << "new-access" << 1;
         QTest::newRow("expired") << inSeconds(-60) << "new-access" << 1;
-        QTest::newRow("unparsable expiry") << "next tuesday" << "new-access" << 1;
-        QTest::newRow("no expiry") << "" << "new-access" << 1;
+        QTest::newRow("unparsable expiry") << "next tuesday"
+                                           << "new-access" << 1;
+        QTest::newRow("no expiry") << ""
+                                   << "new-access" << 1;
     }
 
     void usesOrRenewsTheStoredToken() {
@@ -79,8 +81,8 @@ private slots:
         QTest::addColumn<bool>("cleared");
         QTest::addColumn<QString>("failure"); // empty: no failure
 
-        QTest::newRow("401 ends the session") << 401 << QByteArray(R"({"message":"Revoked"})")
-                                              << true << QString();
+        QTest::newRow("401 ends the session")
+            << 401 << QByteArray(R"({"message":"Revoked"})") << true << QString();
         QTest::newRow("403 ends the session") << 403 << QByteArray("{}") << true << QString();
         QTest::newRow("500 keeps the session")
             << 500 << QByteArray("{}") << false
@@ -166,13 +168,15 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
 
-        QTest::newRow("signin") << "signin" << QByteArray("/api/login") << 200
-                                << QByteArray(R"({"email":"a@b.c","password":" pw ","device_uid":"uid-1"})");
+        QTest::newRow("signin")
+            << "signin" << QByteArray("/api/login") << 200
+            << QByteArray(R"({"email":"a@b.c","password":" pw ","device_uid":"uid-1"})");
         QTest::newRow("loginByCode") << "loginByCode" << QByteArray("/api/login_by_code") << 200
                                      << QByteArray(R"({"code":"K3Y","device_uid":"uid-1"})");
         QTest::newRow("signup answered 201")
             << "signup" << QByteArray("/api/signup") << 201
-            << QByteArray(R"({"name":"Zoë","email":"a@b.c","password":" pw ","device_uid":"uid-1"})");
+            << QByteArray(
+                   R"({"name":"Zoë","email":"a@b.c","password":" pw ","device_uid":"uid-1"})");
         QTest::newRow("sendPasswordResetLink")
             << "sendPasswordResetLink" << QByteArray("/api/password/email") << 200
             << QByteArray(R"({"email":"a@b.c"})");
@@ -192,9 +196,9 @@ private slots:
         QCoro::Task<JsonMap> task =
             operation == "signin"        ? backend.auth->signin("uid-1", email, password)
             : operation == "loginByCode" ? backend.auth->loginByCode(" K3Y ", "uid-1")
-            : operation == "signup" ? backend.auth->signup(QStringLiteral(" Zoë "), email, password,
-                                                           "uid-1")
-                                    : backend.auth->sendPasswordResetLink(email);
+            : operation == "signup"
+                ? backend.auth->signup(QStringLiteral(" Zoë "), email, password, "uid-1")
+                : backend.auth->sendPasswordResetLink(email);
         QCOMPARE(awaitTask(std::move(task)).value("ok", false), true);
 
         const RecordedRequest& request = backend.server.requests().at(0);

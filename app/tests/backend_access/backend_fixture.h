@@ -10,7 +10,6 @@
 #include "support/await_task.h"
 
 #include <QTemporaryDir>
-
 #include <memory>
 
 namespace zuvo::test {
@@ -28,8 +27,8 @@ struct BackendFixture {
 
     BackendFixture() {
         Preferences::useFile(folder.filePath(QStringLiteral("preferences.ini")));
-        auth = AuthService::create({storage, server.baseUrl().toString(),
-                                    ApiClient::kRequestTimeout, online});
+        auth = AuthService::create(
+            {storage, server.baseUrl().toString(), ApiClient::kRequestTimeout, online});
         api = ApiService::create({std::make_shared<ApiClient>(ApiClient::kRequestTimeout, online),
                                   auth, storage, server.baseUrl().toString()});
     }
@@ -37,14 +36,13 @@ struct BackendFixture {
     // A session whose access token is usable for the next hour.
     void signIn(const QString& accessToken = QStringLiteral("access-1"),
                 const QString& refreshToken = QStringLiteral("refresh-1")) {
-        awaitTask(auth->setTokens(accessToken, QDateTime::currentDateTime().addSecs(3600),
-                                  refreshToken));
+        awaitTask(
+            auth->setTokens(accessToken, QDateTime::currentDateTime().addSecs(3600), refreshToken));
     }
 };
 
 // Runs the task and hands back the ApiException it must fail with.
-template <typename T>
-ApiException expectApiException(QCoro::Task<T> task) {
+template <typename T> ApiException expectApiException(QCoro::Task<T> task) {
     try {
         awaitTask(std::move(task));
     } catch (const ApiException& exception) {

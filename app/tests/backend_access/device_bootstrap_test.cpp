@@ -36,32 +36,46 @@ private slots:
 
         QTest::newRow("full, number as text, status in capitals")
             << 200
-            << QByteArray(R"({"device_id":"12","registration_status":"FULL ","success":true,)"
-                          R"("provisioning_complete":true,"xray_client_uuid":" u-1 ","xray_email":"e@x"})")
-            << "full" << "u-1" << "e@x" << QString();
+            << QByteArray(
+                   R"({"device_id":"12","registration_status":"FULL ","success":true,)"
+                   R"("provisioning_complete":true,"xray_client_uuid":" u-1 ","xray_email":"e@x"})")
+            << "full"
+            << "u-1"
+            << "e@x" << QString();
         QTest::newRow("207 partial, uuid inside data")
             << 207
-            << QByteArray(R"({"device_id":5,"registration_status":"partial","data":{"xray_client_uuid":"u-2"}})")
-            << "partial" << "u-2" << "old-email" << QString();
+            << QByteArray(
+                   R"({"device_id":5,"registration_status":"partial","data":{"xray_client_uuid":"u-2"}})")
+            << "partial"
+            << "u-2"
+            << "old-email" << QString();
         QTest::newRow("status from the flags, everything nested")
             << 200
-            << QByteArray(R"({"success":true,"provisioning_complete":true,"data":{"device_id":9.7},)"
-                          R"("client":{"xray_client_uuid":"u-3"},"xray_client":{"xray_email":"e3"}})")
-            << "full" << "u-3" << "e3" << QString();
+            << QByteArray(
+                   R"({"success":true,"provisioning_complete":true,"data":{"device_id":9.7},)"
+                   R"("client":{"xray_client_uuid":"u-3"},"xray_client":{"xray_email":"e3"}})")
+            << "full"
+            << "u-3"
+            << "e3" << QString();
         QTest::newRow("device number alone means partial")
             << 201 << QByteArray(R"({"device":{"device_id":3},"xray_email":""})") << "partial"
-            << "old-uuid" << "old-email" << QString();
+            << "old-uuid"
+            << "old-email" << QString();
         QTest::newRow("device_id 0")
             << 200 << QByteArray(R"({"device_id":0,"xray_client_uuid":"u-4"})") << "not_done"
-            << "old-uuid" << "old-email"
+            << "old-uuid"
+            << "old-email"
             << "The server returned invalid device registration data.";
         QTest::newRow("device_id not a number")
             << 200 << QByteArray(R"({"device_id":"abc","success":true})") << "not_done"
-            << "old-uuid" << "old-email"
+            << "old-uuid"
+            << "old-email"
             << "The server returned invalid device registration data.";
         QTest::newRow("backend refuses")
             << 409 << QByteArray(R"({"message":"Device limit reached."})") << "partial"
-            << "old-uuid" << "old-email" << "Device limit reached.";
+            << "old-uuid"
+            << "old-email"
+            << "Device limit reached.";
     }
 
     void readsAndStoresTheAnswer() {
@@ -101,9 +115,10 @@ private slots:
     void keepsWhatTheBackendSaysOfTheDevice() {
         BackendFixture backend;
         DeviceChannel channel(DeviceChannel::Answer::machineId);
-        backend.server.on("POST", "/api/device/register",
-                          ScriptedResponse::json(200, R"({"device_id":4,"device":{"device_uid":"srv-uid",)"
-                                                      R"("device_uid_source":"srv-source"}})"));
+        backend.server.on(
+            "POST", "/api/device/register",
+            ScriptedResponse::json(200, R"({"device_id":4,"device":{"device_uid":"srv-uid",)"
+                                        R"("device_uid_source":"srv-source"}})"));
         awaitTask(DeviceBootstrapService::create(backend.api)->registerDeviceIfNeeded());
         QCOMPARE(stored("server_device_uid"), QStringLiteral("srv-uid"));
         QCOMPARE(stored("server_device_uid_source"), QStringLiteral("srv-source"));
@@ -115,9 +130,12 @@ private slots:
         QTest::addColumn<QString>("email");
         QTest::addColumn<int>("requests");
 
-        QTest::newRow("full with credentials") << "full" << "e@x" << 0;
-        QTest::newRow("full without e-mail") << "full" << "" << 1;
-        QTest::newRow("partial") << "partial" << "e@x" << 1;
+        QTest::newRow("full with credentials") << "full"
+                                               << "e@x" << 0;
+        QTest::newRow("full without e-mail") << "full"
+                                             << "" << 1;
+        QTest::newRow("partial") << "partial"
+                                 << "e@x" << 1;
     }
 
     void skippedOnceComplete() {

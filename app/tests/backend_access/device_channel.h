@@ -22,22 +22,21 @@ struct DeviceChannel {
     explicit DeviceChannel(Answer answer,
                            std::string machineId = "6F9619FF-8B86-D011-B42D-00C04FC964FF ") {
         NativeChannel::setRegistry(registry.get());
-        registry->setHandler(
-            "device_identity",
-            [answer, machineId, calls = calls](const channel::MethodCall&,
-                                               std::unique_ptr<channel::MethodResult> result) {
-                ++*calls;
-                switch (answer) {
-                case Answer::machineId:
-                    return result->success(machineId);
-                case Answer::emptyId:
-                    return result->success("  ");
-                case Answer::channelError:
-                    return result->error("UNAVAILABLE", "Failed to get MachineGuid");
-                case Answer::notText:
-                    return result->success(42);
-                }
-            });
+        registry->setHandler("device_identity", [answer, machineId, calls = calls](
+                                                    const channel::MethodCall&,
+                                                    std::unique_ptr<channel::MethodResult> result) {
+            ++*calls;
+            switch (answer) {
+            case Answer::machineId:
+                return result->success(machineId);
+            case Answer::emptyId:
+                return result->success("  ");
+            case Answer::channelError:
+                return result->error("UNAVAILABLE", "Failed to get MachineGuid");
+            case Answer::notText:
+                return result->success(42);
+            }
+        });
     }
 
     ~DeviceChannel() { NativeChannel::setRegistry(nullptr); }

@@ -30,9 +30,9 @@ class DeviceIdentityTest : public QObject {
 private slots:
     // Fresh preferences for every row.
     void init() {
-        Preferences::useFile(folder.filePath(QStringLiteral("%1-%2.ini")
-                                                 .arg(QTest::currentTestFunction(),
-                                                      QTest::currentDataTag())));
+        Preferences::useFile(
+            folder.filePath(QStringLiteral("%1-%2.ini")
+                                .arg(QTest::currentTestFunction(), QTest::currentDataTag())));
     }
 
     void digestOfTheMachineIdentifier() {
@@ -48,7 +48,8 @@ private slots:
         QCOMPARE(first.deviceUid, QString::fromLatin1(expected));
         QCOMPARE(first.source, QString::fromLatin1(device_platform::kMachineIdSource));
         QCOMPARE(first.platform, QString::fromLatin1(device_platform::kPlatform));
-        QCOMPARE(stored("native_device_id"), QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF"));
+        QCOMPARE(stored("native_device_id"),
+                 QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF"));
         // Scrambled in the file, not readable as it is.
         QVERIFY(Preferences::shared().getString("device_uid")->startsWith("ENC1:"));
         QCOMPARE(stored("device_uid"), first.deviceUid);
@@ -68,8 +69,8 @@ private slots:
         QTest::newRow("answer not text") << int(DeviceChannel::Answer::notText) << "unknown"
                                          << "^fallback_[0-9a-f]{64}$" << false;
         QTest::newRow("empty machine identifier")
-            << int(DeviceChannel::Answer::emptyId) << "fallback_local_uuid" << "^[0-9a-f]{64}$"
-            << true;
+            << int(DeviceChannel::Answer::emptyId) << "fallback_local_uuid"
+            << "^[0-9a-f]{64}$" << true;
     }
 
     void withoutMachineIdentifier() {
@@ -103,12 +104,12 @@ private slots:
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("expectedSource");
 
-        QTest::newRow("scrambled with source") << SecurityKey::encodeWithKey("abc123")
-                                               << SecurityKey::encodeWithKey("fallback_local_uuid")
-                                               << "fallback_local_uuid";
-        QTest::newRow("no source") << SecurityKey::encodeWithKey("abc123") << QString()
-                                   << "cached";
-        QTest::newRow("plain from before scrambling") << "abc123" << "windows_machine_id"
+        QTest::newRow("scrambled with source")
+            << SecurityKey::encodeWithKey("abc123")
+            << SecurityKey::encodeWithKey("fallback_local_uuid") << "fallback_local_uuid";
+        QTest::newRow("no source") << SecurityKey::encodeWithKey("abc123") << QString() << "cached";
+        QTest::newRow("plain from before scrambling") << "abc123"
+                                                      << "windows_machine_id"
                                                       << "windows_machine_id";
     }
 

@@ -13,8 +13,8 @@ class KeychainStorageTest : public QObject {
     Q_OBJECT
 
     // One service name per run, so runs never see each other's entries.
-    KeychainSecureStorage storage{QStringLiteral("ZuvoVPN-test-%1")
-                                      .arg(QCoreApplication::applicationPid())};
+    KeychainSecureStorage storage{
+        QStringLiteral("ZuvoVPN-test-%1").arg(QCoreApplication::applicationPid())};
 
 private slots:
     void storesReadsAndRemovesValues() {

@@ -29,8 +29,8 @@ private slots:
         QTest::newRow("unknown charset is Latin-1")
             << QByteArray("application/json; charset=x-klingon") << QByteArray("caf\xe9")
             << QStringLiteral("café");
-        QTest::newRow("invalid UTF-8 fails") << QByteArray("application/json")
-                                             << QByteArray("caf\xe9") << QString();
+        QTest::newRow("invalid UTF-8 fails")
+            << QByteArray("application/json") << QByteArray("caf\xe9") << QString();
         QTest::newRow("non-ASCII in US-ASCII fails")
             << QByteArray("text/plain; charset=us-ascii") << QByteArray("caf\xe9") << QString();
     }
@@ -63,17 +63,17 @@ private slots:
         const QString invalidResponse = QStringLiteral("The server returned an invalid response.");
         QTest::newRow("empty") << 200 << QByteArray("application/json") << QByteArray() << empty
                                << empty;
-        QTest::newRow("white space") << 200 << QByteArray("application/json")
-                                     << QByteArray(" \r\n\t ") << empty << empty;
+        QTest::newRow("white space")
+            << 200 << QByteArray("application/json") << QByteArray(" \r\n\t ") << empty << empty;
         QTest::newRow("html") << 200 << QByteArray("text/html")
                               << QByteArray("<html><body>Hi</body></html>") << invalidData
                               << invalidResponse;
-        QTest::newRow("truncated json") << 200 << QByteArray("application/json")
-                                        << QByteArray(R"({"id":)") << invalidData
-                                        << invalidResponse;
-        QTest::newRow("list instead of object") << 200 << QByteArray("application/json")
-                                                << QByteArray("[1,2]") << invalidData
-                                                << invalidResponse;
+        QTest::newRow("truncated json")
+            << 200 << QByteArray("application/json") << QByteArray(R"({"id":)") << invalidData
+            << invalidResponse;
+        QTest::newRow("list instead of object")
+            << 200 << QByteArray("application/json") << QByteArray("[1,2]") << invalidData
+            << invalidResponse;
         QTest::newRow("error status with html")
             << 500 << QByteArray("text/html") << QByteArray("<h1>502 Bad Gateway</h1>")
             << QStringLiteral("Something went wrong. Please wait and try again.")

@@ -41,7 +41,8 @@ private slots:
     void roundTrips_data() {
         QTest::addColumn<QString>("value");
         QTest::newRow("ascii") << QStringLiteral("d6a1f0c3-uuid");
-        QTest::newRow("non-ASCII letters") << QStringLiteral("Привет, سلام، ‌می‌خواهم — 東京 🚀");
+        QTest::newRow("non-ASCII letters")
+            << QStringLiteral("Привет, سلام، ‌می‌خواهم — 東京 🚀");
         QTest::newRow("json") << QStringLiteral(R"([{"id":1,"name":"Frankfurt"}])");
     }
 
@@ -59,11 +60,11 @@ private slots:
         QTest::addColumn<QString>("nullable");
 
         QTest::newRow("plain text") << QStringLiteral("abc") << true << QStringLiteral("abc");
-        QTest::newRow("plain text with blanks") << QStringLiteral("  abc ") << true
-                                                << QStringLiteral("abc");
+        QTest::newRow("plain text with blanks")
+            << QStringLiteral("  abc ") << true << QStringLiteral("abc");
         QTest::newRow("blank") << QStringLiteral("   ") << true << QString();
-        QTest::newRow("payload not Base64") << QStringLiteral("ENC1:@@not base64@@") << true
-                                            << QString();
+        QTest::newRow("payload not Base64")
+            << QStringLiteral("ENC1:@@not base64@@") << true << QString();
         QTest::newRow("payload not UTF-8")
             << QStringLiteral("ENC1:") + QString::fromLatin1(QByteArray("\xff\xfe").toBase64())
             << true << QString();

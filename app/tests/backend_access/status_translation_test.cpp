@@ -14,7 +14,8 @@ const QString kAuthValidation = QStringLiteral("Please check the submitted infor
 const QString kWrongPassword = QStringLiteral("The email or password is incorrect.");
 const QString kExpired = QStringLiteral("Your session has expired. Please sign in again.");
 const QString kNotAllowed = QStringLiteral("You are not allowed to perform this action.");
-const QString kTimeout = QStringLiteral("The server is taking too long to respond. Please try again.");
+const QString kTimeout =
+    QStringLiteral("The server is taking too long to respond. Please try again.");
 const QString kWrong = QStringLiteral("Something went wrong. Please wait and try again.");
 
 } // namespace
@@ -32,32 +33,38 @@ private slots:
 
         const int validation = int(ApiErrorType::validation);
         const int unauthorized = int(ApiErrorType::unauthorized);
-        QTest::newRow("400 message") << 400 << QByteArray(R"({"message":" Bad input. "})")
-                                     << validation << "Bad input." << "Bad input.";
-        QTest::newRow("404 no sentence") << 404 << QByteArray("{}") << validation
-                                         << kApiFallback << kAuthValidation;
+        QTest::newRow("400 message")
+            << 400 << QByteArray(R"({"message":" Bad input. "})") << validation << "Bad input."
+            << "Bad input.";
+        QTest::newRow("404 no sentence")
+            << 404 << QByteArray("{}") << validation << kApiFallback << kAuthValidation;
         QTest::newRow("409 blank message falls to errors")
             << 409 << QByteArray(R"({"message":"  ","errors":{"email":[" Taken. ","later"]}})")
-            << validation << "Taken." << "Taken.";
+            << validation << "Taken."
+            << "Taken.";
         QTest::newRow("422 errors in the order sent")
             << 422 << QByteArray(R"({"errors":{"zeta":["First sent."],"alpha":["Second."]}})")
-            << validation << "First sent." << "First sent.";
+            << validation << "First sent."
+            << "First sent.";
         QTest::newRow("422 empty list and null skipped, plain text taken")
             << 422 << QByteArray(R"({"message":null,"errors":{"a":[],"b":null,"c":"Plain."}})")
-            << validation << "Plain." << "Plain.";
+            << validation << "Plain."
+            << "Plain.";
         QTest::newRow("422 blank message and no errors")
             << 422 << QByteArray(R"({"message":"   "})") << validation << kApiFallback
             << kAuthValidation;
-        QTest::newRow("422 number as message") << 422 << QByteArray(R"({"message":42})")
-                                               << validation << "42" << "42";
+        QTest::newRow("422 number as message")
+            << 422 << QByteArray(R"({"message":42})") << validation << "42"
+            << "42";
         QTest::newRow("401 with sentence") << 401 << QByteArray(R"({"message":"Bad login."})")
                                            << unauthorized << kExpired << "Bad login.";
-        QTest::newRow("401 without sentence") << 401 << QByteArray("{}") << unauthorized
-                                              << kExpired << kWrongPassword;
-        QTest::newRow("403 with sentence") << 403 << QByteArray(R"({"message":"Blocked."})")
-                                           << unauthorized << "Blocked." << "Blocked.";
-        QTest::newRow("403 without sentence") << 403 << QByteArray("{}") << unauthorized
-                                              << kNotAllowed << kNotAllowed;
+        QTest::newRow("401 without sentence")
+            << 401 << QByteArray("{}") << unauthorized << kExpired << kWrongPassword;
+        QTest::newRow("403 with sentence")
+            << 403 << QByteArray(R"({"message":"Blocked."})") << unauthorized << "Blocked."
+            << "Blocked.";
+        QTest::newRow("403 without sentence")
+            << 403 << QByteArray("{}") << unauthorized << kNotAllowed << kNotAllowed;
         QTest::newRow("408") << 408 << QByteArray(R"({"message":"x"})")
                              << int(ApiErrorType::timeout) << kTimeout << kTimeout;
         QTest::newRow("504") << 504 << QByteArray("{}") << int(ApiErrorType::timeout) << kTimeout
@@ -68,9 +75,8 @@ private slots:
         QTest::newRow("500 ignores its body")
             << 500 << QByteArray(R"({"message":"Database down"})")
             << int(ApiErrorType::serverUnavailable) << kWrong << kWrong;
-        QTest::newRow("503") << 503 << QByteArray("{}")
-                                           << int(ApiErrorType::serverUnavailable) << kWrong
-                                           << kWrong;
+        QTest::newRow("503") << 503 << QByteArray("{}") << int(ApiErrorType::serverUnavailable)
+                             << kWrong << kWrong;
     }
 
     void bothVariants() {
@@ -90,9 +96,8 @@ private slots:
         QCOMPARE(api.message(), apiMessage);
         QCOMPARE(api.statusCode(), std::optional<int>(status));
 
-        const ApiException auth = expectApiException(
-            backend.auth->signin(QStringLiteral("uid"), QStringLiteral("a@b.c"),
-                                 QStringLiteral("pw")));
+        const ApiException auth = expectApiException(backend.auth->signin(
+            QStringLiteral("uid"), QStringLiteral("a@b.c"), QStringLiteral("pw")));
         QCOMPARE(int(auth.type()), type);
         QCOMPARE(auth.message(), authMessage);
         QCOMPARE(auth.statusCode(), std::optional<int>(status));
@@ -112,9 +117,9 @@ private slots:
                               << kApiFallback;
         QTest::newRow("invalid UTF-8") << QByteArray("application/json")
                                        << QByteArray("{\"message\":\"Caf\xe9\"}") << kApiFallback;
-        QTest::newRow("Latin-1 named") << QByteArray("application/json; charset=ISO-8859-1")
-                                       << QByteArray("{\"message\":\"Caf\xe9.\"}")
-                                       << QStringLiteral("Café.");
+        QTest::newRow("Latin-1 named")
+            << QByteArray("application/json; charset=ISO-8859-1")
+            << QByteArray("{\"message\":\"Caf\xe9.\"}") << QStringLiteral("Café.");
     }
 
     void unreadableErrorBodiesGiveTheFallback() {

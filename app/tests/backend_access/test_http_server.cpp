@@ -10,7 +10,6 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
-
 #include <algorithm>
 #include <stdexcept>
 
@@ -102,7 +101,9 @@ TestHttpServer::TestHttpServer(bool tls, QObject* parent) : QObject(parent), tls
 
 TestHttpServer::~TestHttpServer() = default;
 
-quint16 TestHttpServer::port() const { return server_->serverPort(); }
+quint16 TestHttpServer::port() const {
+    return server_->serverPort();
+}
 
 QUrl TestHttpServer::baseUrl() const {
     return QUrl(QStringLiteral("%1://127.0.0.1:%2")

@@ -8,7 +8,6 @@
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QUrl>
-
 #include <chrono>
 #include <memory>
 
