@@ -40,14 +40,18 @@ QString readScrambled(const Preferences& preferences, const QString& key) {
     return SecurityKey::decodeNullable(preferences.getString(key));
 }
 
+std::optional<DeviceRegistrationStatus> statusForWord(const QString& word) {
+    for (const auto status : {DeviceRegistrationStatus::notDone, DeviceRegistrationStatus::partial,
+                              DeviceRegistrationStatus::full}) {
+        if (word == DeviceBootstrapService::statusWord(status))
+            return status;
+    }
+    return std::nullopt;
+}
+
 DeviceRegistrationStatus storedStatus(const Preferences& preferences) {
-    const QString word = readScrambled(preferences, kStatusKey);
-    if (word == QLatin1String("full"))
-        return DeviceRegistrationStatus::full;
-    if (word == QLatin1String("partial"))
-        return DeviceRegistrationStatus::partial;
-    if (word == QLatin1String("not_done"))
-        return DeviceRegistrationStatus::notDone;
+    if (const auto status = statusForWord(readScrambled(preferences, kStatusKey)))
+        return *status;
     return preferences.getBool(kRegisteredKey).value_or(false) ? DeviceRegistrationStatus::partial
                                                                : DeviceRegistrationStatus::notDone;
 }
@@ -122,12 +126,8 @@ bool isTrue(const JsonMap& answer, const char* member) {
 DeviceRegistrationStatus answeredStatus(const JsonMap& answer, std::optional<qint64> number) {
     if (const auto found = answer.find("registration_status"); found != answer.end()) {
         const QString word = json_fields::textForm(nlohmann::json(*found)).trimmed().toLower();
-        if (word == QLatin1String("full"))
-            return DeviceRegistrationStatus::full;
-        if (word == QLatin1String("partial"))
-            return DeviceRegistrationStatus::partial;
-        if (word == QLatin1String("not_done"))
-            return DeviceRegistrationStatus::notDone;
+        if (const auto status = statusForWord(word))
+            return *status;
     }
     if (isTrue(answer, "success") && isTrue(answer, "provisioning_complete"))
         return DeviceRegistrationStatus::full;
