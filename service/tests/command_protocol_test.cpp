@@ -1,6 +1,7 @@
 // Requests and their exact answers over the real endpoint of a running service.
 #include "platform/paths.h"
 #include "platform/utf.h"
+#include "service/tests/shared_service.h"
 #include "tests/support/service_process.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,6 @@ std::string answerOf(ServiceProcess& service, const std::string& bytes)
     return platform::utf16ToUtf8(platform::decodeWireMessage(result.answerBytes));
 }
 
-// ---- fixed answers --------------------------------------------------------------------------
 
 struct FixedCase {
     const char* name;
@@ -35,16 +35,11 @@ struct FixedCase {
     const char* answer;
 };
 
-class FixedAnswers : public ::testing::TestWithParam<FixedCase> {
-protected:
-    static void SetUpTestSuite() { service = new ServiceProcess(); }
-    static void TearDownTestSuite() { delete service; }
-    static inline ServiceProcess* service = nullptr;
-};
+using FixedAnswers = SharedServiceTest<FixedCase>;
 
 TEST_P(FixedAnswers, AnswerExactly)
 {
-    EXPECT_EQ(answerOf(*service, GetParam().bytes), GetParam().answer);
+    EXPECT_EQ(answerOf(service(), GetParam().bytes), GetParam().answer);
 }
 
 constexpr const char* kMissingAction = "ok=false;exitCode=-1;message=missing action";
@@ -83,16 +78,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FixedAnswers, OnlyOperationAnswersAreLogged)
 {
-    ASSERT_EQ(answerOf(*service, wire(u"STATUS")), kUnknownAction);
-    ASSERT_EQ(answerOf(*service, wire(u"xray_status")).rfind("ok=true", 0), 0u);
-    const auto log = service->serviceLog();
-    EXPECT_TRUE(service->logged("Received command: STATUS"));
-    EXPECT_TRUE(service->logged("Response: ok=true;exitCode=0;running=false;message=xray status"));
+    ASSERT_EQ(answerOf(service(), wire(u"STATUS")), kUnknownAction);
+    ASSERT_EQ(answerOf(service(), wire(u"xray_status")).rfind("ok=true", 0), 0u);
+    const auto log = service().serviceLog();
+    EXPECT_TRUE(service().logged("Received command: STATUS"));
+    EXPECT_TRUE(service().logged("Response: ok=true;exitCode=0;running=false;message=xray status"));
     EXPECT_EQ(log.find("Response: ok=false;exitCode=-2"), std::string::npos);
     EXPECT_EQ(log.find("Response: " + std::string(kServiceRunning)), std::string::npos);
 }
 
-// ---- configuration path of xray_start ---------------------------------------------------
 
 struct PathCase {
     const char* name;
@@ -101,32 +95,26 @@ struct PathCase {
     std::string engineArgument; // what the engine receives; empty: not started
 };
 
-class ConfigPathRules : public ::testing::TestWithParam<PathCase> {
+class ConfigPathRules : public SharedServiceTest<PathCase> {
 protected:
     static void SetUpTestSuite()
     {
-        service = new ServiceProcess();
-        data = new std::string(platform::pathToUtf8(
-            std::filesystem::weakly_canonical(service->dataDir())));
+        SharedServiceTest::SetUpTestSuite();
+        data = platform::pathToUtf8(std::filesystem::weakly_canonical(service().dataDir()));
         for (const char* name : {"c.json", "my config.json"}) {
-            test_support::writeWholeFile(service->dataDir() / name,
+            test_support::writeWholeFile(service().dataDir() / name,
                                          test_support::kUsableEngineConfig);
         }
-        std::filesystem::create_directories(service->dataDir() / "sub");
-        test_support::writeWholeFile(service->root() / "outside.json",
+        std::filesystem::create_directories(service().dataDir() / "sub");
+        test_support::writeWholeFile(service().root() / "outside.json",
                                      test_support::kUsableEngineConfig);
-    }
-    static void TearDownTestSuite()
-    {
-        delete service;
-        delete data;
     }
 
     static std::string expand(std::string text)
     {
         const std::string separator(1, char(std::filesystem::path::preferred_separator));
         for (std::size_t at; (at = text.find("{data}")) != std::string::npos;) {
-            text.replace(at, 6, *data);
+            text.replace(at, 6, data);
         }
         for (std::size_t at; (at = text.find("{/}")) != std::string::npos;) {
             text.replace(at, 3, separator);
@@ -134,15 +122,14 @@ protected:
         return text;
     }
 
-    static inline ServiceProcess* service = nullptr;
-    static inline std::string* data = nullptr;
+    static inline std::string data;
 };
 
 TEST_P(ConfigPathRules, DecideWhatTheEngineGets)
 {
-    const auto before = service->standIns().calls(StandIn::Engine).size();
-    EXPECT_EQ(service->request(expand(GetParam().request)), GetParam().answer);
-    const auto calls = service->standIns().calls(StandIn::Engine);
+    const auto before = service().standIns().calls(StandIn::Engine).size();
+    EXPECT_EQ(service().request(expand(GetParam().request)), GetParam().answer);
+    const auto calls = service().standIns().calls(StandIn::Engine);
     if (GetParam().engineArgument.empty()) {
         EXPECT_EQ(calls.size(), before);
     } else {
@@ -151,7 +138,7 @@ TEST_P(ConfigPathRules, DecideWhatTheEngineGets)
                                                    expand(GetParam().engineArgument)};
         EXPECT_EQ(calls.back(), expected);
     }
-    ASSERT_EQ(service->request("xray_stop"), "ok=true;exitCode=0;message=xray stopped");
+    ASSERT_EQ(service().request("xray_stop"), "ok=true;exitCode=0;message=xray stopped");
 }
 
 constexpr const char* kStarted = "ok=true;exitCode=0;message=xray start finished";
@@ -186,26 +173,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ConfigPathRules, RefusalIsLogged)
 {
-    ASSERT_EQ(service->request(expand("xray_start {data}{/}..{/}outside.json")), kRefused);
-    EXPECT_NE(service->serviceLog().find("] [XRAY] refused a configuration outside the data folder: "),
+    ASSERT_EQ(service().request(expand("xray_start {data}{/}..{/}outside.json")), kRefused);
+    EXPECT_NE(service().serviceLog().find("] [XRAY] refused a configuration outside the data folder: "),
               std::string::npos);
 }
 
 #ifndef _WIN32
 TEST_F(ConfigPathRules, LinksLeadingOutsideAreRefused)
 {
-    std::filesystem::create_symlink(service->root() / "outside.json",
-                                    service->dataDir() / "link.json");
-    std::filesystem::create_directory_symlink(service->root(), service->dataDir() / "up");
-    EXPECT_EQ(service->request(expand("xray_start {data}/link.json")), kRefused);
-    EXPECT_EQ(service->request(expand("xray_start {data}/up/outside.json")), kRefused);
-    EXPECT_EQ(service->request(expand("xray_start {data}/up/data/c.json")), kStarted);
-    EXPECT_EQ(service->standIns().calls(StandIn::Engine).back().back(), expand("{data}/c.json"));
-    service->request("xray_stop");
+    std::filesystem::create_symlink(service().root() / "outside.json",
+                                    service().dataDir() / "link.json");
+    std::filesystem::create_directory_symlink(service().root(), service().dataDir() / "up");
+    EXPECT_EQ(service().request(expand("xray_start {data}/link.json")), kRefused);
+    EXPECT_EQ(service().request(expand("xray_start {data}/up/outside.json")), kRefused);
+    EXPECT_EQ(service().request(expand("xray_start {data}/up/data/c.json")), kStarted);
+    EXPECT_EQ(service().standIns().calls(StandIn::Engine).back().back(), expand("{data}/c.json"));
+    service().request("xray_stop");
 }
 #endif
 
-// ---- route helper host -------------------------------------------------------------------
 
 struct HostCase {
     const char* name;
@@ -213,17 +199,12 @@ struct HostCase {
     std::vector<std::string> helperArguments;
 };
 
-class HostRules : public ::testing::TestWithParam<HostCase> {
-protected:
-    static void SetUpTestSuite() { service = new ServiceProcess(); }
-    static void TearDownTestSuite() { delete service; }
-    static inline ServiceProcess* service = nullptr;
-};
+using HostRules = SharedServiceTest<HostCase>;
 
 TEST_P(HostRules, HostIsTheNextTokenAndOneArgument)
 {
-    EXPECT_EQ(service->request(GetParam().request), "ok=true;exitCode=0;message=helper finished");
-    EXPECT_EQ(service->standIns().calls(StandIn::RouteHelper).back(), GetParam().helperArguments);
+    EXPECT_EQ(service().request(GetParam().request), "ok=true;exitCode=0;message=helper finished");
+    EXPECT_EQ(service().standIns().calls(StandIn::RouteHelper).back(), GetParam().helperArguments);
 }
 
 INSTANTIATE_TEST_SUITE_P(

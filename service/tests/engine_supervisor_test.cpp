@@ -159,7 +159,6 @@ TEST_F(EngineLifecycle, EngineIgnoringTerminationIsKilledAfterTheWait)
 }
 #endif
 
-// ---- the error text tail -------------------------------------------------------------------
 
 struct TailCase {
     const char* name;

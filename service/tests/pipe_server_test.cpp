@@ -2,6 +2,7 @@
 #include "platform/paths.h"
 #include "platform/utf.h"
 #include "tests/support/build_paths.h"
+#include "service/tests/shared_service.h"
 #include "tests/support/service_process.h"
 
 #include <gtest/gtest.h>
@@ -36,16 +37,11 @@ struct SizeCase {
     bool answered;
 };
 
-class RequestSize : public ::testing::TestWithParam<SizeCase> {
-protected:
-    static void SetUpTestSuite() { service = new ServiceProcess(); }
-    static void TearDownTestSuite() { delete service; }
-    static inline ServiceProcess* service = nullptr;
-};
+using RequestSize = SharedServiceTest<SizeCase>;
 
 TEST_P(RequestSize, UpTo4094BytesIsServed)
 {
-    const auto result = service->exchangeBytes(GetParam().bytes);
+    const auto result = service().exchangeBytes(GetParam().bytes);
     if (GetParam().answered) {
         ASSERT_EQ(result.stage, ExchangeResult::Stage::Answered);
         EXPECT_EQ(platform::decodeWireMessage(result.answerBytes), u"ok=true;exitCode=0;message=service running");
@@ -54,7 +50,7 @@ TEST_P(RequestSize, UpTo4094BytesIsServed)
         EXPECT_EQ(result.stage, ExchangeResult::Stage::Read);
     }
     // Nothing is left behind: the next client is served as usual.
-    EXPECT_EQ(service->request("status"), kServiceRunning);
+    EXPECT_EQ(service().request("status"), kServiceRunning);
 }
 
 INSTANTIATE_TEST_SUITE_P(

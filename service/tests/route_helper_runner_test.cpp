@@ -1,5 +1,6 @@
 // The route helper through the real service with the stand-in helper.
 #include "platform/paths.h"
+#include "service/tests/shared_service.h"
 #include "tests/support/service_process.h"
 
 #include <gtest/gtest.h>
@@ -17,17 +18,12 @@ struct ExitCase {
     const char* answer;
 };
 
-class RouteHelperExitCodes : public ::testing::TestWithParam<ExitCase> {
-protected:
-    static void SetUpTestSuite() { service = new ServiceProcess(); }
-    static void TearDownTestSuite() { delete service; }
-    static inline ServiceProcess* service = nullptr;
-};
+using RouteHelperExitCodes = SharedServiceTest<ExitCase>;
 
 TEST_P(RouteHelperExitCodes, AreAnsweredUnchanged)
 {
-    service->standIns().set(StandIn::RouteHelper, GetParam().settings);
-    EXPECT_EQ(service->request(GetParam().request), GetParam().answer);
+    service().standIns().set(StandIn::RouteHelper, GetParam().settings);
+    EXPECT_EQ(service().request(GetParam().request), GetParam().answer);
 }
 
 INSTANTIATE_TEST_SUITE_P(
