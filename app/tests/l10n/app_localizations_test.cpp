@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <vector>
 
 class AppLocalizationsTest : public QObject {
     Q_OBJECT
@@ -30,6 +31,16 @@ private slots:
     void startsInTheStoredLanguage_data();
     void startsInTheStoredLanguage();
     void followsTheLanguageMenu();
+
+private:
+    // An empty store in its own file, as on a first start.
+    Preferences freshPreferences() {
+        dirs_.push_back(std::make_unique<QTemporaryDir>());
+        return Preferences(std::make_unique<QSettings>(
+            dirs_.back()->filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat));
+    }
+
+    std::vector<std::unique_ptr<QTemporaryDir>> dirs_;
 };
 
 void AppLocalizationsTest::showsTheTextsOfTheChosenLanguage_data() {
@@ -200,24 +211,17 @@ void AppLocalizationsTest::startsInTheStoredLanguage_data() {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("first start") << QString() << "en";
-    QTest::newRow("persian") << "fa"
-                             << "fa";
-    QTest::newRow("russian") << "ru"
-                             << "ru";
-    QTest::newRow("unknown language") << "de"
-                                      << "en";
-    QTest::newRow("not a language") << "klingon"
-                                    << "en";
+    QTest::newRow("first start") << QString() << QStringLiteral("en");
+    QTest::newRow("persian") << QStringLiteral("fa") << QStringLiteral("fa");
+    QTest::newRow("russian") << QStringLiteral("ru") << QStringLiteral("ru");
+    QTest::newRow("unknown language") << QStringLiteral("de") << QStringLiteral("en");
+    QTest::newRow("not a language") << QStringLiteral("klingon") << QStringLiteral("en");
 }
 
 void AppLocalizationsTest::startsInTheStoredLanguage() {
     QFETCH(QString, stored);
     QFETCH(QString, expected);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    Preferences preferences(
-        std::make_unique<QSettings>(dir.filePath("preferences.ini"), QSettings::IniFormat));
+    Preferences preferences = freshPreferences();
     if (!stored.isNull()) {
         preferences.setString(QStringLiteral("language_code"), stored);
     }
@@ -230,10 +234,7 @@ void AppLocalizationsTest::startsInTheStoredLanguage() {
 }
 
 void AppLocalizationsTest::followsTheLanguageMenu() {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    Preferences preferences(
-        std::make_unique<QSettings>(dir.filePath("preferences.ini"), QSettings::IniFormat));
+    Preferences preferences = freshPreferences();
     ThemeController theme(preferences);
     auto& localizations = AppLocalizations::instance();
     localizations.follow(theme);
