@@ -37,6 +37,7 @@ int main()
     }
     control.join();
     if (!served) {
+        runtime.log().writeServiceLog("Cannot open the endpoint: " + error.what);
         std::fprintf(stderr, "%s: %s\n", service::kServiceName, error.what.c_str());
         return 1;
     }
