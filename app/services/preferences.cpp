@@ -21,8 +21,15 @@ Preferences& Preferences::shared() {
 }
 
 void Preferences::useFile(const QString& iniPath) {
-    sharedSlot() =
-        std::make_unique<Preferences>(std::make_unique<QSettings>(iniPath, QSettings::IniFormat));
+    // Holders keep references to the shared store, so it is re-pointed, never replaced.
+    auto settings = std::make_unique<QSettings>(iniPath, QSettings::IniFormat);
+    auto& slot = sharedSlot();
+    if (slot) {
+        slot->settings_->sync();
+        slot->settings_ = std::move(settings);
+    } else {
+        slot = std::make_unique<Preferences>(std::move(settings));
+    }
 }
 
 Preferences::Preferences(std::unique_ptr<QSettings> settings) : settings_(std::move(settings)) {}

@@ -13,7 +13,8 @@
 class Preferences {
 public:
     // The process-wide store: QSettings in the platform's native place, or the INI file
-    // that useFile() chose (tests and the demo).
+    // that useFile() chose (tests and the demo). useFile() keeps the same object, so
+    // references taken earlier stay valid and see the new file.
     static Preferences& shared();
     static void useFile(const QString& iniPath);
 
