@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <iterator>
 
 namespace zuvo::test_support {
 
@@ -34,9 +35,12 @@ std::vector<std::vector<std::string>> StandInControl::calls(StandIn standIn) con
 {
     std::vector<std::vector<std::string>> calls;
     std::ifstream in(file(standIn, ".calls"), std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
-        calls.push_back(nlohmann::json::parse(line).get<std::vector<std::string>>());
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // Only whole lines: a stand-in may be writing the last one right now.
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        calls.push_back(nlohmann::json::parse(text.substr(start, end - start))
+                            .get<std::vector<std::string>>());
     }
     return calls;
 }
