@@ -171,6 +171,10 @@ qint64 requiredInt(const json& object, const char* record, const char* key) {
     return *number;
 }
 
+std::optional<qint64> integerFromText(const json& value) {
+    return parseDecimal(textForm(value).toStdString());
+}
+
 std::optional<qint64> integerOrParsedText(const json& object, const char* key) {
     const json* value = find(object, key);
     if (!value)

@@ -34,6 +34,9 @@ std::optional<qint64> strictInt(const nlohmann::json& object, const char* record
                                 const char* key);
 // Must be a JSON integer and present.
 qint64 requiredInt(const nlohmann::json& object, const char* record, const char* key);
+// The text form of a value parsed as a decimal integer (optional sign, digits); absent when it
+// is not one.
+std::optional<qint64> integerFromText(const nlohmann::json& value);
 // A JSON integer as it is, else the text form parsed as an integer, else absent.
 std::optional<qint64> integerOrParsedText(const nlohmann::json& object, const char* key);
 

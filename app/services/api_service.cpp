@@ -165,17 +165,14 @@ QCoro::Task<JsonMap> ApiService::createCheckoutSession(QString priceId, QString 
 
 QCoro::Task<> ApiService::setServer(VpnServer server) {
     const auto self = shared_from_this();
-    bool failed = false;
     try {
         co_await self->storage_->write(kServerKey, QString::fromStdString(server.toJson().dump()));
     } catch (...) {
-        failed = true;
         AppLogger::log(QStringLiteral("ApiService.setServer failed: %1")
                            .arg(exceptionText(std::current_exception())));
-    }
-    if (failed)
         throw ApiException(ApiErrorType::unknown,
                            QStringLiteral("Failed to save the selected server."));
+    }
 }
 
 QCoro::Task<std::optional<VpnServer>> ApiService::getServer() {
@@ -184,17 +181,14 @@ QCoro::Task<std::optional<VpnServer>> ApiService::getServer() {
     if (!stored || stored->trimmed().isEmpty())
         co_return std::nullopt;
 
-    QString problem;
     try {
         const auto decoded = nlohmann::json::parse(stored->toStdString());
         if (decoded.is_object())
             co_return VpnServer::fromJson(decoded);
     } catch (const std::exception&) {
-        problem = exceptionText(std::current_exception());
+        AppLogger::log(QStringLiteral("ApiService.getServer: invalid locally stored server: %1")
+                           .arg(exceptionText(std::current_exception())));
     }
-    if (!problem.isEmpty())
-        AppLogger::log(
-            QStringLiteral("ApiService.getServer: invalid locally stored server: %1").arg(problem));
     co_await self->storage_->remove(kServerKey);
     co_return std::nullopt;
 }

@@ -168,7 +168,9 @@ private slots:
 
 private:
     QCoro::Task<json> resumeThreadOf(NativeChannel channel) {
-        json value = co_await channel.invokeMethod("slow", {}, 30s);
+        // Held in a local: GCC 12 destroys the temporaries of a co_await expression twice.
+        auto call = channel.invokeMethod("slow", {}, 30s);
+        json value = co_await call;
         resumedOn_ = QThread::currentThread();
         co_return value;
     }
