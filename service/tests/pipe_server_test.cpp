@@ -109,12 +109,7 @@ TEST(OneClientAtATime, ClientsArrivingWhileBusyAreNotServedMeanwhile)
 {
     ServiceProcess service;
     service.standIns().set(StandIn::RouteHelper, {{"sleep_ms", "2000"}});
-    std::atomic<bool> firstAnswered{false};
-    auto first = std::async(std::launch::async, [&] {
-        auto answer = service.request("route_start h");
-        firstAnswered = true;
-        return answer;
-    });
+    auto first = std::async(std::launch::async, [&] { return service.request("route_start h"); });
     while (service.standIns().calls(StandIn::RouteHelper).empty()) {
         std::this_thread::sleep_for(10ms);
     }
@@ -126,10 +121,17 @@ TEST(OneClientAtATime, ClientsArrivingWhileBusyAreNotServedMeanwhile)
 #else
     // The second client waits in the socket's backlog and is served once the first is.
     const auto second = service.request("status");
-    EXPECT_TRUE(firstAnswered);
     EXPECT_EQ(second, kServiceRunning);
 #endif
     EXPECT_EQ(first.get(), "ok=true;exitCode=0;message=helper finished");
+#ifndef _WIN32
+    // The service's own record: the first answer went out before the second request was read.
+    const auto log = service.serviceLog();
+    const auto firstAnswer = log.find("] Response: ok=true;exitCode=0;message=helper finished");
+    const auto secondRequest = log.rfind("] Received command: status"); // the last: start-up polls too
+    ASSERT_NE(firstAnswer, std::string::npos) << log;
+    EXPECT_LT(firstAnswer, secondRequest) << log;
+#endif
 }
 
 TEST(ServiceLog, IsOffUnlessTurnedOn)

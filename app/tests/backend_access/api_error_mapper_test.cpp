@@ -14,6 +14,8 @@
 
 using namespace zuvo::test;
 
+Q_DECLARE_METATYPE(std::exception_ptr)
+
 namespace {
 
 const QString kWrong = QStringLiteral("Something went wrong. Please wait and try again.");
@@ -113,8 +115,6 @@ private slots:
         QCOMPARE(calls, probeCalls);
     }
 };
-
-Q_DECLARE_METATYPE(std::exception_ptr)
 
 QTEST_GUILESS_MAIN(ApiErrorMapperTest)
 #include "api_error_mapper_test.moc"
