@@ -1,8 +1,8 @@
 #include "client/machine_id.h"
 
 #ifdef _WIN32
-#include <cstring>
 #include <windows.h>
+#include <cstring>
 #else
 #include "platform/paths.h"
 

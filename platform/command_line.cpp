@@ -2,8 +2,7 @@
 
 namespace zuvo::platform {
 
-std::u16string quoteWindowsArgument(std::u16string_view argument)
-{
+std::u16string quoteWindowsArgument(std::u16string_view argument) {
     std::u16string quoted;
     quoted.reserve(argument.size() + 2);
     quoted.push_back(u'"');
@@ -27,8 +26,7 @@ std::u16string quoteWindowsArgument(std::u16string_view argument)
 }
 
 std::u16string buildWindowsCommandLine(std::u16string_view executable,
-                                       const std::vector<std::u16string>& arguments)
-{
+                                       const std::vector<std::u16string>& arguments) {
     std::u16string line;
     line.push_back(u'"');
     line.append(executable);

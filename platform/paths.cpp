@@ -4,15 +4,13 @@
 
 namespace zuvo::platform {
 
-std::string moduleDirectory()
-{
+std::string moduleDirectory() {
     const std::string path = modulePath();
     const auto cut = path.find_last_of("\\/");
     return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
 }
 
-std::string serviceEndpointName()
-{
+std::string serviceEndpointName() {
     if (auto name = environmentValue("ZUVO_VPN_PIPE")) {
         return *name;
     }
@@ -23,8 +21,7 @@ std::string serviceEndpointName()
 #endif
 }
 
-std::filesystem::path serviceDataFolder()
-{
+std::filesystem::path serviceDataFolder() {
     if (auto folder = environmentValue("ZUVO_VPN_DATA_DIR")) {
         return pathFromUtf8(*folder);
     }
@@ -35,8 +32,7 @@ std::filesystem::path serviceDataFolder()
 #endif
 }
 
-std::filesystem::path pathFromUtf8(std::string_view text)
-{
+std::filesystem::path pathFromUtf8(std::string_view text) {
 #ifdef _WIN32
     return std::filesystem::path(utf8ToUtf16(text));
 #else
@@ -44,8 +40,7 @@ std::filesystem::path pathFromUtf8(std::string_view text)
 #endif
 }
 
-std::string pathToUtf8(const std::filesystem::path& path)
-{
+std::string pathToUtf8(const std::filesystem::path& path) {
 #ifdef _WIN32
     return utf16ToUtf8(path.u16string());
 #else

@@ -8,15 +8,13 @@ namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
 
-bool isContinuation(unsigned char byte)
-{
+bool isContinuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
 }
 
 // Decodes one sequence at text[pos]; advances pos past the maximal subpart it consumed and
 // returns the code point, or U+FFFD for an invalid or truncated sequence.
-char32_t decodeOne(std::string_view text, std::size_t& pos)
-{
+char32_t decodeOne(std::string_view text, std::size_t& pos) {
     const auto lead = static_cast<unsigned char>(text[pos++]);
     if (lead < 0x80) {
         return lead;
@@ -63,8 +61,7 @@ char32_t decodeOne(std::string_view text, std::size_t& pos)
     return value;
 }
 
-void appendUtf8(std::string& out, char32_t cp)
-{
+void appendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out.push_back(static_cast<char>(cp));
     } else if (cp < 0x800) {
@@ -82,20 +79,17 @@ void appendUtf8(std::string& out, char32_t cp)
     }
 }
 
-bool isHighSurrogate(char16_t unit)
-{
+bool isHighSurrogate(char16_t unit) {
     return unit >= 0xD800 && unit <= 0xDBFF;
 }
 
-bool isLowSurrogate(char16_t unit)
-{
+bool isLowSurrogate(char16_t unit) {
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
 } // namespace
 
-std::u16string utf8ToUtf16(std::string_view text)
-{
+std::u16string utf8ToUtf16(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
     std::size_t pos = 0;
@@ -112,15 +106,14 @@ std::u16string utf8ToUtf16(std::string_view text)
     return out;
 }
 
-std::string utf16ToUtf8(std::u16string_view text)
-{
+std::string utf16ToUtf8(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
         if (isHighSurrogate(unit) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
-            const char32_t cp = 0x10000 + ((char32_t(unit) - 0xD800) << 10) +
-                                (char32_t(text[i + 1]) - 0xDC00);
+            const char32_t cp =
+                0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
             appendUtf8(out, cp);
             ++i;
         } else if (isHighSurrogate(unit) || isLowSurrogate(unit)) {
@@ -132,8 +125,7 @@ std::string utf16ToUtf8(std::u16string_view text)
     return out;
 }
 
-std::string narrowToLatin1(std::u16string_view text)
-{
+std::string narrowToLatin1(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());
     for (const char16_t unit : text) {
@@ -142,8 +134,7 @@ std::string narrowToLatin1(std::u16string_view text)
     return out;
 }
 
-std::string encodeWireMessage(std::u16string_view text)
-{
+std::string encodeWireMessage(std::u16string_view text) {
     std::string bytes;
     bytes.reserve(2 * text.size() + 2);
     for (const char16_t unit : text) {
@@ -155,8 +146,7 @@ std::string encodeWireMessage(std::u16string_view text)
     return bytes;
 }
 
-std::u16string decodeWireMessage(std::string_view bytes)
-{
+std::u16string decodeWireMessage(std::string_view bytes) {
     std::u16string text;
     text.reserve(bytes.size() / 2);
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {

@@ -9,13 +9,11 @@ namespace zuvo::service {
 namespace {
 
 // The wide white-space class of the "C" locale.
-bool isSpace(char16_t c)
-{
+bool isSpace(char16_t c) {
     return c == u' ' || (c >= u'\t' && c <= u'\r');
 }
 
-std::u16string_view skipSpace(std::u16string_view text)
-{
+std::u16string_view skipSpace(std::u16string_view text) {
     std::size_t i = 0;
     while (i < text.size() && isSpace(text[i])) {
         ++i;
@@ -24,8 +22,7 @@ std::u16string_view skipSpace(std::u16string_view text)
 }
 
 // Splits off the first run of non-space characters; `rest` keeps the space that ended it.
-std::u16string_view nextToken(std::u16string_view text, std::u16string_view* rest)
-{
+std::u16string_view nextToken(std::u16string_view text, std::u16string_view* rest) {
     text = skipSpace(text);
     std::size_t end = 0;
     while (end < text.size() && !isSpace(text[end])) {
@@ -37,21 +34,18 @@ std::u16string_view nextToken(std::u16string_view text, std::u16string_view* res
     return text.substr(0, end);
 }
 
-std::u16string ascii(std::string_view text)
-{
+std::u16string ascii(std::string_view text) {
     return {text.begin(), text.end()};
 }
 
-std::u16string answer(bool ok, std::uint32_t code, std::string_view message)
-{
-    return ascii(std::string("ok=") + (ok ? "true" : "false") + ";exitCode=" +
-                 std::to_string(code) + ";message=" + std::string(message));
+std::u16string answer(bool ok, std::uint32_t code, std::string_view message) {
+    return ascii(std::string("ok=") + (ok ? "true" : "false") +
+                 ";exitCode=" + std::to_string(code) + ";message=" + std::string(message));
 }
 
 // The rest of the line after the action: leading spaces (U+0020 only) dropped and one pair
 // of surrounding double quotes removed; nothing else is trimmed.
-std::u16string_view configPathArgument(std::u16string_view rest)
-{
+std::u16string_view configPathArgument(std::u16string_view rest) {
     rest = rest.substr(0, rest.find(u'\n'));
     rest.remove_prefix(std::min(rest.find_first_not_of(u' '), rest.size()));
     if (rest.size() > 1 && rest.front() == u'"' && rest.back() == u'"') {
@@ -64,12 +58,9 @@ std::u16string_view configPathArgument(std::u16string_view rest)
 
 CommandDispatcher::CommandDispatcher(EngineSupervisor& engine, RouteHelperRunner& routeHelper,
                                      ServiceLog& log)
-    : engine_(engine), routeHelper_(routeHelper), log_(log)
-{
-}
+    : engine_(engine), routeHelper_(routeHelper), log_(log) {}
 
-std::u16string CommandDispatcher::handleCommand(std::u16string_view request)
-{
+std::u16string CommandDispatcher::handleCommand(std::u16string_view request) {
     log_.writeServiceLog(u"Received command: " + std::u16string(request));
     std::u16string_view rest;
     const auto action = nextToken(request, &rest);
@@ -85,8 +76,7 @@ std::u16string CommandDispatcher::handleCommand(std::u16string_view request)
 }
 
 std::u16string CommandDispatcher::dispatch(std::u16string_view action, std::u16string_view rest,
-                                           bool& logAnswer)
-{
+                                           bool& logAnswer) {
     if (action == u"status") {
         return u"ok=true;exitCode=0;message=service running";
     }

@@ -17,15 +17,13 @@ constexpr const char* kEngineFileName = "xray.exe";
 constexpr const char* kEngineFileName = "xray";
 #endif
 
-bool sameElement(const std::filesystem::path& a, const std::filesystem::path& b)
-{
+bool sameElement(const std::filesystem::path& a, const std::filesystem::path& b) {
 #ifdef _WIN32
     // Windows file names compare without regard to case.
     const auto& x = a.native();
     const auto& y = b.native();
-    return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](wchar_t l, wchar_t r) {
-        return towlower(l) == towlower(r);
-    });
+    return std::equal(x.begin(), x.end(), y.begin(), y.end(),
+                      [](wchar_t l, wchar_t r) { return towlower(l) == towlower(r); });
 #else
     return a == b;
 #endif
@@ -34,25 +32,20 @@ bool sameElement(const std::filesystem::path& a, const std::filesystem::path& b)
 } // namespace
 
 EngineSupervisor::EngineSupervisor(Settings settings, ServiceLog& log)
-    : settings_(std::move(settings)), log_(log)
-{
-}
+    : settings_(std::move(settings)), log_(log) {}
 
 EngineSupervisor::~EngineSupervisor() = default;
 
-std::filesystem::path EngineSupervisor::outputLogPath() const
-{
+std::filesystem::path EngineSupervisor::outputLogPath() const {
     return settings_.dataFolder / "xray_runtime_error.log";
 }
 
-std::filesystem::path EngineSupervisor::errorLogPath() const
-{
+std::filesystem::path EngineSupervisor::errorLogPath() const {
     return settings_.dataFolder / "xray_error.log";
 }
 
 std::optional<std::filesystem::path>
-EngineSupervisor::resolveConfigPath(std::u16string_view configPath) const
-{
+EngineSupervisor::resolveConfigPath(std::u16string_view configPath) const {
     std::error_code error;
     auto folder = std::filesystem::weakly_canonical(settings_.dataFolder, error);
     if (error) {
@@ -79,8 +72,7 @@ EngineSupervisor::resolveConfigPath(std::u16string_view configPath) const
     return resolved;
 }
 
-OperationResult EngineSupervisor::startEngine(std::u16string_view configPath)
-{
+OperationResult EngineSupervisor::startEngine(std::u16string_view configPath) {
     const std::lock_guard guard(lock_);
     const auto config = resolveConfigPath(configPath);
     if (!config) {
@@ -132,8 +124,7 @@ OperationResult EngineSupervisor::startEngine(std::u16string_view configPath)
     return {true, 0};
 }
 
-OperationResult EngineSupervisor::stopEngine()
-{
+OperationResult EngineSupervisor::stopEngine() {
     const std::lock_guard guard(lock_);
     if (!engine_) {
         log_.writeServiceLog("[XRAY] stop requested, but no xray process exists.");
@@ -149,8 +140,7 @@ OperationResult EngineSupervisor::stopEngine()
     return {true, 0};
 }
 
-EngineStatus EngineSupervisor::queryEngine()
-{
+EngineStatus EngineSupervisor::queryEngine() {
     const std::lock_guard guard(lock_);
     if (!engine_) {
         return {false, 0};
@@ -162,8 +152,7 @@ EngineStatus EngineSupervisor::queryEngine()
     return {query.code == platform::kStillActive, query.code};
 }
 
-std::u16string EngineSupervisor::readEngineErrorText() const
-{
+std::u16string EngineSupervisor::readEngineErrorText() const {
     auto text = readFileTail(outputLogPath(), kErrorTextLimit);
     if (text.empty()) {
         text = readFileTail(errorLogPath(), kErrorTextLimit);
@@ -171,8 +160,7 @@ std::u16string EngineSupervisor::readEngineErrorText() const
     return text;
 }
 
-std::u16string readFileTail(const std::filesystem::path& file, std::size_t maxBytes)
-{
+std::u16string readFileTail(const std::filesystem::path& file, std::size_t maxBytes) {
     std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) {
         return {};
@@ -181,7 +169,8 @@ std::u16string readFileTail(const std::filesystem::path& file, std::size_t maxBy
     if (size <= 0) {
         return {};
     }
-    const std::streamoff start = size > std::streamoff(maxBytes) ? size - std::streamoff(maxBytes) : 0;
+    const std::streamoff start =
+        size > std::streamoff(maxBytes) ? size - std::streamoff(maxBytes) : 0;
     in.seekg(start);
     std::string bytes(static_cast<std::size_t>(size - start), '\0');
     in.read(bytes.data(), std::streamsize(bytes.size()));

@@ -52,7 +52,7 @@ private:
 
     Settings settings_;
     ServiceLog& log_;
-    std::mutex lock_;                       // the engine lock
+    std::mutex lock_;                         // the engine lock
     std::optional<platform::Process> engine_; // the engine record
 };
 

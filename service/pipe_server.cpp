@@ -10,12 +10,9 @@ using platform::ipc::AcceptResult;
 
 PipeServer::PipeServer(platform::ipc::Listener& listener, CommandDispatcher& dispatcher,
                        ServiceLog& log)
-    : listener_(listener), dispatcher_(dispatcher), log_(log)
-{
-}
+    : listener_(listener), dispatcher_(dispatcher), log_(log) {}
 
-void PipeServer::runPipeServer(const platform::ipc::StopSignal& stop)
-{
+void PipeServer::runPipeServer(const platform::ipc::StopSignal& stop) {
     log_.writeServiceLog("Pipe server loop started.");
     for (;;) {
         if (stop.requested()) {
@@ -39,8 +36,7 @@ void PipeServer::runPipeServer(const platform::ipc::StopSignal& stop)
 }
 
 void PipeServer::serve(platform::ipc::Connection& connection,
-                       const platform::ipc::StopSignal& stop)
-{
+                       const platform::ipc::StopSignal& stop) {
     // A failed read, an empty or over-long message, or a client gone gets no answer; the
     // connection closes as it goes out of scope.
     const auto request = connection.readMessage(platform::ipc::kRequestReadLimit, stop);

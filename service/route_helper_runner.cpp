@@ -7,20 +7,16 @@
 namespace zuvo::service {
 
 RouteHelperRunner::RouteHelperRunner(Settings settings, ServiceLog& log)
-    : settings_(std::move(settings)), log_(log)
-{
-}
+    : settings_(std::move(settings)), log_(log) {}
 
-OperationResult RouteHelperRunner::runRouteHelper(std::string_view verb, std::u16string_view host)
-{
-    return runHiddenProcess(settings_.helperPath,
-                            {std::string(verb), platform::utf16ToUtf8(host)}, settings_.timeout);
+OperationResult RouteHelperRunner::runRouteHelper(std::string_view verb, std::u16string_view host) {
+    return runHiddenProcess(settings_.helperPath, {std::string(verb), platform::utf16ToUtf8(host)},
+                            settings_.timeout);
 }
 
 OperationResult RouteHelperRunner::runHiddenProcess(const std::string& executable,
                                                     std::vector<std::string> arguments,
-                                                    std::chrono::milliseconds timeout)
-{
+                                                    std::chrono::milliseconds timeout) {
     platform::SpawnRequest request;
     request.executable = executable;
     request.arguments = std::move(arguments);

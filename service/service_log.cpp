@@ -8,8 +8,7 @@ namespace zuvo::service {
 
 ServiceLog::ServiceLog(std::optional<std::filesystem::path> file) : file_(std::move(file)) {}
 
-void ServiceLog::writeServiceLog(std::string_view text)
-{
+void ServiceLog::writeServiceLog(std::string_view text) {
     if (!file_) {
         return;
     }
@@ -30,8 +29,7 @@ void ServiceLog::writeServiceLog(std::string_view text)
     platform::appendToFile(*file_, line);
 }
 
-void ServiceLog::writeServiceLog(std::u16string_view text)
-{
+void ServiceLog::writeServiceLog(std::u16string_view text) {
     if (file_) {
         writeServiceLog(std::string_view(platform::narrowToLatin1(text)));
     }

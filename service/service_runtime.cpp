@@ -7,17 +7,14 @@ namespace zuvo::service {
 ServiceRuntime::ServiceRuntime(ServiceSettings settings)
     : settings_(std::move(settings)), log_(settings_.logFile),
       engine_({settings_.enginePath, settings_.dataFolder, settings_.workingDirectory}, log_),
-      routeHelper_({settings_.routeHelperPath, settings_.workingDirectory,
-                    settings_.routeHelperTimeout},
-                   log_),
-      dispatcher_(engine_, routeHelper_, log_)
-{
-}
+      routeHelper_(
+          {settings_.routeHelperPath, settings_.workingDirectory, settings_.routeHelperTimeout},
+          log_),
+      dispatcher_(engine_, routeHelper_, log_) {}
 
 bool ServiceRuntime::run(const platform::ipc::StopSignal& stop,
                          const std::function<void()>& reportRunning,
-                         platform::ipc::ListenError* error)
-{
+                         platform::ipc::ListenError* error) {
     auto listener = platform::ipc::listen(settings_.endpointName, error);
     if (!listener) {
         return false;
@@ -31,8 +28,7 @@ bool ServiceRuntime::run(const platform::ipc::StopSignal& stop,
     return true;
 }
 
-void ServiceRuntime::requestStop(platform::ipc::StopSignal& stop)
-{
+void ServiceRuntime::requestStop(platform::ipc::StopSignal& stop) {
     log_.writeServiceLog("Service stop requested.");
     stop.request();
     platform::ipc::wakeListener(settings_.endpointName);

@@ -16,8 +16,7 @@ constexpr const char* kExecutableSuffix = "";
 constexpr const char* kDefaultLogFile = "/var/log/zuvo_vpn_service.log";
 #endif
 
-std::optional<std::filesystem::path> logFileSetting()
-{
+std::optional<std::filesystem::path> logFileSetting() {
     if (auto file = platform::environmentValue("ZUVO_VPN_SERVICE_LOG")) {
         return platform::pathFromUtf8(*file);
     }
@@ -28,8 +27,7 @@ std::optional<std::filesystem::path> logFileSetting()
 #endif
 }
 
-std::optional<long> millisecondsSetting(const char* name)
-{
+std::optional<long> millisecondsSetting(const char* name) {
     const auto text = platform::environmentValue(name);
     long value = 0;
     if (!text) {
@@ -44,8 +42,7 @@ std::optional<long> millisecondsSetting(const char* name)
 
 } // namespace
 
-ServiceSettings ServiceSettings::fromEnvironment()
-{
+ServiceSettings ServiceSettings::fromEnvironment() {
     const std::string folder = platform::moduleDirectory();
     ServiceSettings settings;
     settings.endpointName = platform::serviceEndpointName();

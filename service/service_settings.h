@@ -14,9 +14,9 @@ inline constexpr const char* kServiceName = "ZuvoVPNService";
 struct ServiceSettings {
     std::string endpointName;
     std::filesystem::path dataFolder;
-    std::string enginePath;      // default: beside the service
-    std::string routeHelperPath; // default: beside the service
-    std::string workingDirectory; // of the children: the service's own folder
+    std::string enginePath;                       // default: beside the service
+    std::string routeHelperPath;                  // default: beside the service
+    std::string workingDirectory;                 // of the children: the service's own folder
     std::optional<std::filesystem::path> logFile; // nullopt: logging off
     std::chrono::milliseconds routeHelperTimeout{70000};
 

@@ -18,4 +18,6 @@ AuthResponse AuthResponse::fromJson(const nlohmann::json& json) {
     return AuthResponse{User::fromJson(*user)};
 }
 
-nlohmann::ordered_json AuthResponse::toJson() const { return {{"user", user.toJson()}}; }
+nlohmann::ordered_json AuthResponse::toJson() const {
+    return {{"user", user.toJson()}};
+}

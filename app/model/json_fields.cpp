@@ -76,8 +76,8 @@ std::optional<qint64> parseDecimal(const std::string& text) {
     // Parse with the sign attached so the most negative value still fits.
     const std::string signedDigits = (negative ? "-" : "") + std::string(digits);
     qint64 value = 0;
-    const auto result = std::from_chars(signedDigits.data(),
-                                        signedDigits.data() + signedDigits.size(), value);
+    const auto result =
+        std::from_chars(signedDigits.data(), signedDigits.data() + signedDigits.size(), value);
     if (result.ec != std::errc() || result.ptr != signedDigits.data() + signedDigits.size())
         return std::nullopt;
     return value;

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <QString>
-
 #include <nlohmann/json.hpp>
-
 #include <optional>
 
 // Readers for the value rules the backend records share. Every reader takes the record's JSON
@@ -30,8 +28,7 @@ std::optional<QString> strictText(const nlohmann::json& object, const char* reco
 // The text form parsed as a decimal integer; 0 when missing or not an integer text.
 qint64 lenientInt(const nlohmann::json& object, const char* key);
 // Must be a JSON integer; absent when missing.
-std::optional<qint64> strictInt(const nlohmann::json& object, const char* record,
-                                const char* key);
+std::optional<qint64> strictInt(const nlohmann::json& object, const char* record, const char* key);
 // Must be a JSON integer and present.
 qint64 requiredInt(const nlohmann::json& object, const char* record, const char* key);
 // The text form of a value parsed as a decimal integer (optional sign, digits); absent when it

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <QString>
-
 #include <nlohmann/json.hpp>
-
 #include <optional>
 
 // A purchasable plan, an item of /api/plans.
@@ -13,9 +11,9 @@ struct Plan {
     QString name;
     qint64 priceCents = 0;
     QString currency;
-    QString interval; // billing period as the backend names it
-    QString stripePriceId; // sent as "price_id" to start a checkout
-    qint64 trafficLimit = 0; // bytes
+    QString interval;         // billing period as the backend names it
+    QString stripePriceId;    // sent as "price_id" to start a checkout
+    qint64 trafficLimit = 0;  // bytes
     qint64 devicesNumber = 0; // devices allowed
 
     // Throws ModelParseError when a strict field has the wrong type.

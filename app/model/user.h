@@ -1,22 +1,20 @@
 #pragma once
 
 #include <QString>
-
 #include <nlohmann/json.hpp>
-
 #include <optional>
 
 // The signed-in account, from /api/me and the "user" member of authentication answers.
 struct User {
     qint64 id = 0;
-    QString uuid; // the engine client identifier of the user
+    QString uuid;                // the engine client identifier of the user
     std::optional<QString> code; // access code for log-in by code
     QString name;
     QString email;
     bool active = false;
     bool isAdmin = false;
-    std::optional<qint64> trafficUsed; // bytes
-    std::optional<qint64> trafficLimit; // bytes
+    std::optional<qint64> trafficUsed;   // bytes
+    std::optional<qint64> trafficLimit;  // bytes
     std::optional<QString> subscription; // "active", "free", ...
     std::optional<qint64> planId;
     std::optional<QString> stripeCustomerId;

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <QString>
-
 #include <nlohmann/json.hpp>
-
 #include <optional>
 
 // One entry of the user's subscription history.

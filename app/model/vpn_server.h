@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <nlohmann/json.hpp>
 
 // A VPN server, an item of /api/vpn/servers. Every key of its JSON is optional; the connection
@@ -18,14 +17,14 @@ struct VpnServer {
     QString publicKey;
     QString shortId;
     QString country;
-    QString flag; // shown beside the name
-    qint64 latency = 0; // whole milliseconds
+    QString flag;              // shown beside the name
+    qint64 latency = 0;        // whole milliseconds
     QString serverPaymentType; // server tier
-    qint64 trafficUsed = 0; // bytes
-    qint64 trafficLimit = 0; // bytes
+    qint64 trafficUsed = 0;    // bytes
+    qint64 trafficLimit = 0;   // bytes
     bool available = false;
     QString uuid; // last-resort engine client identifier
-    QString sni; // TLS server name
+    QString sni;  // TLS server name
     QString pType;
     QString security; // "reality" switches on the reality settings
     QString flow;

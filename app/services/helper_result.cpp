@@ -26,7 +26,9 @@ qint64 exitCodeOf(const nlohmann::json& map) {
     return json_fields::integerFromText(*it).value_or(-1);
 }
 
-QString boolText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+QString boolText(bool value) {
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
 
 } // namespace
 

@@ -1,11 +1,9 @@
 #include "services/native_channel.h"
 
+#include <QCoroSignal>
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QPromise>
-
-#include <QCoroSignal>
-
 #include <memory>
 #include <variant>
 
@@ -35,16 +33,24 @@ PlatformException::PlatformException(QString code, std::optional<QString> messag
             (details_.is_null() ? std::string("null") : details_.dump()) + ")";
 }
 
-const char* PlatformException::what() const noexcept { return what_.c_str(); }
+const char* PlatformException::what() const noexcept {
+    return what_.c_str();
+}
 
 MissingPluginException::MissingPluginException(QString text)
     : text_(std::move(text)), what_("MissingPluginException(" + text_.toStdString() + ")") {}
 
-const char* MissingPluginException::what() const noexcept { return what_.c_str(); }
+const char* MissingPluginException::what() const noexcept {
+    return what_.c_str();
+}
 
-void NativeChannel::setRegistry(ChannelRegistry* registry) { g_registry = registry; }
+void NativeChannel::setRegistry(ChannelRegistry* registry) {
+    g_registry = registry;
+}
 
-ChannelRegistry* NativeChannel::registry() { return g_registry; }
+ChannelRegistry* NativeChannel::registry() {
+    return g_registry;
+}
 
 NativeChannel::NativeChannel(QString name) : name_(std::move(name)) {}
 
@@ -69,8 +75,7 @@ QCoro::Task<nlohmann::json> NativeChannel::invokeMethod(QString method, nlohmann
                      });
 
     if (!watcher.future().isFinished()) {
-        const auto finished =
-            co_await qCoro(&watcher, &QFutureWatcherBase::finished, timeout);
+        const auto finished = co_await qCoro(&watcher, &QFutureWatcherBase::finished, timeout);
         if (!finished)
             throw ChannelTimeoutException();
     }
@@ -84,8 +89,7 @@ QCoro::Task<nlohmann::json> NativeChannel::invokeMethod(QString method, nlohmann
         co_return std::move(*value);
     if (auto* error = std::get_if<ChannelError>(&reply)) {
         throw PlatformException(QString::fromStdString(error->code),
-                                QString::fromStdString(error->message),
-                                std::move(error->details));
+                                QString::fromStdString(error->message), std::move(error->details));
     }
     throw MissingPluginException(missingText(method, channel));
 }

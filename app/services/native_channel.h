@@ -4,11 +4,9 @@
 
 #include <QCoroTask>
 #include <QString>
-
-#include <nlohmann/json.hpp>
-
 #include <chrono>
 #include <exception>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 

@@ -72,21 +72,29 @@ std::optional<QStringList> Preferences::getStringList(const QString& key) const 
     return value.toStringList();
 }
 
-bool Preferences::contains(const QString& key) const { return settings_->contains(key); }
+bool Preferences::contains(const QString& key) const {
+    return settings_->contains(key);
+}
 
 void Preferences::setString(const QString& key, const QString& value) {
     settings_->setValue(key, value);
 }
 
-void Preferences::setBool(const QString& key, bool value) { settings_->setValue(key, value); }
+void Preferences::setBool(const QString& key, bool value) {
+    settings_->setValue(key, value);
+}
 
-void Preferences::setInt(const QString& key, qint64 value) { settings_->setValue(key, value); }
+void Preferences::setInt(const QString& key, qint64 value) {
+    settings_->setValue(key, value);
+}
 
 void Preferences::setStringList(const QString& key, const QStringList& value) {
     settings_->setValue(key, value);
 }
 
-void Preferences::remove(const QString& key) { settings_->remove(key); }
+void Preferences::remove(const QString& key) {
+    settings_->remove(key);
+}
 
 void Preferences::sync() {
     settings_->sync();

@@ -8,7 +8,6 @@
 #include <QCoroTimer>
 #include <QElapsedTimer>
 #include <QRegularExpression>
-
 #include <nlohmann/json.hpp>
 
 using nlohmann::json;
@@ -17,8 +16,10 @@ namespace {
 
 V2RayChannelTiming g_timing;
 
-const QString kEngineStartFailed = QStringLiteral("The VPN engine could not be started. Please try again.");
-const QString kTimeoutMessage = QStringLiteral("The VPN operation took too long. Please try again.");
+const QString kEngineStartFailed =
+    QStringLiteral("The VPN engine could not be started. Please try again.");
+const QString kTimeoutMessage =
+    QStringLiteral("The VPN operation took too long. Please try again.");
 const QString kRouteCleanupIncomplete =
     QStringLiteral("The VPN network route could not be cleaned up completely.");
 
@@ -32,7 +33,9 @@ QCoro::Task<json> invoke(const char* method, json arguments, std::chrono::millis
         .invokeMethod(QString::fromLatin1(method), std::move(arguments), timeout);
 }
 
-QString boolText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+QString boolText(bool value) {
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
 
 QString traceOf(const std::source_location& where) {
     return QStringLiteral("  at %1 (%2:%3)")
@@ -68,17 +71,25 @@ json helperArguments(const QString& action, const QString& host, int timeoutMs) 
     return arguments;
 }
 
-bool isAcceptedStopExitCode(qint64 exitCode) { return exitCode == 0 || exitCode == 7; }
+bool isAcceptedStopExitCode(qint64 exitCode) {
+    return exitCode == 0 || exitCode == 7;
+}
 
-QString elapsed(const QElapsedTimer& watch) { return QString::number(watch.elapsed()); }
+QString elapsed(const QElapsedTimer& watch) {
+    return QString::number(watch.elapsed());
+}
 
 } // namespace
 
 bool V2RayChannel::_windowsLifecycleLocked = false;
 
-const V2RayChannelTiming& V2RayChannel::timing() { return g_timing; }
+const V2RayChannelTiming& V2RayChannel::timing() {
+    return g_timing;
+}
 
-void V2RayChannel::setTiming(const V2RayChannelTiming& timing) { g_timing = timing; }
+void V2RayChannel::setTiming(const V2RayChannelTiming& timing) {
+    g_timing = timing;
+}
 
 VpnStatusStream& V2RayChannel::listenVpnStatus() {
     static VpnStatusStream stream;
@@ -126,8 +137,9 @@ QCoro::Task<> V2RayChannel::_startSequence(QString configText, QString appsFilte
                        ", running=" + boolText(running));
         if (!running) {
             // No roll-back here: the caller cleans up after a failed start.
-            throw VpnChannelException(VpnChannelErrorCode::engineStartFailed, kEngineStartFailed,
-                                      QStringLiteral("Windows engine did not report running in time."));
+            throw VpnChannelException(
+                VpnChannelErrorCode::engineStartFailed, kEngineStartFailed,
+                QStringLiteral("Windows engine did not report running in time."));
         }
 
         watch.restart();
@@ -144,9 +156,8 @@ QCoro::Task<> V2RayChannel::_startSequence(QString configText, QString appsFilte
         throw VpnChannelException(
             VpnChannelErrorCode::helperStartFailed,
             QStringLiteral("The VPN network route could not be prepared. Please try again."),
-            "Helper start failed: exitCode=" + QString::number(route.exitCode) +
-                ", timedOut=" + boolText(route.timedOut) +
-                ", message=" + _sanitizeNativeText(route.message));
+            "Helper start failed: exitCode=" + QString::number(route.exitCode) + ", timedOut=" +
+                boolText(route.timedOut) + ", message=" + _sanitizeNativeText(route.message));
     } catch (const VpnChannelException& e) {
         _recordKnownException(e, QStringLiteral("startVpnMethod"));
         throw;
@@ -161,8 +172,8 @@ QCoro::Task<> V2RayChannel::_cleanupWindowsBeforeStart(QString host) {
     try {
         co_await stopNoAnVPN();
     } catch (...) {
-        AppLogger::log(failureLine("V2RayChannel pre-start engine stop ignored: ",
-                                   std::current_exception()));
+        AppLogger::log(
+            failureLine("V2RayChannel pre-start engine stop ignored: ", std::current_exception()));
     }
     co_await _waitUntilWindowsEngineStopped();
 
@@ -183,24 +194,26 @@ QCoro::Task<> V2RayChannel::_rollbackWindowsStart(QString host) {
     try {
         co_await stopNoAnVPN();
     } catch (...) {
-        AppLogger::log(failureLine("V2RayChannel rollback engine stop failed: ",
-                                   std::current_exception()));
+        AppLogger::log(
+            failureLine("V2RayChannel rollback engine stop failed: ", std::current_exception()));
     }
     co_await _waitUntilWindowsEngineStopped();
     try {
         auto routeStop = runHelper(kStop, host, g_timing.helperStopMs);
         const HelperResult route = co_await routeStop;
-        AppLogger::log("V2RayChannel rollback helper stop: exitCode=" +
-                       QString::number(route.exitCode) + ", timedOut=" +
-                       boolText(route.timedOut) + ", ok=" + boolText(route.ok));
+        AppLogger::log(
+            "V2RayChannel rollback helper stop: exitCode=" + QString::number(route.exitCode) +
+            ", timedOut=" + boolText(route.timedOut) + ", ok=" + boolText(route.ok));
     } catch (...) {
-        AppLogger::log(failureLine("V2RayChannel rollback helper stop failed: ",
-                                   std::current_exception()));
+        AppLogger::log(
+            failureLine("V2RayChannel rollback helper stop failed: ", std::current_exception()));
     }
 }
 
 QCoro::Task<> V2RayChannel::safeStopWindows(QString host) {
-    Action sequence = [=] { return _safeStopSequence(host); };
+    Action sequence = [=] {
+        return _safeStopSequence(host);
+    };
     auto task = _withWindowsLifecycleLock(std::move(sequence));
     co_await task;
 }
@@ -219,12 +232,10 @@ QCoro::Task<> V2RayChannel::_safeStopSequence(QString host) {
         AppLogger::log("V2RayChannel helper stop: exitCode=" + QString::number(route.exitCode) +
                        ", timedOut=" + boolText(route.timedOut) + ", ok=" + boolText(route.ok));
         if (!isAcceptedStopExitCode(route.exitCode)) {
-            throw VpnChannelException(VpnChannelErrorCode::helperStopFailed,
-                                      kRouteCleanupIncomplete,
-                                      "Helper stop failed: exitCode=" +
-                                          QString::number(route.exitCode) +
-                                          ", timedOut=" + boolText(route.timedOut) +
-                                          ", message=" + _sanitizeNativeText(route.message));
+            throw VpnChannelException(
+                VpnChannelErrorCode::helperStopFailed, kRouteCleanupIncomplete,
+                "Helper stop failed: exitCode=" + QString::number(route.exitCode) + ", timedOut=" +
+                    boolText(route.timedOut) + ", message=" + _sanitizeNativeText(route.message));
         }
     } catch (const VpnChannelException&) {
         throw;
@@ -242,9 +253,10 @@ QCoro::Task<> V2RayChannel::_safeStopSequence(QString host) {
                                    std::current_exception()));
     }
     if (!co_await _waitUntilWindowsEngineStopped()) {
-        throw VpnChannelException(VpnChannelErrorCode::nativeFailure,
-                                  QStringLiteral("The VPN did not stop completely. Please try again."),
-                                  QStringLiteral("Windows engine did not report stopped in time."));
+        throw VpnChannelException(
+            VpnChannelErrorCode::nativeFailure,
+            QStringLiteral("The VPN did not stop completely. Please try again."),
+            QStringLiteral("Windows engine did not report stopped in time."));
     }
     co_await QCoro::sleepFor(g_timing.safeStopPause);
 }
@@ -261,9 +273,13 @@ QCoro::Task<> V2RayChannel::startWinVPN(QString configText, QString appsFilterMo
     }
 }
 
-QCoro::Task<> V2RayChannel::stopWinVPN() { return _stop(QStringLiteral("stopWinVPN")); }
+QCoro::Task<> V2RayChannel::stopWinVPN() {
+    return _stop(QStringLiteral("stopWinVPN"));
+}
 
-QCoro::Task<> V2RayChannel::stopNoAnVPN() { return _stop(QStringLiteral("stopNoAnVPN")); }
+QCoro::Task<> V2RayChannel::stopNoAnVPN() {
+    return _stop(QStringLiteral("stopNoAnVPN"));
+}
 
 QCoro::Task<> V2RayChannel::_stop(QString operation) {
     try {
@@ -313,10 +329,10 @@ QCoro::Task<HelperResult> V2RayChannel::runHelper(QString action, QString host, 
                            std::chrono::milliseconds(timeoutMs) + g_timing.helperCallMargin);
         const json answer = co_await call;
         if (!answer.is_object()) {
-            throw VpnChannelException(VpnChannelErrorCode::invalidNativeResponse,
-                                      QStringLiteral("The VPN helper returned an invalid response."),
-                                      "runHelper response type=" +
-                                          QString::fromLatin1(answer.type_name()));
+            throw VpnChannelException(
+                VpnChannelErrorCode::invalidNativeResponse,
+                QStringLiteral("The VPN helper returned an invalid response."),
+                "runHelper response type=" + QString::fromLatin1(answer.type_name()));
         }
         // The helper's own verdict travels in the map; judging it is the caller's job.
         co_return HelperResult::fromMap(answer);
@@ -415,11 +431,11 @@ VpnChannelException V2RayChannel::_mapAndLogError(std::exception_ptr error,
 
 void V2RayChannel::_recordKnownException(const VpnChannelException& exception,
                                          const QString& operation, std::source_location where) {
-    AppLogger::log("V2RayChannel " + operation + " failed: code=" + errorCodeText(exception.code()) +
-                   ", userMessage=" + exception.userMessage() + ", technical=" +
-                   (exception.technical().isEmpty() ? QStringLiteral("none")
-                                                    : exception.technical()) +
-                   QLatin1Char('\n') + traceOf(where));
+    AppLogger::log(
+        "V2RayChannel " + operation + " failed: code=" + errorCodeText(exception.code()) +
+        ", userMessage=" + exception.userMessage() + ", technical=" +
+        (exception.technical().isEmpty() ? QStringLiteral("none") : exception.technical()) +
+        QLatin1Char('\n') + traceOf(where));
 }
 
 void V2RayChannel::_logNonFatalError(std::exception_ptr error, const QString& operation,

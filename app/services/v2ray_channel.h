@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-
 #include <chrono>
 #include <exception>
 #include <functional>
@@ -86,12 +85,13 @@ private:
     static VpnChannelException _mapError(std::exception_ptr error, VpnChannelErrorCode code,
                                          const QString& userMessage);
     static QString _sanitizeNativeText(const QString& text);
-    static VpnChannelException _mapAndLogError(
-        std::exception_ptr error, VpnChannelErrorCode code, const QString& userMessage,
-        const QString& operation, std::source_location where = std::source_location::current());
-    static void _recordKnownException(
-        const VpnChannelException& exception, const QString& operation,
-        std::source_location where = std::source_location::current());
+    static VpnChannelException
+    _mapAndLogError(std::exception_ptr error, VpnChannelErrorCode code, const QString& userMessage,
+                    const QString& operation,
+                    std::source_location where = std::source_location::current());
+    static void _recordKnownException(const VpnChannelException& exception,
+                                      const QString& operation,
+                                      std::source_location where = std::source_location::current());
     static void _logNonFatalError(std::exception_ptr error, const QString& operation,
                                   std::source_location where = std::source_location::current());
 

@@ -14,6 +14,10 @@ void AppLogger::log(const QString& message) noexcept {
     ErrorCapture::logSafely(message);
 }
 
-void AppLogger::setEnabled(bool enabled) { g_enabled.store(enabled); }
+void AppLogger::setEnabled(bool enabled) {
+    g_enabled.store(enabled);
+}
 
-bool AppLogger::isEnabled() { return g_enabled.load(); }
+bool AppLogger::isEnabled() {
+    return g_enabled.load();
+}

@@ -5,7 +5,6 @@
 
 #include <QQmlEngine>
 #include <QQmlError>
-
 #include <atomic>
 #include <cstdio>
 
@@ -90,10 +89,9 @@ void ErrorCapture::logSafely(const QString& message, bool printFallback) noexcep
         if (!printFallback)
             return;
         try {
-            printToConsole(QStringLiteral("Logging failed: ") +
-                           exceptionText(std::current_exception()) +
-                           QStringLiteral("\n  in ErrorCapture::logSafely\nOriginal message: ") +
-                           message);
+            printToConsole(
+                QStringLiteral("Logging failed: ") + exceptionText(std::current_exception()) +
+                QStringLiteral("\n  in ErrorCapture::logSafely\nOriginal message: ") + message);
         } catch (...) {
             // Nowhere left to report to.
         }

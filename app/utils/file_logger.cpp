@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QFile>
-
 #include <atomic>
 #include <mutex>
 #include <stdexcept>
@@ -23,11 +22,17 @@ LogFile& logFile() {
 
 } // namespace
 
-void FileLogger::init() { setEnabled(false); }
+void FileLogger::init() {
+    setEnabled(false);
+}
 
-void FileLogger::setEnabled(bool enabled) { g_enabled.store(enabled); }
+void FileLogger::setEnabled(bool enabled) {
+    g_enabled.store(enabled);
+}
 
-bool FileLogger::isEnabled() { return g_enabled.load(); }
+bool FileLogger::isEnabled() {
+    return g_enabled.load();
+}
 
 void FileLogger::setFilePath(const QString& path) {
     auto& file = logFile();

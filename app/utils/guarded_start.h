@@ -3,14 +3,12 @@
 #include "utils/error_capture.h"
 
 #include <QCoroTask>
-
 #include <exception>
 #include <source_location>
 
 namespace guarded_start_detail {
 
-template <typename T>
-QCoro::Task<> guard(QCoro::Task<T> task, std::source_location startedAt) {
+template <typename T> QCoro::Task<> guard(QCoro::Task<T> task, std::source_location startedAt) {
     try {
         co_await task;
     } catch (...) {

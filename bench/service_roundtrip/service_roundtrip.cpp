@@ -5,10 +5,6 @@
 #include "platform/utf.h"
 #include "tests/support/service_process.h"
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -16,7 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -24,15 +23,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using zuvo::test_support::ServiceProcess;
 
-constexpr int kRounds = 5;           // alternating blocks, so drift hits both sides alike
+constexpr int kRounds = 5; // alternating blocks, so drift hits both sides alike
 constexpr int kPerBlock = 4000;
 constexpr int kSequentialRequests = 10000;
 
 // The floor: a server that does nothing but accept, read one message, answer and close.
 class BareServer {
 public:
-    explicit BareServer(const std::string& path) : path_(path)
-    {
+    explicit BareServer(const std::string& path) : path_(path) {
         fd_ = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
@@ -44,8 +42,7 @@ public:
         }
         thread_ = std::thread([this] { serve(); });
     }
-    ~BareServer()
-    {
+    ~BareServer() {
         stopping_ = true;
         zuvo::platform::ipc::wakeListener(path_);
         thread_.join();
@@ -54,8 +51,7 @@ public:
     }
 
 private:
-    void serve()
-    {
+    void serve() {
         const std::string answer =
             zuvo::platform::encodeWireMessage(u"ok=true;exitCode=0;message=service running");
         char buffer[zuvo::platform::ipc::kRequestReadLimit];
@@ -78,8 +74,7 @@ private:
 };
 
 // Median microseconds of one round trip over `count` exchanges.
-double medianRoundTrip(const std::string& endpoint, int count)
-{
+double medianRoundTrip(const std::string& endpoint, int count) {
     const std::string request = zuvo::platform::encodeWireMessage(u"status");
     std::vector<double> samples;
     samples.reserve(count);
@@ -97,8 +92,7 @@ double medianRoundTrip(const std::string& endpoint, int count)
     return samples[count / 2];
 }
 
-long residentKiB(std::uint32_t pid)
-{
+long residentKiB(std::uint32_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line)) {
@@ -109,8 +103,7 @@ long residentKiB(std::uint32_t pid)
     return -1;
 }
 
-long openDescriptors(std::uint32_t pid)
-{
+long openDescriptors(std::uint32_t pid) {
     const auto folder = "/proc/" + std::to_string(pid) + "/fd";
     return std::distance(std::filesystem::directory_iterator(folder),
                          std::filesystem::directory_iterator{});
@@ -118,8 +111,7 @@ long openDescriptors(std::uint32_t pid)
 
 } // namespace
 
-int main()
-{
+int main() {
     ServiceProcess service(ServiceProcess::Environment{{"ZUVO_VPN_SERVICE_LOG", ""}});
     const auto floorPath = (service.root() / "floor.sock").string();
     BareServer floor(floorPath);
@@ -136,9 +128,10 @@ int main()
     std::sort(floorMedians.begin(), floorMedians.end());
     const double serviceUs = serviceMedians[kRounds / 2];
     const double floorUs = floorMedians[kRounds / 2];
-    std::printf("status round trip (median of %d x %d): service %.1f us, bare socket floor %.1f us, "
-                "ratio %.2f (goal <= 1.5)\n",
-                kRounds, kPerBlock, serviceUs, floorUs, serviceUs / floorUs);
+    std::printf(
+        "status round trip (median of %d x %d): service %.1f us, bare socket floor %.1f us, "
+        "ratio %.2f (goal <= 1.5)\n",
+        kRounds, kPerBlock, serviceUs, floorUs, serviceUs / floorUs);
 
     const auto pid = service.processId();
     const std::vector<std::string> requests = {

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <variant>
 
@@ -39,8 +38,7 @@ class MethodResult {
 public:
     virtual ~MethodResult() = default;
     virtual void success(nlohmann::json value) = 0;
-    virtual void error(std::string code, std::string message,
-                       nlohmann::json details = nullptr) = 0;
+    virtual void error(std::string code, std::string message, nlohmann::json details = nullptr) = 0;
     virtual void notImplemented() = 0;
 };
 

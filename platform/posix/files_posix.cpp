@@ -5,8 +5,7 @@
 
 namespace zuvo::platform {
 
-bool appendToFile(const std::filesystem::path& file, std::string_view bytes)
-{
+bool appendToFile(const std::filesystem::path& file, std::string_view bytes) {
     const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0640);
     if (fd < 0) {
         return false;

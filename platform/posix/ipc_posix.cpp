@@ -24,8 +24,7 @@ constexpr const char* kSocketGroup = "zuvo-vpn";
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-    ~FileDescriptor()
-    {
+    ~FileDescriptor() {
         if (fd_ >= 0) {
             close(fd_);
         }
@@ -39,8 +38,7 @@ private:
     int fd_;
 };
 
-std::optional<sockaddr_un> socketAddress(const std::string& path)
-{
+std::optional<sockaddr_un> socketAddress(const std::string& path) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (path.empty() || path.size() >= sizeof address.sun_path) {
@@ -50,13 +48,11 @@ std::optional<sockaddr_un> socketAddress(const std::string& path)
     return address;
 }
 
-int newSocket()
-{
+int newSocket() {
     return socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
 }
 
-int connectTo(int fd, const sockaddr_un& address)
-{
+int connectTo(int fd, const sockaddr_un& address) {
     int result;
     do {
         result = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
@@ -64,8 +60,7 @@ int connectTo(int fd, const sockaddr_un& address)
     return result;
 }
 
-std::uint32_t clientError(int error)
-{
+std::uint32_t clientError(int error) {
     switch (error) {
     case ENOENT:
     case ECONNREFUSED:
@@ -87,8 +82,7 @@ struct Received {
     int error = 0;
 };
 
-Received receiveMessage(int fd, char* buffer, std::size_t maxBytes)
-{
+Received receiveMessage(int fd, char* buffer, std::size_t maxBytes) {
     iovec part{buffer, maxBytes};
     msghdr header{};
     header.msg_iov = &part;
@@ -102,8 +96,7 @@ Received receiveMessage(int fd, char* buffer, std::size_t maxBytes)
     return received;
 }
 
-bool sendMessage(int fd, std::string_view bytes)
-{
+bool sendMessage(int fd, std::string_view bytes) {
     ssize_t sent;
     do {
         sent = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
@@ -124,8 +117,7 @@ struct StopSignal::Impl {
     int error = 0;
 };
 
-StopSignal::StopSignal() : impl_(std::make_unique<Impl>())
-{
+StopSignal::StopSignal() : impl_(std::make_unique<Impl>()) {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
         impl_->readEnd = ends[0];
@@ -135,39 +127,33 @@ StopSignal::StopSignal() : impl_(std::make_unique<Impl>())
     }
 }
 
-bool StopSignal::valid() const
-{
+bool StopSignal::valid() const {
     return impl_->readEnd >= 0;
 }
 
-std::uint32_t StopSignal::creationError() const
-{
+std::uint32_t StopSignal::creationError() const {
     return static_cast<std::uint32_t>(impl_->error);
 }
 
-StopSignal::~StopSignal()
-{
+StopSignal::~StopSignal() {
     if (valid()) {
         close(impl_->readEnd);
         close(impl_->writeEnd);
     }
 }
 
-void StopSignal::request()
-{
+void StopSignal::request() {
     impl_->raised = true;
     // The byte is never read: the pipe stays readable, so every later wait returns too.
     const char byte = 1;
     [[maybe_unused]] const auto written = write(impl_->writeEnd, &byte, 1);
 }
 
-bool StopSignal::requested() const
-{
+bool StopSignal::requested() const {
     return impl_->raised;
 }
 
-bool StopSignal::waitFor(std::chrono::milliseconds timeout) const
-{
+bool StopSignal::waitFor(std::chrono::milliseconds timeout) const {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + timeout;
     while (!requested()) {
@@ -184,8 +170,7 @@ bool StopSignal::waitFor(std::chrono::milliseconds timeout) const
 
 namespace {
 
-bool waitReadable(int fd, const StopSignal& stop)
-{
+bool waitReadable(int fd, const StopSignal& stop) {
     for (;;) {
         pollfd entries[2] = {{fd, POLLIN, 0}, {stop.impl().readEnd, POLLIN, 0}};
         const int ready = poll(entries, 2, -1);
@@ -205,8 +190,7 @@ class SocketConnection final : public Connection {
 public:
     explicit SocketConnection(int fd) : fd_(fd) {}
 
-    std::optional<std::string> readMessage(std::size_t maxBytes, const StopSignal& stop) override
-    {
+    std::optional<std::string> readMessage(std::size_t maxBytes, const StopSignal& stop) override {
         if (!waitReadable(fd_.get(), stop)) {
             return std::nullopt;
         }
@@ -228,22 +212,18 @@ private:
 class SocketListener final : public Listener {
 public:
     SocketListener(int fd, std::string path, const struct stat& identity)
-        : fd_(fd), path_(std::move(path)), device_(identity.st_dev), inode_(identity.st_ino)
-    {
-    }
+        : fd_(fd), path_(std::move(path)), device_(identity.st_dev), inode_(identity.st_ino) {}
 
-    ~SocketListener() override
-    {
+    ~SocketListener() override {
         // Remove the socket file only while it is still ours.
-        struct stat current{};
+        struct stat current {};
         if (lstat(path_.c_str(), &current) == 0 && current.st_dev == device_ &&
             current.st_ino == inode_) {
             unlink(path_.c_str());
         }
     }
 
-    AcceptResult accept(const StopSignal& stop) override
-    {
+    AcceptResult accept(const StopSignal& stop) override {
         for (;;) {
             if (stop.requested() || !waitReadable(fd_.get(), stop)) {
                 AcceptResult result;
@@ -276,8 +256,7 @@ private:
     ino_t inode_;
 };
 
-std::unique_ptr<Listener> failListen(ListenError* error, int code, std::string what)
-{
+std::unique_ptr<Listener> failListen(ListenError* error, int code, std::string what) {
     if (error != nullptr) {
         *error = {static_cast<std::uint32_t>(code), std::move(what)};
     }
@@ -286,9 +265,8 @@ std::unique_ptr<Listener> failListen(ListenError* error, int code, std::string w
 
 // A socket file nobody answers on is left over from a crashed run; one a server accepts on
 // belongs to that server; anything that is not a socket is not ours to delete.
-int clearStaleSocket(const std::string& path, const sockaddr_un& address)
-{
-    struct stat existing{};
+int clearStaleSocket(const std::string& path, const sockaddr_un& address) {
+    struct stat existing {};
     if (lstat(path.c_str(), &existing) != 0) {
         return errno == ENOENT ? 0 : errno;
     }
@@ -308,8 +286,7 @@ int clearStaleSocket(const std::string& path, const sockaddr_un& address)
     return unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
 }
 
-void restrictSocketAccess(const std::string& path)
-{
+void restrictSocketAccess(const std::string& path) {
     std::vector<char> buffer(16384);
     group entry{};
     group* found = nullptr;
@@ -323,8 +300,7 @@ void restrictSocketAccess(const std::string& path)
 
 } // namespace
 
-std::unique_ptr<Listener> listen(const std::string& endpointName, ListenError* error)
-{
+std::unique_ptr<Listener> listen(const std::string& endpointName, ListenError* error) {
     const auto address = socketAddress(endpointName);
     if (!address) {
         return failListen(error, ENAMETOOLONG, "socket path is empty or too long");
@@ -335,9 +311,9 @@ std::unique_ptr<Listener> listen(const std::string& endpointName, ListenError* e
     }
     if (const int stale = clearStaleSocket(endpointName, *address); stale != 0) {
         return failListen(error, stale,
-                          stale == EADDRINUSE ? "another server is listening on " + endpointName
-                                              : "cannot replace " + endpointName + ": " +
-                                                    std::strerror(stale));
+                          stale == EADDRINUSE
+                              ? "another server is listening on " + endpointName
+                              : "cannot replace " + endpointName + ": " + std::strerror(stale));
     }
     FileDescriptor fd(newSocket());
     if (fd.get() < 0) {
@@ -352,7 +328,7 @@ std::unique_ptr<Listener> listen(const std::string& endpointName, ListenError* e
         return failListen(error, bindError, "cannot bind " + endpointName);
     }
     restrictSocketAccess(endpointName);
-    struct stat identity{};
+    struct stat identity {};
     stat(endpointName.c_str(), &identity);
     if (::listen(fd.get(), kBacklog) != 0 ||
         fcntl(fd.get(), F_SETFL, fcntl(fd.get(), F_GETFL) | O_NONBLOCK) != 0) {
@@ -363,8 +339,7 @@ std::unique_ptr<Listener> listen(const std::string& endpointName, ListenError* e
     return std::make_unique<SocketListener>(fd.release(), endpointName, identity);
 }
 
-void wakeListener(const std::string& endpointName)
-{
+void wakeListener(const std::string& endpointName) {
     const auto address = socketAddress(endpointName);
     FileDescriptor fd(newSocket());
     if (address && fd.get() >= 0) {
@@ -372,8 +347,7 @@ void wakeListener(const std::string& endpointName)
     }
 }
 
-ExchangeResult exchange(const std::string& endpointName, std::string_view requestBytes)
-{
+ExchangeResult exchange(const std::string& endpointName, std::string_view requestBytes) {
     ExchangeResult result;
     const auto address = socketAddress(endpointName);
     if (!address) {

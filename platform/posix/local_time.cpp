@@ -4,8 +4,7 @@
 
 namespace zuvo::platform {
 
-LocalTime localTimeNow()
-{
+LocalTime localTimeNow() {
     const std::time_t now = std::time(nullptr);
     std::tm parts{};
     localtime_r(&now, &parts);

@@ -5,8 +5,7 @@
 
 namespace zuvo::platform {
 
-std::optional<std::string> environmentValue(const char* name)
-{
+std::optional<std::string> environmentValue(const char* name) {
     const char* value = std::getenv(name);
     if (value == nullptr || *value == '\0') {
         return std::nullopt;
@@ -14,8 +13,7 @@ std::optional<std::string> environmentValue(const char* name)
     return std::string(value);
 }
 
-std::string modulePath()
-{
+std::string modulePath() {
     std::error_code error;
     auto path = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::string() : path.native();

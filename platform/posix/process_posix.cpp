@@ -17,8 +17,7 @@ namespace zuvo::platform {
 
 namespace {
 
-std::uint32_t statusToExitCode(int status)
-{
+std::uint32_t statusToExitCode(int status) {
     if (WIFEXITED(status)) {
         return static_cast<std::uint32_t>(WEXITSTATUS(status));
     }
@@ -28,8 +27,7 @@ std::uint32_t statusToExitCode(int status)
     return 1;
 }
 
-std::vector<std::string> mergedEnvironment(const SpawnRequest& request)
-{
+std::vector<std::string> mergedEnvironment(const SpawnRequest& request) {
     std::vector<std::string> entries;
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
         const std::string_view text(*entry);
@@ -60,8 +58,7 @@ private:
 
 class SpawnAttributes {
 public:
-    SpawnAttributes()
-    {
+    SpawnAttributes() {
         posix_spawnattr_init(&attributes_);
         // The parent may block or ignore signals (the service blocks SIGTERM for sigwait);
         // the child starts with a clean slate in a process group of its own.
@@ -94,8 +91,7 @@ struct Process::Impl {
     std::uint32_t exitCode = 0;
     int waitError = 0; // errno of the last failed waitpid
 
-    ~Impl()
-    {
+    ~Impl() {
         if (pidfd >= 0) {
             close(pidfd);
         }
@@ -105,8 +101,7 @@ struct Process::Impl {
     }
 
     // True once the process has been reaped (now or before).
-    bool reap(int options)
-    {
+    bool reap(int options) {
         if (reaped) {
             return true;
         }
@@ -129,8 +124,7 @@ Process::Process(Process&&) noexcept = default;
 Process& Process::operator=(Process&&) noexcept = default;
 Process::~Process() = default;
 
-std::optional<Process> Process::spawn(const SpawnRequest& request, SpawnFailure* failure)
-{
+std::optional<Process> Process::spawn(const SpawnRequest& request, SpawnFailure* failure) {
     auto fail = [failure](SpawnFailure::Stage stage, int error) {
         if (failure != nullptr) {
             *failure = {stage, static_cast<std::uint32_t>(error)};
@@ -184,13 +178,11 @@ std::optional<Process> Process::spawn(const SpawnRequest& request, SpawnFailure*
     return Process(std::move(impl));
 }
 
-std::uint32_t Process::id() const
-{
+std::uint32_t Process::id() const {
     return static_cast<std::uint32_t>(impl_->pid);
 }
 
-ExitCodeQuery Process::exitCode()
-{
+ExitCodeQuery Process::exitCode() {
     if (impl_->reap(WNOHANG)) {
         return {true, impl_->exitCode};
     }
@@ -200,8 +192,7 @@ ExitCodeQuery Process::exitCode()
     return {true, kStillActive};
 }
 
-bool Process::waitForExit(std::chrono::milliseconds timeout)
-{
+bool Process::waitForExit(std::chrono::milliseconds timeout) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + timeout;
     while (!impl_->reap(WNOHANG)) {
@@ -223,8 +214,7 @@ bool Process::waitForExit(std::chrono::milliseconds timeout)
     return true;
 }
 
-void Process::terminate(std::chrono::milliseconds grace, std::uint32_t)
-{
+void Process::terminate(std::chrono::milliseconds grace, std::uint32_t) {
     if (impl_->reap(WNOHANG)) {
         return;
     }
@@ -234,8 +224,7 @@ void Process::terminate(std::chrono::milliseconds grace, std::uint32_t)
     }
 }
 
-void Process::kill(std::uint32_t)
-{
+void Process::kill(std::uint32_t) {
     if (impl_->reap(WNOHANG)) {
         return;
     }

@@ -13,8 +13,7 @@ struct QuoteCase {
 
 class QuoteWindowsArgument : public ::testing::TestWithParam<QuoteCase> {};
 
-TEST_P(QuoteWindowsArgument, EscapesQuotesAndTheBackslashesBeforeThem)
-{
+TEST_P(QuoteWindowsArgument, EscapesQuotesAndTheBackslashesBeforeThem) {
     EXPECT_EQ(quoteWindowsArgument(GetParam().argument), GetParam().quoted);
 }
 
@@ -22,7 +21,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, QuoteWindowsArgument,
     ::testing::Values(QuoteCase{"Plain", u"10.0.0.1", u"\"10.0.0.1\""},
                       QuoteCase{"Empty", u"", u"\"\""},
-                      QuoteCase{"Spaces", u"C:\\Program Files\\a b.json", u"\"C:\\Program Files\\a b.json\""},
+                      QuoteCase{"Spaces", u"C:\\Program Files\\a b.json",
+                                u"\"C:\\Program Files\\a b.json\""},
                       QuoteCase{"Quote", u"a\"b", u"\"a\\\"b\""},
                       QuoteCase{"BackslashBeforeQuote", u"a\\\"b", u"\"a\\\\\\\"b\""},
                       QuoteCase{"TrailingBackslashes", u"dir\\\\", u"\"dir\\\\\\\\\""},
@@ -30,8 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
                       QuoteCase{"QuoteOnly", u"\"", u"\"\\\"\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(BuildWindowsCommandLine, QuotesTheProgramPlainlyAndEveryArgument)
-{
+TEST(BuildWindowsCommandLine, QuotesTheProgramPlainlyAndEveryArgument) {
     EXPECT_EQ(buildWindowsCommandLine(u"C:\\svc\\xray.exe", {u"run", u"-config", u"C:\\d\\c.json"}),
               u"\"C:\\svc\\xray.exe\" \"run\" \"-config\" \"C:\\d\\c.json\"");
     EXPECT_EQ(buildWindowsCommandLine(u"p.exe", {}), u"\"p.exe\"");

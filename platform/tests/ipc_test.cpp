@@ -3,10 +3,9 @@
 #include "platform/utf.h"
 #include "tests/support/temp_dir.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <future>
+#include <gtest/gtest.h>
 #include <thread>
 
 #ifdef _WIN32
@@ -25,8 +24,7 @@ namespace {
 using namespace std::chrono_literals;
 using Stage = ExchangeResult::Stage;
 
-std::string uniqueEndpoint([[maybe_unused]] const test_support::TempDir& temp)
-{
+std::string uniqueEndpoint([[maybe_unused]] const test_support::TempDir& temp) {
 #ifdef _WIN32
     static std::atomic<int> counter{0};
     return R"(\\.\pipe\zuvo_ipc_test_)" + std::to_string(GetCurrentProcessId()) + "_" +
@@ -37,8 +35,7 @@ std::string uniqueEndpoint([[maybe_unused]] const test_support::TempDir& temp)
 }
 
 // On Windows the pipe exists only once the server thread has created its instance.
-ExchangeResult exchangeWhenListening(const std::string& endpoint, std::string_view bytes)
-{
+ExchangeResult exchangeWhenListening(const std::string& endpoint, std::string_view bytes) {
     for (int attempt = 0;; ++attempt) {
         auto result = ipc::exchange(endpoint, bytes);
         if (result.stage != Stage::Connect || result.errorCode != kErrorFileNotFound ||
@@ -52,13 +49,13 @@ ExchangeResult exchangeWhenListening(const std::string& endpoint, std::string_vi
 // A client that connects and holds the connection without sending anything.
 class IdleClient {
 public:
-    explicit IdleClient(const std::string& endpoint)
-    {
+    explicit IdleClient(const std::string& endpoint) {
 #ifdef _WIN32
         const auto name = utf8ToUtf16(endpoint);
         for (int attempt = 0; attempt < 30000 && handle_ == INVALID_HANDLE_VALUE; ++attempt) {
-            handle_ = CreateFileW(reinterpret_cast<LPCWSTR>(name.c_str()),
-                                  GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+            handle_ =
+                CreateFileW(reinterpret_cast<LPCWSTR>(name.c_str()), GENERIC_READ | GENERIC_WRITE,
+                            0, nullptr, OPEN_EXISTING, 0, nullptr);
             std::this_thread::sleep_for(1ms);
         }
 #else
@@ -69,8 +66,7 @@ public:
         connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
 #endif
     }
-    ~IdleClient()
-    {
+    ~IdleClient() {
 #ifdef _WIN32
         if (handle_ != INVALID_HANDLE_VALUE) {
             CloseHandle(handle_);
@@ -79,8 +75,7 @@ public:
         close(fd_);
 #endif
     }
-    bool connected() const
-    {
+    bool connected() const {
 #ifdef _WIN32
         return handle_ != INVALID_HANDLE_VALUE;
 #else
@@ -99,16 +94,14 @@ private:
 
 class IpcTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ListenError error;
         listener = listen(endpoint, &error);
         ASSERT_TRUE(listener) << error.what;
     }
 
     // Serves one client on a thread with the given answer (nullopt: close without one).
-    std::future<std::optional<std::string>> serveOnce(std::optional<std::string> answer)
-    {
+    std::future<std::optional<std::string>> serveOnce(std::optional<std::string> answer) {
         return std::async(std::launch::async, [this, answer] {
             auto accepted = listener->accept(stop);
             if (!accepted.connection) {
@@ -128,8 +121,7 @@ protected:
     std::unique_ptr<Listener> listener;
 };
 
-TEST_F(IpcTest, ExchangeCarriesOneMessageEachWay)
-{
+TEST_F(IpcTest, ExchangeCarriesOneMessageEachWay) {
     auto served = serveOnce(encodeWireMessage(u"ok=true;exitCode=0;message=service running"));
     const auto result = exchangeWhenListening(endpoint, encodeWireMessage(u"status"));
     EXPECT_EQ(served.get(), encodeWireMessage(u"status"));
@@ -137,8 +129,7 @@ TEST_F(IpcTest, ExchangeCarriesOneMessageEachWay)
     EXPECT_EQ(decodeWireMessage(result.answerBytes), u"ok=true;exitCode=0;message=service running");
 }
 
-TEST_F(IpcTest, AnswerLimitIs8190Bytes)
-{
+TEST_F(IpcTest, AnswerLimitIs8190Bytes) {
     auto served = serveOnce(std::string(kAnswerReadLimit, 'a'));
     auto result = exchangeWhenListening(endpoint, encodeWireMessage(u"xray_last_error"));
     served.get();
@@ -152,8 +143,7 @@ TEST_F(IpcTest, AnswerLimitIs8190Bytes)
     EXPECT_EQ(result.errorCode, kErrorMoreData);
 }
 
-TEST_F(IpcTest, ClosedWithoutAnswerEndsInTheRead)
-{
+TEST_F(IpcTest, ClosedWithoutAnswerEndsInTheRead) {
     auto served = serveOnce(std::nullopt);
     const auto result = exchangeWhenListening(endpoint, encodeWireMessage(u"status"));
     served.get();
@@ -161,24 +151,22 @@ TEST_F(IpcTest, ClosedWithoutAnswerEndsInTheRead)
     EXPECT_NE(result.errorCode, 0u);
 }
 
-TEST_F(IpcTest, RequestsOverTheReadLimitAreNotDelivered)
-{
+TEST_F(IpcTest, RequestsOverTheReadLimitAreNotDelivered) {
     auto served = serveOnce(std::string("x"));
     exchangeWhenListening(endpoint, std::string(kRequestReadLimit + 2, 's'));
     EXPECT_EQ(served.get(), std::nullopt);
 }
 
-TEST_F(IpcTest, NoServerMeansFileNotFound)
-{
+TEST_F(IpcTest, NoServerMeansFileNotFound) {
     listener.reset();
     const auto result = ipc::exchange(endpoint, encodeWireMessage(u"status"));
     EXPECT_EQ(result.stage, Stage::Connect);
     EXPECT_EQ(result.errorCode, kErrorFileNotFound);
 }
 
-TEST_F(IpcTest, StopEndsAWaitingAcceptAndAnIdleRead)
-{
-    auto waiting = std::async(std::launch::async, [this] { return listener->accept(stop).outcome; });
+TEST_F(IpcTest, StopEndsAWaitingAcceptAndAnIdleRead) {
+    auto waiting =
+        std::async(std::launch::async, [this] { return listener->accept(stop).outcome; });
     EXPECT_EQ(waiting.wait_for(200ms), std::future_status::timeout);
     stop.request();
     EXPECT_EQ(waiting.get(), AcceptResult::Outcome::Stopped);
@@ -186,8 +174,7 @@ TEST_F(IpcTest, StopEndsAWaitingAcceptAndAnIdleRead)
     EXPECT_EQ(listener->accept(stop).outcome, AcceptResult::Outcome::Stopped);
 }
 
-TEST_F(IpcTest, StopEndsTheWaitForAnIdleClientsRequest)
-{
+TEST_F(IpcTest, StopEndsTheWaitForAnIdleClientsRequest) {
     auto served = serveOnce(std::string("x"));
     IdleClient idle(endpoint);
     ASSERT_TRUE(idle.connected());
@@ -196,9 +183,9 @@ TEST_F(IpcTest, StopEndsTheWaitForAnIdleClientsRequest)
     EXPECT_EQ(served.get(), std::nullopt);
 }
 
-TEST_F(IpcTest, WakeListenerHandsTheWaitingServerAConnection)
-{
-    auto waiting = std::async(std::launch::async, [this] { return listener->accept(stop).outcome; });
+TEST_F(IpcTest, WakeListenerHandsTheWaitingServerAConnection) {
+    auto waiting =
+        std::async(std::launch::async, [this] { return listener->accept(stop).outcome; });
     // The wake-up may come before the server listens; repeat until it is taken.
     while (waiting.wait_for(10ms) != std::future_status::ready) {
         wakeListener(endpoint);
@@ -207,9 +194,8 @@ TEST_F(IpcTest, WakeListenerHandsTheWaitingServerAConnection)
 }
 
 #ifndef _WIN32
-TEST_F(IpcTest, SocketIsOwnerOnlyWithoutTheServiceGroup)
-{
-    struct stat info{};
+TEST_F(IpcTest, SocketIsOwnerOnlyWithoutTheServiceGroup) {
+    struct stat info {};
     ASSERT_EQ(stat(endpoint.c_str(), &info), 0);
     const bool groupExists = getgrnam("zuvo-vpn") != nullptr;
     EXPECT_EQ(info.st_mode & 0777, groupExists ? 0660u : 0600u);
@@ -217,8 +203,7 @@ TEST_F(IpcTest, SocketIsOwnerOnlyWithoutTheServiceGroup)
     EXPECT_EQ(info.st_mode & 0777, 0755u);
 }
 
-TEST_F(IpcTest, LiveSocketIsNotStolenAndStaleOneIsReplaced)
-{
+TEST_F(IpcTest, LiveSocketIsNotStolenAndStaleOneIsReplaced) {
     ListenError error;
     EXPECT_FALSE(listen(endpoint, &error));
     EXPECT_NE(error.what.find("another server"), std::string::npos) << error.what;
@@ -242,8 +227,7 @@ TEST_F(IpcTest, LiveSocketIsNotStolenAndStaleOneIsReplaced)
     EXPECT_TRUE(served.get());
 }
 
-TEST_F(IpcTest, OtherFilesAreNeverReplaced)
-{
+TEST_F(IpcTest, OtherFilesAreNeverReplaced) {
     const auto file = temp.path() / "precious.txt";
     std::FILE* out = std::fopen(file.c_str(), "w");
     std::fputs("keep", out);
@@ -253,8 +237,7 @@ TEST_F(IpcTest, OtherFilesAreNeverReplaced)
     EXPECT_TRUE(std::filesystem::is_regular_file(file));
 }
 
-TEST_F(IpcTest, ClosingTheListenerRemovesOnlyItsOwnSocket)
-{
+TEST_F(IpcTest, ClosingTheListenerRemovesOnlyItsOwnSocket) {
     listener.reset();
     EXPECT_FALSE(std::filesystem::exists(endpoint));
 }

@@ -6,7 +6,6 @@
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
-
 #include <thread>
 
 namespace zuvo::platform {
@@ -17,8 +16,7 @@ using test_support::StandIn;
 
 class ProcessTest : public ::testing::Test {
 protected:
-    SpawnRequest standIn(const std::string& executable, std::vector<std::string> arguments) const
-    {
+    SpawnRequest standIn(const std::string& executable, std::vector<std::string> arguments) const {
         SpawnRequest request;
         request.executable = executable;
         request.arguments = std::move(arguments);
@@ -26,8 +24,7 @@ protected:
         return request;
     }
 
-    Process spawnOrFail(const SpawnRequest& request) const
-    {
+    Process spawnOrFail(const SpawnRequest& request) const {
         SpawnFailure failure;
         auto process = Process::spawn(request, &failure);
         if (!process) {
@@ -40,11 +37,12 @@ protected:
     test_support::StandInControl control{temp.path() / "stand-ins"};
 };
 
-TEST_F(ProcessTest, EveryArgumentArrivesExactlyAsOne)
-{
+TEST_F(ProcessTest, EveryArgumentArrivesExactlyAsOne) {
     const std::vector<std::string> arguments = {
-        "start", "", "two words", "a\"b", "back\\slash\\", "a\\\"b", "\"quoted\"", "line\nfeed",
-        "tab\there", "x;rm -rf y", "$HOME", "m\xC3\xBCnchen.example", "%PATH%"};
+        "start",         "",           "two words",  "a\"b",
+        "back\\slash\\", "a\\\"b",     "\"quoted\"", "line\nfeed",
+        "tab\there",     "x;rm -rf y", "$HOME",      "m\xC3\xBCnchen.example",
+        "%PATH%"};
     auto process = spawnOrFail(standIn(test_support::routeHelperStandInPath(), arguments));
     ASSERT_TRUE(process.waitForExit(60s));
     EXPECT_EQ(process.exitCode().code, 0u);
@@ -53,8 +51,7 @@ TEST_F(ProcessTest, EveryArgumentArrivesExactlyAsOne)
     EXPECT_EQ(calls[0], arguments);
 }
 
-TEST_F(ProcessTest, ReportsStillActiveThenTheExitCode)
-{
+TEST_F(ProcessTest, ReportsStillActiveThenTheExitCode) {
     control.set(StandIn::RouteHelper, {{"exit", "7"}, {"sleep_ms", "300"}});
     auto process = spawnOrFail(standIn(test_support::routeHelperStandInPath(), {"stop", "h"}));
     EXPECT_EQ(process.exitCode().code, kStillActive);
@@ -63,8 +60,7 @@ TEST_F(ProcessTest, ReportsStillActiveThenTheExitCode)
     EXPECT_TRUE(process.exitCode().ok);
 }
 
-TEST_F(ProcessTest, MissingExecutableFailsWithFileNotFound)
-{
+TEST_F(ProcessTest, MissingExecutableFailsWithFileNotFound) {
     SpawnFailure failure;
     auto request = standIn(pathToUtf8(temp.path() / "missing-helper"), {});
     EXPECT_FALSE(Process::spawn(request, &failure));
@@ -72,8 +68,7 @@ TEST_F(ProcessTest, MissingExecutableFailsWithFileNotFound)
     EXPECT_EQ(failure.errorCode, 2u);
 }
 
-TEST_F(ProcessTest, OutputIsAppendedToTheFile)
-{
+TEST_F(ProcessTest, OutputIsAppendedToTheFile) {
     const auto log = temp.path() / "out.log";
     test_support::writeWholeFile(log, "earlier run\n");
     auto request = standIn(test_support::engineStandInPath(), {"version"});
@@ -91,8 +86,7 @@ TEST_F(ProcessTest, OutputIsAppendedToTheFile)
     EXPECT_NE(text.find(reason, first + 1), std::string::npos) << text;
 }
 
-TEST_F(ProcessTest, UnopenableOutputFileIsReportedBeforeStarting)
-{
+TEST_F(ProcessTest, UnopenableOutputFileIsReportedBeforeStarting) {
     auto request = standIn(test_support::engineStandInPath(), {});
     request.outputFile = pathToUtf8(temp.path() / "no-such-folder" / "out.log");
     SpawnFailure failure;
@@ -101,8 +95,7 @@ TEST_F(ProcessTest, UnopenableOutputFileIsReportedBeforeStarting)
     EXPECT_TRUE(control.calls(StandIn::Engine).empty());
 }
 
-TEST_F(ProcessTest, TerminateEndsARunningProcess)
-{
+TEST_F(ProcessTest, TerminateEndsARunningProcess) {
     test_support::writeWholeFile(temp.path() / "c.json", test_support::kUsableEngineConfig);
     auto process = spawnOrFail(standIn(test_support::engineStandInPath(),
                                        {"run", "-config", pathToUtf8(temp.path() / "c.json")}));
@@ -112,16 +105,14 @@ TEST_F(ProcessTest, TerminateEndsARunningProcess)
 }
 
 #ifndef _WIN32
-TEST_F(ProcessTest, DeathBySignalReadsAs128PlusTheSignal)
-{
+TEST_F(ProcessTest, DeathBySignalReadsAs128PlusTheSignal) {
     control.set(StandIn::Engine, {{"raise", "15"}});
     auto process = spawnOrFail(standIn(test_support::engineStandInPath(), {}));
     ASSERT_TRUE(process.waitForExit(60s));
     EXPECT_EQ(process.exitCode().code, 128u + 15u);
 }
 
-TEST_F(ProcessTest, ProcessIgnoringTerminationIsKilledAfterTheGrace)
-{
+TEST_F(ProcessTest, ProcessIgnoringTerminationIsKilledAfterTheGrace) {
     test_support::writeWholeFile(temp.path() / "c.json", test_support::kUsableEngineConfig);
     control.set(StandIn::Engine, {{"ignore_sigterm", "1"}});
     auto request = standIn(test_support::engineStandInPath(),

@@ -4,8 +4,7 @@
 
 namespace zuvo::platform {
 
-bool appendToFile(const std::filesystem::path& file, std::string_view bytes)
-{
+bool appendToFile(const std::filesystem::path& file, std::string_view bytes) {
     HANDLE handle = CreateFileW(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                 nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {

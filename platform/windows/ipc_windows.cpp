@@ -1,5 +1,4 @@
 #include "platform/ipc.h"
-
 #include "platform/utf.h"
 
 #include <windows.h>
@@ -13,8 +12,7 @@ namespace {
 // full control.
 constexpr const wchar_t* kPipeSecurity = L"D:(A;;GRGW;;;IU)(A;;GA;;;SY)(A;;GA;;;BA)";
 
-std::wstring wide(const std::string& text)
-{
+std::wstring wide(const std::string& text) {
     const auto units = utf8ToUtf16(text);
     return std::wstring(units.begin(), units.end());
 }
@@ -27,8 +25,7 @@ public:
     Handle& operator=(const Handle&) = delete;
     HANDLE get() const { return handle_; }
     bool valid() const { return handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE; }
-    void reset()
-    {
+    void reset() {
         if (valid()) {
             CloseHandle(handle_);
         }
@@ -44,8 +41,7 @@ private:
 enum class Completion { Done, Failed, Stopped };
 
 Completion awaitOperation(HANDLE pipe, OVERLAPPED& overlapped, BOOL started, HANDLE stopEvent,
-                          DWORD* transferred, DWORD* error)
-{
+                          DWORD* transferred, DWORD* error) {
     *error = started ? ERROR_SUCCESS : GetLastError();
     if (!started && *error != ERROR_IO_PENDING) {
         return Completion::Failed;
@@ -73,45 +69,38 @@ struct StopSignal::Impl {
     DWORD error = ERROR_SUCCESS;
 };
 
-StopSignal::StopSignal() : impl_(std::make_unique<Impl>())
-{
+StopSignal::StopSignal() : impl_(std::make_unique<Impl>()) {
     impl_->event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (impl_->event == nullptr) {
         impl_->error = GetLastError();
     }
 }
 
-StopSignal::~StopSignal()
-{
+StopSignal::~StopSignal() {
     if (impl_->event != nullptr) {
         CloseHandle(impl_->event);
     }
 }
 
-bool StopSignal::valid() const
-{
+bool StopSignal::valid() const {
     return impl_->event != nullptr;
 }
 
-std::uint32_t StopSignal::creationError() const
-{
+std::uint32_t StopSignal::creationError() const {
     return impl_->error;
 }
 
-void StopSignal::request()
-{
+void StopSignal::request() {
     if (valid()) {
         SetEvent(impl_->event);
     }
 }
 
-bool StopSignal::requested() const
-{
+bool StopSignal::requested() const {
     return valid() && WaitForSingleObject(impl_->event, 0) == WAIT_OBJECT_0;
 }
 
-bool StopSignal::waitFor(std::chrono::milliseconds timeout) const
-{
+bool StopSignal::waitFor(std::chrono::milliseconds timeout) const {
     return valid() && WaitForSingleObject(impl_->event, DWORD(timeout.count())) == WAIT_OBJECT_0;
 }
 
@@ -120,24 +109,21 @@ namespace {
 class PipeConnection final : public Connection {
 public:
     explicit PipeConnection(HANDLE pipe)
-        : pipe_(pipe), event_(CreateEventW(nullptr, TRUE, FALSE, nullptr))
-    {
-    }
+        : pipe_(pipe), event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 
-    ~PipeConnection() override
-    {
+    ~PipeConnection() override {
         FlushFileBuffers(pipe_.get());
         DisconnectNamedPipe(pipe_.get());
     }
 
-    std::optional<std::string> readMessage(std::size_t maxBytes, const StopSignal& stop) override
-    {
+    std::optional<std::string> readMessage(std::size_t maxBytes, const StopSignal& stop) override {
         std::string buffer(maxBytes, '\0');
         OVERLAPPED overlapped{};
         overlapped.hEvent = event_.get();
         DWORD read = 0;
         DWORD error = 0;
-        const BOOL started = ReadFile(pipe_.get(), buffer.data(), DWORD(maxBytes), nullptr, &overlapped);
+        const BOOL started =
+            ReadFile(pipe_.get(), buffer.data(), DWORD(maxBytes), nullptr, &overlapped);
         // ERROR_MORE_DATA (an over-long request) fails here like any other read error.
         if (awaitOperation(pipe_.get(), overlapped, started, stop.impl().event, &read, &error) !=
             Completion::Done) {
@@ -147,13 +133,13 @@ public:
         return buffer;
     }
 
-    bool writeMessage(std::string_view bytes) override
-    {
+    bool writeMessage(std::string_view bytes) override {
         OVERLAPPED overlapped{};
         overlapped.hEvent = event_.get();
         DWORD written = 0;
         DWORD error = 0;
-        const BOOL started = WriteFile(pipe_.get(), bytes.data(), DWORD(bytes.size()), nullptr, &overlapped);
+        const BOOL started =
+            WriteFile(pipe_.get(), bytes.data(), DWORD(bytes.size()), nullptr, &overlapped);
         return awaitOperation(pipe_.get(), overlapped, started, nullptr, &written, &error) ==
                    Completion::Done &&
                written == bytes.size();
@@ -166,8 +152,7 @@ private:
 
 class PipeListener final : public Listener {
 public:
-    explicit PipeListener(std::wstring name) : name_(std::move(name))
-    {
+    explicit PipeListener(std::wstring name) : name_(std::move(name)) {
         attributes_.nLength = sizeof attributes_;
         attributes_.bInheritHandle = FALSE;
         if (ConvertStringSecurityDescriptorToSecurityDescriptorW(kPipeSecurity, SDDL_REVISION_1,
@@ -176,15 +161,13 @@ public:
         }
     }
 
-    ~PipeListener() override
-    {
+    ~PipeListener() override {
         if (descriptor_ != nullptr) {
             LocalFree(descriptor_);
         }
     }
 
-    AcceptResult accept(const StopSignal& stop) override
-    {
+    AcceptResult accept(const StopSignal& stop) override {
         AcceptResult result;
         if (stop.requested()) {
             return result;
@@ -236,13 +219,11 @@ private:
 
 } // namespace
 
-std::unique_ptr<Listener> listen(const std::string& endpointName, ListenError*)
-{
+std::unique_ptr<Listener> listen(const std::string& endpointName, ListenError*) {
     return std::make_unique<PipeListener>(wide(endpointName));
 }
 
-void wakeListener(const std::string& endpointName)
-{
+void wakeListener(const std::string& endpointName) {
     HANDLE client = CreateFileW(wide(endpointName).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
                                 nullptr, OPEN_EXISTING, 0, nullptr);
     if (client != INVALID_HANDLE_VALUE) {
@@ -250,8 +231,7 @@ void wakeListener(const std::string& endpointName)
     }
 }
 
-ExchangeResult exchange(const std::string& endpointName, std::string_view requestBytes)
-{
+ExchangeResult exchange(const std::string& endpointName, std::string_view requestBytes) {
     ExchangeResult result;
     Handle pipe(CreateFileW(wide(endpointName).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                             OPEN_EXISTING, 0, nullptr));
@@ -264,7 +244,8 @@ ExchangeResult exchange(const std::string& endpointName, std::string_view reques
 
     result.stage = ExchangeResult::Stage::Write;
     DWORD written = 0;
-    if (!WriteFile(pipe.get(), requestBytes.data(), DWORD(requestBytes.size()), &written, nullptr)) {
+    if (!WriteFile(pipe.get(), requestBytes.data(), DWORD(requestBytes.size()), &written,
+                   nullptr)) {
         result.errorCode = GetLastError();
         return result;
     }

@@ -4,8 +4,7 @@
 
 namespace zuvo::platform {
 
-LocalTime localTimeNow()
-{
+LocalTime localTimeNow() {
     SYSTEMTIME now{};
     GetLocalTime(&now);
     return {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};

@@ -1,24 +1,20 @@
-#include "platform/process.h"
-
 #include "platform/command_line.h"
+#include "platform/process.h"
 #include "platform/utf.h"
 
 #include <windows.h>
-
 #include <cwctype>
 
 namespace zuvo::platform {
 
 namespace {
 
-std::wstring wide(std::string_view text)
-{
+std::wstring wide(std::string_view text) {
     const auto units = utf8ToUtf16(text);
     return std::wstring(units.begin(), units.end());
 }
 
-bool sameName(std::wstring_view a, std::wstring_view b)
-{
+bool sameName(std::wstring_view a, std::wstring_view b) {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(),
                       [](wchar_t x, wchar_t y) { return towupper(x) == towupper(y); });
@@ -26,8 +22,7 @@ bool sameName(std::wstring_view a, std::wstring_view b)
 
 // The caller's environment with the request's variables added or replaced, as the
 // double-NUL-terminated block CreateProcessW takes.
-std::wstring environmentBlock(const SpawnRequest& request)
-{
+std::wstring environmentBlock(const SpawnRequest& request) {
     std::wstring block;
     wchar_t* current = GetEnvironmentStringsW();
     for (const wchar_t* entry = current; entry != nullptr && *entry != L'\0';
@@ -56,8 +51,7 @@ std::wstring environmentBlock(const SpawnRequest& request)
 struct Process::Impl {
     PROCESS_INFORMATION info{};
 
-    ~Impl()
-    {
+    ~Impl() {
         CloseHandle(info.hThread);
         CloseHandle(info.hProcess);
     }
@@ -68,8 +62,7 @@ Process::Process(Process&&) noexcept = default;
 Process& Process::operator=(Process&&) noexcept = default;
 Process::~Process() = default;
 
-std::optional<Process> Process::spawn(const SpawnRequest& request, SpawnFailure* failure)
-{
+std::optional<Process> Process::spawn(const SpawnRequest& request, SpawnFailure* failure) {
     auto fail = [failure](SpawnFailure::Stage stage, DWORD error) {
         if (failure != nullptr) {
             *failure = {stage, error};
@@ -129,13 +122,11 @@ std::optional<Process> Process::spawn(const SpawnRequest& request, SpawnFailure*
     return Process(std::move(impl));
 }
 
-std::uint32_t Process::id() const
-{
+std::uint32_t Process::id() const {
     return impl_->info.dwProcessId;
 }
 
-ExitCodeQuery Process::exitCode()
-{
+ExitCodeQuery Process::exitCode() {
     DWORD code = 0;
     if (!GetExitCodeProcess(impl_->info.hProcess, &code)) {
         return {false, GetLastError()};
@@ -143,19 +134,16 @@ ExitCodeQuery Process::exitCode()
     return {true, code};
 }
 
-bool Process::waitForExit(std::chrono::milliseconds timeout)
-{
+bool Process::waitForExit(std::chrono::milliseconds timeout) {
     return WaitForSingleObject(impl_->info.hProcess, DWORD(timeout.count())) == WAIT_OBJECT_0;
 }
 
-void Process::terminate(std::chrono::milliseconds grace, std::uint32_t windowsExitCode)
-{
+void Process::terminate(std::chrono::milliseconds grace, std::uint32_t windowsExitCode) {
     TerminateProcess(impl_->info.hProcess, windowsExitCode);
     waitForExit(grace);
 }
 
-void Process::kill(std::uint32_t windowsExitCode)
-{
+void Process::kill(std::uint32_t windowsExitCode) {
     TerminateProcess(impl_->info.hProcess, windowsExitCode);
     WaitForSingleObject(impl_->info.hProcess, INFINITE);
 }

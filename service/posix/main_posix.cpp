@@ -6,8 +6,7 @@
 #include <pthread.h>
 #include <thread>
 
-int main()
-{
+int main() {
     using namespace zuvo;
     // Stop signals are taken by one waiting thread, so the pipe loop is never interrupted
     // halfway; children get the default dispositions back (see Process::spawn).
@@ -30,7 +29,8 @@ int main()
     });
 
     platform::ipc::ListenError error;
-    const bool served = runtime.run(stop, [] {}, &error);
+    const bool served = runtime.run(
+        stop, [] {}, &error);
     if (!stop.requested()) {
         // The loop ended on its own (the endpoint could not be opened): release the waiter.
         pthread_kill(control.native_handle(), SIGUSR1);

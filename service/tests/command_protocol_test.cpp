@@ -4,9 +4,8 @@
 #include "service/tests/shared_service.h"
 #include "tests/support/service_process.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 
 namespace zuvo::service {
 namespace {
@@ -14,20 +13,17 @@ namespace {
 using test_support::ServiceProcess;
 using test_support::StandIn;
 
-std::string wire(std::u16string_view text)
-{
+std::string wire(std::u16string_view text) {
     return platform::encodeWireMessage(text);
 }
 
-std::string answerOf(ServiceProcess& service, const std::string& bytes)
-{
+std::string answerOf(ServiceProcess& service, const std::string& bytes) {
     const auto result = service.exchangeBytes(bytes);
     if (result.stage != platform::ipc::ExchangeResult::Stage::Answered) {
         return "<no answer>";
     }
     return platform::utf16ToUtf8(platform::decodeWireMessage(result.answerBytes));
 }
-
 
 struct FixedCase {
     const char* name;
@@ -37,8 +33,7 @@ struct FixedCase {
 
 using FixedAnswers = SharedServiceTest<FixedCase>;
 
-TEST_P(FixedAnswers, AnswerExactly)
-{
+TEST_P(FixedAnswers, AnswerExactly) {
     EXPECT_EQ(answerOf(service(), GetParam().bytes), GetParam().answer);
 }
 
@@ -76,8 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         FixedCase{"StopWithoutHost", wire(u"stop  "), kMissingHost}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(FixedAnswers, OnlyOperationAnswersAreLogged)
-{
+TEST_F(FixedAnswers, OnlyOperationAnswersAreLogged) {
     ASSERT_EQ(answerOf(service(), wire(u"STATUS")), kUnknownAction);
     ASSERT_EQ(answerOf(service(), wire(u"xray_status")).rfind("ok=true", 0), 0u);
     const auto log = service().serviceLog();
@@ -86,7 +80,6 @@ TEST_F(FixedAnswers, OnlyOperationAnswersAreLogged)
     EXPECT_EQ(log.find("Response: ok=false;exitCode=-2"), std::string::npos);
     EXPECT_EQ(log.find("Response: " + std::string(kServiceRunning)), std::string::npos);
 }
-
 
 struct PathCase {
     const char* name;
@@ -97,8 +90,7 @@ struct PathCase {
 
 class ConfigPathRules : public SharedServiceTest<PathCase> {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         SharedServiceTest::SetUpTestSuite();
         data = platform::pathToUtf8(std::filesystem::weakly_canonical(service().dataDir()));
         for (const char* name : {"c.json", "my config.json"}) {
@@ -110,8 +102,7 @@ protected:
                                      test_support::kUsableEngineConfig);
     }
 
-    static std::string expand(std::string text)
-    {
+    static std::string expand(std::string text) {
         const std::string separator(1, char(std::filesystem::path::preferred_separator));
         for (std::size_t at; (at = text.find("{data}")) != std::string::npos;) {
             text.replace(at, 6, data);
@@ -125,8 +116,7 @@ protected:
     static inline std::string data;
 };
 
-TEST_P(ConfigPathRules, DecideWhatTheEngineGets)
-{
+TEST_P(ConfigPathRules, DecideWhatTheEngineGets) {
     const auto before = service().standIns().calls(StandIn::Engine).size();
     EXPECT_EQ(service().request(expand(GetParam().request)), GetParam().answer);
     const auto calls = service().standIns().calls(StandIn::Engine);
@@ -161,8 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "{data}{/}c.json"},
         PathCase{"TrailingCarriageReturnStays", "xray_start {data}{/}c.json\r\n", kRejected,
                  "{data}{/}c.json\r"},
-        PathCase{"QuoteInsideIsPartOfThePath", "xray_start \"{data}{/}say \"hi\".json\"",
-                 kRejected, "{data}{/}say \"hi\".json"},
+        PathCase{"QuoteInsideIsPartOfThePath", "xray_start \"{data}{/}say \"hi\".json\"", kRejected,
+                 "{data}{/}say \"hi\".json"},
         PathCase{"OneQuoteOnlyIsKept", "xray_start \"{data}{/}c.json", kRefused, ""},
         PathCase{"LeadingTabStays", "xray_start \t{data}{/}c.json", kRefused, ""},
         PathCase{"OutsideTheDataFolder", "xray_start {data}{/}..{/}outside.json", kRefused, ""},
@@ -171,16 +161,15 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"Relative", "xray_start c.json", kRefused, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ConfigPathRules, RefusalIsLogged)
-{
+TEST_F(ConfigPathRules, RefusalIsLogged) {
     ASSERT_EQ(service().request(expand("xray_start {data}{/}..{/}outside.json")), kRefused);
-    EXPECT_NE(service().serviceLog().find("] [XRAY] refused a configuration outside the data folder: "),
-              std::string::npos);
+    EXPECT_NE(
+        service().serviceLog().find("] [XRAY] refused a configuration outside the data folder: "),
+        std::string::npos);
 }
 
 #ifndef _WIN32
-TEST_F(ConfigPathRules, LinksLeadingOutsideAreRefused)
-{
+TEST_F(ConfigPathRules, LinksLeadingOutsideAreRefused) {
     std::filesystem::create_symlink(service().root() / "outside.json",
                                     service().dataDir() / "link.json");
     std::filesystem::create_directory_symlink(service().root(), service().dataDir() / "up");
@@ -192,7 +181,6 @@ TEST_F(ConfigPathRules, LinksLeadingOutsideAreRefused)
 }
 #endif
 
-
 struct HostCase {
     const char* name;
     std::string request;
@@ -201,8 +189,7 @@ struct HostCase {
 
 using HostRules = SharedServiceTest<HostCase>;
 
-TEST_P(HostRules, HostIsTheNextTokenAndOneArgument)
-{
+TEST_P(HostRules, HostIsTheNextTokenAndOneArgument) {
     EXPECT_EQ(service().request(GetParam().request), "ok=true;exitCode=0;message=helper finished");
     EXPECT_EQ(service().standIns().calls(StandIn::RouteHelper).back(), GetParam().helperArguments);
 }
@@ -220,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
         HostCase{"SurroundingQuotesStay", "route_start \"h\"", {"start", "\"h\""}},
         HostCase{"BackslashesBeforeAQuote", "route_start a\\\\\"b\\", {"start", "a\\\\\"b\\"}},
         HostCase{"ShellCharacters", "route_stop h;rm&x|$(y)", {"stop", "h;rm&x|$(y)"}},
-        HostCase{"NonAscii", "route_start m\xC3\xBCnchen.example", {"start", "m\xC3\xBCnchen.example"}}),
+        HostCase{
+            "NonAscii", "route_start m\xC3\xBCnchen.example", {"start", "m\xC3\xBCnchen.example"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -3,9 +3,8 @@
 #include "service/engine_supervisor.h"
 #include "tests/support/service_process.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
+#include <gtest/gtest.h>
 #include <thread>
 
 namespace zuvo::service {
@@ -27,15 +26,14 @@ constexpr const char* kNoEngine = "ok=true;exitCode=0;running=false;message=xray
 
 class EngineLifecycle : public ::testing::Test {
 protected:
-    std::string config(const char* name, std::string_view content = test_support::kUsableEngineConfig)
-    {
+    std::string config(const char* name,
+                       std::string_view content = test_support::kUsableEngineConfig) {
         test_support::writeWholeFile(service.dataDir() / name, content);
         return "xray_start \"" + platform::pathToUtf8(service.dataDir() / name) + "\"";
     }
 
     // Polls the engine status until it no longer runs; the last answer.
-    std::string statusOnceEnded()
-    {
+    std::string statusOnceEnded() {
         std::string answer;
         for (int i = 0; i < 3000; ++i) {
             answer = service.request("xray_status").value_or("");
@@ -47,12 +45,10 @@ protected:
         return answer;
     }
 
-
     ServiceProcess service;
 };
 
-TEST_F(EngineLifecycle, StartsOnceKeepsTheFirstConfigurationAndStops)
-{
+TEST_F(EngineLifecycle, StartsOnceKeepsTheFirstConfigurationAndStops) {
     EXPECT_EQ(service.request(config("first.json")), kStarted);
     EXPECT_EQ(service.request("xray_status"), kRunning);
     EXPECT_EQ(service.request(config("second.json")), kStarted);
@@ -70,14 +66,14 @@ TEST_F(EngineLifecycle, StartsOnceKeepsTheFirstConfigurationAndStops)
                   test_support::kTextLineEnd);
 }
 
-TEST_F(EngineLifecycle, RejectedConfigurationAnswersTheEnginesCodeAndReason)
-{
+TEST_F(EngineLifecycle, RejectedConfigurationAnswersTheEnginesCodeAndReason) {
     EXPECT_EQ(service.request(config("bad.json", R"({"outbounds":[]})")),
               "ok=false;exitCode=23;message=xray start finished");
     EXPECT_TRUE(service.logged("[XRAY] exited immediately. Code=23"));
     EXPECT_EQ(service.request("xray_status"), kNoEngine);
     const auto lastError = service.request("xray_last_error").value_or("");
-    const std::string reason = std::string("no outbound tagged \"proxy\"") + test_support::kTextLineEnd;
+    const std::string reason =
+        std::string("no outbound tagged \"proxy\"") + test_support::kTextLineEnd;
     ASSERT_GE(lastError.size(), reason.size());
     EXPECT_EQ(lastError.substr(lastError.size() - reason.size()), reason);
 }
@@ -91,14 +87,13 @@ struct CrashCase {
 class EngineThatDiesLater : public EngineLifecycle,
                             public ::testing::WithParamInterface<CrashCase> {};
 
-TEST_P(EngineThatDiesLater, IsReportedByStatusAndReplacedByTheNextStart)
-{
+TEST_P(EngineThatDiesLater, IsReportedByStatusAndReplacedByTheNextStart) {
     auto settings = GetParam().settings;
     settings.emplace_back("exit_after_ms", "1000");
     service.standIns().set(StandIn::Engine, settings);
     ASSERT_EQ(service.request(config("c.json")), kStarted);
-    EXPECT_EQ(statusOnceEnded(),
-              "ok=true;exitCode=" + std::string(GetParam().code) + ";running=false;message=xray status");
+    EXPECT_EQ(statusOnceEnded(), "ok=true;exitCode=" + std::string(GetParam().code) +
+                                     ";running=false;message=xray status");
 
     service.standIns().clear(StandIn::Engine);
     EXPECT_EQ(service.request(config("c.json")), kStarted);
@@ -106,48 +101,43 @@ TEST_P(EngineThatDiesLater, IsReportedByStatusAndReplacedByTheNextStart)
     EXPECT_EQ(service.standIns().calls(StandIn::Engine).size(), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, EngineThatDiesLater,
-                         ::testing::Values(CrashCase{"ExitCode", {{"exit", "3"}}, "3"},
+INSTANTIATE_TEST_SUITE_P(
+    Codes, EngineThatDiesLater,
+    ::testing::Values(CrashCase{"ExitCode", {{"exit", "3"}}, "3"},
 #ifdef _WIN32
-                                           CrashCase{"AccessViolation",
-                                                     {{"exit", "3221225477"}},
-                                                     "3221225477"}
+                      CrashCase{"AccessViolation", {{"exit", "3221225477"}}, "3221225477"}
 #else
-                                           CrashCase{"KilledBySignal", {{"raise", "9"}}, "137"}
+                      CrashCase{"KilledBySignal", {{"raise", "9"}}, "137"}
 #endif
-                                           ),
-                         [](const auto& info) { return std::string(info.param.name); });
+                      ),
+    [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(EngineLifecycle, StopWithoutEngineIsStillOk)
-{
+TEST_F(EngineLifecycle, StopWithoutEngineIsStillOk) {
     EXPECT_EQ(service.request("xray_stop"), kStopped);
     EXPECT_TRUE(service.logged("[XRAY] stop requested, but no xray process exists."));
 }
 
-TEST_F(EngineLifecycle, LastErrorFallsBackToTheEnginesErrorLog)
-{
+TEST_F(EngineLifecycle, LastErrorFallsBackToTheEnginesErrorLog) {
     test_support::writeWholeFile(service.dataDir() / "xray_error.log", "engine: bad uuid\n");
     EXPECT_EQ(service.request("xray_last_error"), "ok=true;exitCode=0;message=engine: bad uuid\n");
     test_support::writeWholeFile(service.dataDir() / "xray_runtime_error.log", "output wins");
     EXPECT_EQ(service.request("xray_last_error"), "ok=true;exitCode=0;message=output wins");
 }
 
-TEST(EngineExecutable, MissingAnswersFileNotFound)
-{
+TEST(EngineExecutable, MissingAnswersFileNotFound) {
     test_support::TempDir elsewhere;
     ServiceProcess service(ServiceProcess::Environment{
         {"ZUVO_VPN_ENGINE_PATH", platform::pathToUtf8(elsewhere.path() / "xray-missing")}});
     test_support::writeWholeFile(service.dataDir() / "c.json", test_support::kUsableEngineConfig);
     EXPECT_EQ(service.request("xray_start " + platform::pathToUtf8(service.dataDir() / "c.json")),
               "ok=false;exitCode=2;message=xray start finished");
-    EXPECT_TRUE(service.logged("[XRAY] " + std::string(platform::kSpawnFunctionName) +
-                               " failed. Error=2"));
+    EXPECT_TRUE(
+        service.logged("[XRAY] " + std::string(platform::kSpawnFunctionName) + " failed. Error=2"));
     EXPECT_EQ(service.request("xray_status"), kNoEngine);
 }
 
 #ifndef _WIN32
-TEST_F(EngineLifecycle, EngineIgnoringTerminationIsKilledAfterTheWait)
-{
+TEST_F(EngineLifecycle, EngineIgnoringTerminationIsKilledAfterTheWait) {
     service.standIns().set(StandIn::Engine, {{"ignore_sigterm", "1"}});
     ASSERT_EQ(service.request(config("c.json")), kStarted);
     // The running line is printed after SIGTERM is ignored.
@@ -159,7 +149,6 @@ TEST_F(EngineLifecycle, EngineIgnoringTerminationIsKilledAfterTheWait)
 }
 #endif
 
-
 struct TailCase {
     const char* name;
     std::string content;
@@ -169,25 +158,26 @@ struct TailCase {
 
 class ReadFileTail : public ::testing::TestWithParam<TailCase> {};
 
-TEST_P(ReadFileTail, KeepsTheNewestBytesAndRepairsCutSequences)
-{
+TEST_P(ReadFileTail, KeepsTheNewestBytesAndRepairsCutSequences) {
     test_support::TempDir temp;
     test_support::writeWholeFile(temp.path() / "log", GetParam().content);
     EXPECT_EQ(readFileTail(temp.path() / "log", GetParam().limit), GetParam().tail);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ReadFileTail,
-    ::testing::Values(TailCase{"Empty", "", 8192, u""},
-                      TailCase{"Shorter", "line\n", 8192, u"line\n"},
-                      TailCase{"ExactlyTheLimit", "abcd", 4, u"abcd"},
-                      TailCase{"LongerKeepsTheEnd", "old...new", 3, u"new"},
-                      TailCase{"CutInsideASequence", "x\xE2\x82\xAC!", 3, u"\uFFFD\uFFFD!"},
-                      TailCase{"InvalidBytes", "a\xFF" "b", 8192, u"a\uFFFDb"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ReadFileTail,
+                         ::testing::Values(TailCase{"Empty", "", 8192, u""},
+                                           TailCase{"Shorter", "line\n", 8192, u"line\n"},
+                                           TailCase{"ExactlyTheLimit", "abcd", 4, u"abcd"},
+                                           TailCase{"LongerKeepsTheEnd", "old...new", 3, u"new"},
+                                           TailCase{"CutInsideASequence", "x\xE2\x82\xAC!", 3,
+                                                    u"\uFFFD\uFFFD!"},
+                                           TailCase{"InvalidBytes",
+                                                    "a\xFF"
+                                                    "b",
+                                                    8192, u"a\uFFFDb"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ReadFileTailMissing, IsEmpty)
-{
+TEST(ReadFileTailMissing, IsEmpty) {
     test_support::TempDir temp;
     EXPECT_EQ(readFileTail(temp.path() / "none.log", 8192), u"");
 }

@@ -1,14 +1,13 @@
 // The endpoint loop of the real service: size limits, one client at a time, stop control.
 #include "platform/paths.h"
 #include "platform/utf.h"
-#include "tests/support/build_paths.h"
 #include "service/tests/shared_service.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/service_process.h"
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <future>
+#include <gtest/gtest.h>
 #include <thread>
 
 namespace zuvo::service {
@@ -22,8 +21,7 @@ using test_support::StandIn;
 constexpr const char* kServiceRunning = "ok=true;exitCode=0;message=service running";
 
 // `status` padded with spaces to `bytes` bytes, the terminating NUL unit included.
-std::string statusOfSize(std::size_t bytes)
-{
+std::string statusOfSize(std::size_t bytes) {
     std::u16string text = u"status";
     text.resize(bytes / 2 - 1, u' ');
     std::string wire = platform::encodeWireMessage(text);
@@ -39,13 +37,15 @@ struct SizeCase {
 
 using RequestSize = SharedServiceTest<SizeCase>;
 
-TEST_P(RequestSize, UpTo4094BytesIsServed)
-{
+TEST_P(RequestSize, UpTo4094BytesIsServed) {
     const auto result = service().exchangeBytes(GetParam().bytes);
     if (GetParam().answered) {
         ASSERT_EQ(result.stage, ExchangeResult::Stage::Answered);
-        EXPECT_EQ(platform::decodeWireMessage(result.answerBytes), u"ok=true;exitCode=0;message=service running");
-        EXPECT_EQ(result.answerBytes.size(), 2 * std::u16string_view(u"ok=true;exitCode=0;message=service running").size() + 2);
+        EXPECT_EQ(platform::decodeWireMessage(result.answerBytes),
+                  u"ok=true;exitCode=0;message=service running");
+        EXPECT_EQ(result.answerBytes.size(),
+                  2 * std::u16string_view(u"ok=true;exitCode=0;message=service running").size() +
+                      2);
     } else {
         EXPECT_EQ(result.stage, ExchangeResult::Stage::Read);
     }
@@ -55,23 +55,23 @@ TEST_P(RequestSize, UpTo4094BytesIsServed)
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, RequestSize,
-    ::testing::Values(SizeCase{"Exactly4094", statusOfSize(4094), true},
-                      SizeCase{"Exactly4094WithoutTerminator",
-                               platform::encodeWireMessage(std::u16string(u"status") +
-                                                           std::u16string(2041, u' '))
-                                   .substr(0, 4094),
-                               true},
-                      SizeCase{"Over4094ByOne", statusOfSize(4094) + " ", false},
-                      SizeCase{"Exactly4096", statusOfSize(4096), false},
-                      SizeCase{"ZeroBytes", "", false}),
+    ::testing::Values(
+        SizeCase{"Exactly4094", statusOfSize(4094), true},
+        SizeCase{"Exactly4094WithoutTerminator",
+                 platform::encodeWireMessage(std::u16string(u"status") + std::u16string(2041, u' '))
+                     .substr(0, 4094),
+                 true},
+        SizeCase{"Over4094ByOne", statusOfSize(4094) + " ", false},
+        SizeCase{"Exactly4096", statusOfSize(4096), false}, SizeCase{"ZeroBytes", "", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(StopControl, WhileWaitingForAClientEndsTheServiceCleanly)
-{
+TEST(StopControl, WhileWaitingForAClientEndsTheServiceCleanly) {
     ServiceProcess service;
     EXPECT_EQ(service.stop(), 0u);
     const auto log = service.serviceLog();
-    const auto line = [&](const char* text) { return log.find(text + std::string(test_support::kTextLineEnd)); };
+    const auto line = [&](const char* text) {
+        return log.find(text + std::string(test_support::kTextLineEnd));
+    };
     const auto requested = line("] Service stop requested.");
     const auto loopStopped = line("] Pipe server loop stopped.");
     const auto stopped = line("] ZuvoVPNService stopped.");
@@ -81,8 +81,7 @@ TEST(StopControl, WhileWaitingForAClientEndsTheServiceCleanly)
     EXPECT_EQ(service.output(), "");
 }
 
-TEST(StopControl, WhileServingTakesEffectAfterTheAnswer)
-{
+TEST(StopControl, WhileServingTakesEffectAfterTheAnswer) {
     ServiceProcess service;
     service.standIns().set(StandIn::RouteHelper, {{"sleep_ms", "1500"}});
     auto client = std::async(std::launch::async, [&] { return service.request("route_start h"); });
@@ -95,8 +94,7 @@ TEST(StopControl, WhileServingTakesEffectAfterTheAnswer)
     EXPECT_EQ(service.stop(), 0u);
 }
 
-TEST(StopControl, StopsARunningEngine)
-{
+TEST(StopControl, StopsARunningEngine) {
     ServiceProcess service;
     test_support::writeWholeFile(service.dataDir() / "c.json", test_support::kUsableEngineConfig);
     ASSERT_EQ(service.request("xray_start " + platform::pathToUtf8(service.dataDir() / "c.json")),
@@ -105,8 +103,7 @@ TEST(StopControl, StopsARunningEngine)
     EXPECT_TRUE(service.logged("[XRAY] stopped.")) << service.serviceLog();
 }
 
-TEST(OneClientAtATime, ClientsArrivingWhileBusyAreNotServedMeanwhile)
-{
+TEST(OneClientAtATime, ClientsArrivingWhileBusyAreNotServedMeanwhile) {
     ServiceProcess service;
     service.standIns().set(StandIn::RouteHelper, {{"sleep_ms", "2000"}});
     auto first = std::async(std::launch::async, [&] { return service.request("route_start h"); });
@@ -115,7 +112,8 @@ TEST(OneClientAtATime, ClientsArrivingWhileBusyAreNotServedMeanwhile)
     }
 #ifdef _WIN32
     // The one pipe instance is taken while the first client is served: busy at once.
-    const auto second = platform::ipc::exchange(service.endpoint(), platform::encodeWireMessage(u"status"));
+    const auto second =
+        platform::ipc::exchange(service.endpoint(), platform::encodeWireMessage(u"status"));
     EXPECT_EQ(second.stage, ExchangeResult::Stage::Connect);
     EXPECT_EQ(second.errorCode, platform::ipc::kErrorPipeBusy);
 #else
@@ -128,22 +126,22 @@ TEST(OneClientAtATime, ClientsArrivingWhileBusyAreNotServedMeanwhile)
     // The service's own record: the first answer went out before the second request was read.
     const auto log = service.serviceLog();
     const auto firstAnswer = log.find("] Response: ok=true;exitCode=0;message=helper finished");
-    const auto secondRequest = log.rfind("] Received command: status"); // the last: start-up polls too
+    const auto secondRequest =
+        log.rfind("] Received command: status"); // the last: start-up polls too
     ASSERT_NE(firstAnswer, std::string::npos) << log;
     EXPECT_LT(firstAnswer, secondRequest) << log;
 #endif
 }
 
-TEST(ServiceLog, IsOffUnlessTurnedOn)
-{
+TEST(ServiceLog, IsOffUnlessTurnedOn) {
     ServiceProcess service(ServiceProcess::Environment{{"ZUVO_VPN_SERVICE_LOG", ""}});
-    EXPECT_EQ(service.request("xray_status"), "ok=true;exitCode=0;running=false;message=xray status");
+    EXPECT_EQ(service.request("xray_status"),
+              "ok=true;exitCode=0;running=false;message=xray status");
     EXPECT_EQ(service.stop(), 0u);
     EXPECT_FALSE(std::filesystem::exists(service.logFile()));
 }
 
-TEST(ServiceLog, LinesAreTimeStampedAndNarrowed)
-{
+TEST(ServiceLog, LinesAreTimeStampedAndNarrowed) {
     ServiceProcess service;
     service.request("st\xC3\xA4tus \xE2\x82\xAC");
     const auto log = service.serviceLog();
@@ -156,8 +154,7 @@ TEST(ServiceLog, LinesAreTimeStampedAndNarrowed)
 }
 
 #ifndef _WIN32
-TEST(Endpoint, ALiveServiceIsNotDisplaced)
-{
+TEST(Endpoint, ALiveServiceIsNotDisplaced) {
     ServiceProcess first;
     platform::SpawnRequest second;
     second.executable = test_support::serviceExecutablePath();

@@ -20,27 +20,33 @@ struct ExitCase {
 
 using RouteHelperExitCodes = SharedServiceTest<ExitCase>;
 
-TEST_P(RouteHelperExitCodes, AreAnsweredUnchanged)
-{
+TEST_P(RouteHelperExitCodes, AreAnsweredUnchanged) {
     service().standIns().set(StandIn::RouteHelper, GetParam().settings);
     EXPECT_EQ(service().request(GetParam().request), GetParam().answer);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, RouteHelperExitCodes,
-    ::testing::Values(
-        ExitCase{"Success", "route_start 10.0.0.1", {}, "ok=true;exitCode=0;message=helper finished"},
-        ExitCase{"Failure", "route_start 10.0.0.1", {{"start.exit", "2"}},
-                 "ok=false;exitCode=2;message=helper finished"},
-        ExitCase{"StopAlreadyClean", "route_stop 10.0.0.1", {{"stop.exit", "7"}},
-                 "ok=false;exitCode=7;message=helper finished"},
-        ExitCase{"VerbScopedSettingLeavesTheOtherVerb", "route_stop 10.0.0.1",
-                 {{"start.exit", "2"}}, "ok=true;exitCode=0;message=helper finished"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Codes, RouteHelperExitCodes,
+                         ::testing::Values(ExitCase{"Success",
+                                                    "route_start 10.0.0.1",
+                                                    {},
+                                                    "ok=true;exitCode=0;message=helper finished"},
+                                           ExitCase{"Failure",
+                                                    "route_start 10.0.0.1",
+                                                    {{"start.exit", "2"}},
+                                                    "ok=false;exitCode=2;message=helper finished"},
+                                           ExitCase{"StopAlreadyClean",
+                                                    "route_stop 10.0.0.1",
+                                                    {{"stop.exit", "7"}},
+                                                    "ok=false;exitCode=7;message=helper finished"},
+                                           ExitCase{"VerbScopedSettingLeavesTheOtherVerb",
+                                                    "route_stop 10.0.0.1",
+                                                    {{"start.exit", "2"}},
+                                                    "ok=true;exitCode=0;message=helper finished"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RouteHelperTimeout, KillsTheHelperAndAnswers1460)
-{
-    ServiceProcess service(ServiceProcess::Environment{{"ZUVO_VPN_ROUTE_HELPER_TIMEOUT_MS", "300"}});
+TEST(RouteHelperTimeout, KillsTheHelperAndAnswers1460) {
+    ServiceProcess service(
+        ServiceProcess::Environment{{"ZUVO_VPN_ROUTE_HELPER_TIMEOUT_MS", "300"}});
     service.standIns().set(StandIn::RouteHelper, {{"sleep_ms", "600000"}});
     EXPECT_EQ(service.request("route_start 10.0.0.1"),
               "ok=false;exitCode=1460;message=helper finished");
@@ -49,8 +55,7 @@ TEST(RouteHelperTimeout, KillsTheHelperAndAnswers1460)
     EXPECT_EQ(service.request("status"), "ok=true;exitCode=0;message=service running");
 }
 
-TEST(RouteHelperMissing, AnswersFileNotFound)
-{
+TEST(RouteHelperMissing, AnswersFileNotFound) {
     test_support::TempDir elsewhere;
     ServiceProcess service(ServiceProcess::Environment{
         {"ZUVO_VPN_ROUTE_HELPER_PATH", platform::pathToUtf8(elsewhere.path() / "missing")}});

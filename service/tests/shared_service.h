@@ -3,15 +3,13 @@
 #include "tests/support/service_process.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace zuvo::service {
 
 // A table of cases that share one service process: starting it once keeps the suite fast,
 // and every case still talks to the real endpoint.
-template <typename Case>
-class SharedServiceTest : public ::testing::TestWithParam<Case> {
+template <typename Case> class SharedServiceTest : public ::testing::TestWithParam<Case> {
 protected:
     static void SetUpTestSuite() { process_ = std::make_unique<test_support::ServiceProcess>(); }
     static void TearDownTestSuite() { process_.reset(); }

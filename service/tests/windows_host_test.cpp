@@ -6,11 +6,9 @@
 #include "tests/support/build_paths.h"
 #include "tests/support/service_process.h"
 
-#include <gtest/gtest.h>
-
 #include <windows.h>
-
 #include <chrono>
+#include <gtest/gtest.h>
 #include <thread>
 
 namespace zuvo::service {
@@ -20,15 +18,15 @@ using namespace std::chrono_literals;
 
 constexpr const char* kDefaultPipe = R"(\\.\pipe\zuvo_vpn_service_pipe)";
 
-TEST(WindowsHost, StartedFromAConsoleExitsWithOneAndPrintsNothing)
-{
+TEST(WindowsHost, StartedFromAConsoleExitsWithOneAndPrintsNothing) {
     test_support::TempDir temp;
     platform::SpawnRequest request;
     request.executable = test_support::serviceExecutablePath();
     request.outputFile = platform::pathToUtf8(temp.path() / "output.log");
-    request.environment = {{"ZUVO_VPN_STOP_EVENT", ""},
-                           {"ZUVO_VPN_PIPE", R"(\\.\pipe\zuvo_console_test)"},
-                           {"ZUVO_VPN_SERVICE_LOG", platform::pathToUtf8(temp.path() / "service.log")}};
+    request.environment = {
+        {"ZUVO_VPN_STOP_EVENT", ""},
+        {"ZUVO_VPN_PIPE", R"(\\.\pipe\zuvo_console_test)"},
+        {"ZUVO_VPN_SERVICE_LOG", platform::pathToUtf8(temp.path() / "service.log")}};
     auto process = platform::Process::spawn(request);
     ASSERT_TRUE(process);
     ASSERT_TRUE(process->waitForExit(120s));
@@ -42,8 +40,7 @@ TEST(WindowsHost, StartedFromAConsoleExitsWithOneAndPrintsNothing)
 class ServiceHandle {
 public:
     explicit ServiceHandle(SC_HANDLE handle = nullptr) : handle_(handle) {}
-    ~ServiceHandle()
-    {
+    ~ServiceHandle() {
         if (handle_ != nullptr) {
             CloseServiceHandle(handle_);
         }
@@ -54,8 +51,7 @@ private:
     SC_HANDLE handle_;
 };
 
-DWORD waitForState(SC_HANDLE service, DWORD wanted)
-{
+DWORD waitForState(SC_HANDLE service, DWORD wanted) {
     SERVICE_STATUS status{};
     for (int i = 0; i < 6000; ++i) {
         if (!QueryServiceStatus(service, &status) || status.dwCurrentState == wanted) {
@@ -66,11 +62,10 @@ DWORD waitForState(SC_HANDLE service, DWORD wanted)
     return status.dwCurrentState;
 }
 
-std::optional<std::string> requestDefaultPipe(const char* text)
-{
+std::optional<std::string> requestDefaultPipe(const char* text) {
     for (int attempt = 0; attempt < 3000; ++attempt) {
-        const auto result =
-            platform::ipc::exchange(kDefaultPipe, platform::encodeWireMessage(platform::utf8ToUtf16(text)));
+        const auto result = platform::ipc::exchange(
+            kDefaultPipe, platform::encodeWireMessage(platform::utf8ToUtf16(text)));
         if (result.stage == platform::ipc::ExchangeResult::Stage::Answered) {
             return platform::utf16ToUtf8(platform::decodeWireMessage(result.answerBytes));
         }
@@ -79,25 +74,25 @@ std::optional<std::string> requestDefaultPipe(const char* text)
     return std::nullopt;
 }
 
-TEST(WindowsHost, ServiceManagerStartsServesAndStopsIt)
-{
+TEST(WindowsHost, ServiceManagerStartsServesAndStopsIt) {
     ServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS));
     if (manager.get() == nullptr) {
         GTEST_SKIP() << "no service control manager, error " << GetLastError();
     }
     // The installed layout: the engine and the route helper beside the service.
     test_support::TempDir install;
-    for (const auto& file : {test_support::serviceExecutablePath(), test_support::engineStandInPath(),
-                             test_support::routeHelperStandInPath()}) {
+    for (const auto& file :
+         {test_support::serviceExecutablePath(), test_support::engineStandInPath(),
+          test_support::routeHelperStandInPath()}) {
         const auto source = platform::pathFromUtf8(file);
         std::filesystem::copy_file(source, install.path() / source.filename());
     }
     const auto binary = L"\"" + (install.path() / "ZuvoVPNService.exe").wstring() + L"\"";
     const auto name = L"ZuvoVPNServiceTest" + std::to_wstring(GetCurrentProcessId());
-    ServiceHandle service(CreateServiceW(manager.get(), name.c_str(), name.c_str(), SERVICE_ALL_ACCESS,
-                                         SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START,
-                                         SERVICE_ERROR_NORMAL, binary.c_str(), nullptr, nullptr,
-                                         nullptr, nullptr, nullptr));
+    ServiceHandle service(CreateServiceW(manager.get(), name.c_str(), name.c_str(),
+                                         SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS,
+                                         SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL, binary.c_str(),
+                                         nullptr, nullptr, nullptr, nullptr, nullptr));
     ASSERT_NE(service.get(), nullptr) << GetLastError();
     struct Removal {
         SC_HANDLE service;
@@ -107,12 +102,14 @@ TEST(WindowsHost, ServiceManagerStartsServesAndStopsIt)
     ASSERT_TRUE(StartServiceW(service.get(), 0, nullptr)) << GetLastError();
     ASSERT_EQ(waitForState(service.get(), SERVICE_RUNNING), DWORD(SERVICE_RUNNING));
     EXPECT_EQ(requestDefaultPipe("status"), "ok=true;exitCode=0;message=service running");
-    EXPECT_EQ(requestDefaultPipe("route_start 10.0.0.1"), "ok=true;exitCode=0;message=helper finished");
+    EXPECT_EQ(requestDefaultPipe("route_start 10.0.0.1"),
+              "ok=true;exitCode=0;message=helper finished");
 
     SERVICE_STATUS status{};
     ASSERT_TRUE(ControlService(service.get(), SERVICE_CONTROL_STOP, &status)) << GetLastError();
     EXPECT_EQ(waitForState(service.get(), SERVICE_STOPPED), DWORD(SERVICE_STOPPED));
-    const auto after = platform::ipc::exchange(kDefaultPipe, platform::encodeWireMessage(u"status"));
+    const auto after =
+        platform::ipc::exchange(kDefaultPipe, platform::encodeWireMessage(u"status"));
     EXPECT_EQ(after.stage, platform::ipc::ExchangeResult::Stage::Connect);
 }
 

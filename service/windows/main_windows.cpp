@@ -4,8 +4,7 @@
 #include "service/service_runtime.h"
 #include "service/windows/service_host.h"
 
-int main()
-{
+int main() {
     using namespace zuvo;
     service::ServiceRuntime runtime(service::ServiceSettings::fromEnvironment());
     if (const auto stopEvent = platform::environmentValue("ZUVO_VPN_STOP_EVENT")) {

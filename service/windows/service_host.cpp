@@ -4,7 +4,6 @@
 #include "service/service_runtime.h"
 
 #include <windows.h>
-
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -21,14 +20,13 @@ struct HostState {
     ServiceRuntime* runtime = nullptr;
     SERVICE_STATUS_HANDLE statusHandle = nullptr;
     SERVICE_STATUS status{};
-    std::mutex stopLock;                     // guards `stop` against the control handler
+    std::mutex stopLock;                       // guards `stop` against the control handler
     platform::ipc::StopSignal* stop = nullptr; // null once the service has ended
 };
 
 HostState host;
 
-void setStatus(DWORD state, DWORD win32ExitCode, DWORD waitHint)
-{
+void setStatus(DWORD state, DWORD win32ExitCode, DWORD waitHint) {
     host.status.dwServiceType = SERVICE_WIN32_OWN_PROCESS;
     host.status.dwCurrentState = state;
     host.status.dwControlsAccepted = state == SERVICE_START_PENDING ? 0 : SERVICE_ACCEPT_STOP;
@@ -39,8 +37,7 @@ void setStatus(DWORD state, DWORD win32ExitCode, DWORD waitHint)
     SetServiceStatus(host.statusHandle, &host.status);
 }
 
-void raiseStop(ServiceRuntime& runtime)
-{
+void raiseStop(ServiceRuntime& runtime) {
     const std::lock_guard guard(host.stopLock);
     if (host.stop != nullptr) {
         runtime.requestStop(*host.stop);
@@ -49,8 +46,7 @@ void raiseStop(ServiceRuntime& runtime)
     }
 }
 
-DWORD WINAPI controlHandler(DWORD control, DWORD, LPVOID, LPVOID)
-{
+DWORD WINAPI controlHandler(DWORD control, DWORD, LPVOID, LPVOID) {
     if (control == SERVICE_CONTROL_STOP) {
         setStatus(SERVICE_STOP_PENDING, NO_ERROR, kPendingWaitHint);
         raiseStop(*host.runtime);
@@ -60,8 +56,7 @@ DWORD WINAPI controlHandler(DWORD control, DWORD, LPVOID, LPVOID)
 
 // Runs the runtime with `stop` published to the control path until the loop ends.
 bool serve(ServiceRuntime& runtime, platform::ipc::StopSignal& stop,
-           const std::function<void()>& reportRunning)
-{
+           const std::function<void()>& reportRunning) {
     {
         const std::lock_guard guard(host.stopLock);
         host.stop = &stop;
@@ -72,8 +67,7 @@ bool serve(ServiceRuntime& runtime, platform::ipc::StopSignal& stop,
     return served;
 }
 
-void WINAPI serviceMain(DWORD, LPWSTR*)
-{
+void WINAPI serviceMain(DWORD, LPWSTR*) {
     host.statusHandle = RegisterServiceCtrlHandlerExW(kServiceNameW, controlHandler, nullptr);
     if (host.statusHandle == nullptr) {
         return;
@@ -92,16 +86,14 @@ void WINAPI serviceMain(DWORD, LPWSTR*)
 
 } // namespace
 
-bool ServiceHost::runUnderServiceManager(ServiceRuntime& runtime)
-{
+bool ServiceHost::runUnderServiceManager(ServiceRuntime& runtime) {
     host.runtime = &runtime;
     SERVICE_TABLE_ENTRYW table[] = {{const_cast<LPWSTR>(kServiceNameW), serviceMain},
                                     {nullptr, nullptr}};
     return StartServiceCtrlDispatcherW(table) != FALSE;
 }
 
-bool ServiceHost::runInForeground(ServiceRuntime& runtime, const char* stopEventName)
-{
+bool ServiceHost::runInForeground(ServiceRuntime& runtime, const char* stopEventName) {
     host.runtime = &runtime;
     const auto name = platform::utf8ToUtf16(stopEventName);
     HANDLE event = CreateEventW(nullptr, TRUE, FALSE, reinterpret_cast<LPCWSTR>(name.c_str()));

@@ -4,8 +4,7 @@ namespace zuvo::test_support {
 
 namespace {
 
-std::string hostPath(std::string path)
-{
+std::string hostPath(std::string path) {
 #ifdef _WIN32
     if (!path.empty() && path.front() == '/') {
         for (char& c : path) {
@@ -19,18 +18,15 @@ std::string hostPath(std::string path)
 
 } // namespace
 
-std::string serviceExecutablePath()
-{
+std::string serviceExecutablePath() {
     return hostPath(ZUVO_TEST_SERVICE_PATH);
 }
 
-std::string engineStandInPath()
-{
+std::string engineStandInPath() {
     return hostPath(ZUVO_TEST_ENGINE_STAND_IN_PATH);
 }
 
-std::string routeHelperStandInPath()
-{
+std::string routeHelperStandInPath() {
     return hostPath(ZUVO_TEST_ROUTE_HELPER_STAND_IN_PATH);
 }
 

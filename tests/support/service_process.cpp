@@ -25,8 +25,7 @@ namespace {
 constexpr auto kStartLimit = std::chrono::seconds(60);
 constexpr auto kStopLimit = std::chrono::seconds(60);
 
-unsigned long processId()
-{
+unsigned long processId() {
 #ifdef _WIN32
     return GetCurrentProcessId();
 #else
@@ -34,31 +33,27 @@ unsigned long processId()
 #endif
 }
 
-std::string uniqueSuffix()
-{
+std::string uniqueSuffix() {
     static std::atomic<unsigned> counter{0};
     return std::to_string(processId()) + "_" + std::to_string(counter++);
 }
 
 } // namespace
 
-std::string readWholeFile(const std::filesystem::path& file)
-{
+std::string readWholeFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-void writeWholeFile(const std::filesystem::path& file, std::string_view bytes)
-{
+void writeWholeFile(const std::filesystem::path& file, std::string_view bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
 }
 
 ServiceProcess::ServiceProcess(const Environment& environment)
-    : standIns_(temp_.path() / "stand-ins")
-{
+    : standIns_(temp_.path() / "stand-ins") {
     const std::string suffix = uniqueSuffix();
 #ifdef _WIN32
     endpoint_ = R"(\\.\pipe\zuvo_test_)" + suffix;
@@ -88,8 +83,8 @@ ServiceProcess::ServiceProcess(const Environment& environment)
     platform::SpawnFailure failure;
     process_ = platform::Process::spawn(spawn, &failure);
     if (!process_) {
-        throw std::runtime_error("cannot start " + spawn.executable +
-                                 ", error " + std::to_string(failure.errorCode));
+        throw std::runtime_error("cannot start " + spawn.executable + ", error " +
+                                 std::to_string(failure.errorCode));
     }
     const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
     while (!request("status")) {
@@ -102,13 +97,11 @@ ServiceProcess::ServiceProcess(const Environment& environment)
     }
 }
 
-ServiceProcess::~ServiceProcess()
-{
+ServiceProcess::~ServiceProcess() {
     stop();
 }
 
-platform::ipc::ExchangeResult ServiceProcess::exchangeBytes(std::string_view bytes)
-{
+platform::ipc::ExchangeResult ServiceProcess::exchangeBytes(std::string_view bytes) {
     using platform::ipc::ExchangeResult;
     const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
     for (;;) {
@@ -123,33 +116,27 @@ platform::ipc::ExchangeResult ServiceProcess::exchangeBytes(std::string_view byt
     }
 }
 
-std::optional<std::string> ServiceProcess::request(std::string_view text)
-{
-    const auto result =
-        exchangeBytes(platform::encodeWireMessage(platform::utf8ToUtf16(text)));
+std::optional<std::string> ServiceProcess::request(std::string_view text) {
+    const auto result = exchangeBytes(platform::encodeWireMessage(platform::utf8ToUtf16(text)));
     if (result.stage != platform::ipc::ExchangeResult::Stage::Answered) {
         return std::nullopt;
     }
     return platform::utf16ToUtf8(platform::decodeWireMessage(result.answerBytes));
 }
 
-std::string ServiceProcess::serviceLog() const
-{
+std::string ServiceProcess::serviceLog() const {
     return readWholeFile(logFile());
 }
 
-bool ServiceProcess::logged(std::string_view line) const
-{
+bool ServiceProcess::logged(std::string_view line) const {
     return serviceLog().find("] " + std::string(line) + kTextLineEnd) != std::string::npos;
 }
 
-std::string ServiceProcess::output() const
-{
+std::string ServiceProcess::output() const {
     return readWholeFile(outputFile());
 }
 
-bool ServiceProcess::running()
-{
+bool ServiceProcess::running() {
     if (exitCode_) {
         return false;
     }
@@ -157,8 +144,7 @@ bool ServiceProcess::running()
     return query.ok && query.code == platform::kStillActive;
 }
 
-void ServiceProcess::sendStopControl()
-{
+void ServiceProcess::sendStopControl() {
 #ifdef _WIN32
     const auto name = platform::utf8ToUtf16(stopEventName_);
     HANDLE event = OpenEventW(EVENT_MODIFY_STATE, FALSE, reinterpret_cast<LPCWSTR>(name.c_str()));
@@ -171,8 +157,7 @@ void ServiceProcess::sendStopControl()
 #endif
 }
 
-bool ServiceProcess::waitForExit(std::chrono::milliseconds timeout)
-{
+bool ServiceProcess::waitForExit(std::chrono::milliseconds timeout) {
     if (exitCode_) {
         return true;
     }
@@ -183,8 +168,7 @@ bool ServiceProcess::waitForExit(std::chrono::milliseconds timeout)
     return true;
 }
 
-std::uint32_t ServiceProcess::stop()
-{
+std::uint32_t ServiceProcess::stop() {
     if (!exitCode_) {
         sendStopControl();
         if (!waitForExit(kStopLimit)) {

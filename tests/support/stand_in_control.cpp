@@ -1,46 +1,40 @@
 #include "tests/support/stand_in_control.h"
 
-#include <nlohmann/json.hpp>
-
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 
 namespace zuvo::test_support {
 
-StandInControl::StandInControl(std::filesystem::path folder) : folder_(std::move(folder))
-{
+StandInControl::StandInControl(std::filesystem::path folder) : folder_(std::move(folder)) {
     std::filesystem::create_directories(folder_);
 }
 
-std::filesystem::path StandInControl::file(StandIn standIn, const char* extension) const
-{
+std::filesystem::path StandInControl::file(StandIn standIn, const char* extension) const {
     return folder_ / (std::string(standIn == StandIn::Engine ? "xray" : "pathmender") + extension);
 }
 
-void StandInControl::set(StandIn standIn, const Settings& settings) const
-{
+void StandInControl::set(StandIn standIn, const Settings& settings) const {
     std::ofstream out(file(standIn, ".control"), std::ios::binary | std::ios::trunc);
     for (const auto& [key, value] : settings) {
         out << key << '=' << value << '\n';
     }
 }
 
-void StandInControl::clear(StandIn standIn) const
-{
+void StandInControl::clear(StandIn standIn) const {
     std::error_code ignored;
     std::filesystem::remove(file(standIn, ".control"), ignored);
 }
 
-std::vector<std::vector<std::string>> StandInControl::calls(StandIn standIn) const
-{
+std::vector<std::vector<std::string>> StandInControl::calls(StandIn standIn) const {
     std::vector<std::vector<std::string>> calls;
     std::ifstream in(file(standIn, ".calls"), std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     // Only whole lines: a stand-in may be writing the last one right now.
     for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
          start = end + 1) {
-        calls.push_back(nlohmann::json::parse(text.substr(start, end - start))
-                            .get<std::vector<std::string>>());
+        calls.push_back(
+            nlohmann::json::parse(text.substr(start, end - start)).get<std::vector<std::string>>());
     }
     return calls;
 }

@@ -17,8 +17,7 @@
 
 namespace zuvo::test_support {
 
-TempDir::TempDir()
-{
+TempDir::TempDir() {
     static std::atomic<unsigned> counter{0};
     std::random_device random;
     const auto base = std::filesystem::temp_directory_path();
@@ -34,14 +33,12 @@ TempDir::TempDir()
     throw std::runtime_error("cannot create a temporary folder under " + base.string());
 }
 
-TempDir::~TempDir()
-{
+TempDir::~TempDir() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
 }
 
-std::string TempDir::utf8() const
-{
+std::string TempDir::utf8() const {
     return platform::pathToUtf8(path_);
 }
 

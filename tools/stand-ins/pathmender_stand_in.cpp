@@ -2,8 +2,7 @@
 // says (per verb: "start.exit=2", or for both: "exit=2", "sleep_ms=500").
 #include "stand_in.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     using namespace zuvo::standin;
     const StandIn standIn("pathmender", argc, argv);
     standIn.recordCall();

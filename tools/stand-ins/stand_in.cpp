@@ -3,11 +3,10 @@
 #include "platform/paths.h"
 #include "platform/utf.h"
 
-#include <nlohmann/json.hpp>
-
 #include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #ifdef _WIN32
@@ -21,8 +20,7 @@ namespace zuvo::standin {
 
 namespace {
 
-std::filesystem::path controlFolder()
-{
+std::filesystem::path controlFolder() {
     if (auto folder = platform::environmentValue("ZUVO_STANDIN_DIR")) {
         return platform::pathFromUtf8(*folder);
     }
@@ -33,8 +31,7 @@ std::filesystem::path controlFolder()
 }
 
 // The exact argument vector, parsed on Windows by the system's own command-line rules.
-std::vector<std::string> readArguments([[maybe_unused]] int argc, [[maybe_unused]] char** argv)
-{
+std::vector<std::string> readArguments([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     std::vector<std::string> arguments;
 #ifdef _WIN32
     int count = 0;
@@ -51,8 +48,7 @@ std::vector<std::string> readArguments([[maybe_unused]] int argc, [[maybe_unused
     return arguments;
 }
 
-std::map<std::string, std::string> readSettings(const std::filesystem::path& file)
-{
+std::map<std::string, std::string> readSettings(const std::filesystem::path& file) {
     std::map<std::string, std::string> settings;
     std::ifstream in(file);
     std::string line;
@@ -72,15 +68,14 @@ std::map<std::string, std::string> readSettings(const std::filesystem::path& fil
 } // namespace
 
 StandIn::StandIn(std::string name, int argc, char** argv)
-    : name_(std::move(name)), folder_(controlFolder()), arguments_(readArguments(argc, argv))
-{
+    : name_(std::move(name)), folder_(controlFolder()), arguments_(readArguments(argc, argv)) {
     if (!folder_.empty()) {
         settings_ = readSettings(folder_ / (name_ + ".control"));
     }
 }
 
-std::optional<std::string> StandIn::setting(const std::string& key, const std::string& scope) const
-{
+std::optional<std::string> StandIn::setting(const std::string& key,
+                                            const std::string& scope) const {
     if (!scope.empty()) {
         if (auto found = settings_.find(scope + "." + key); found != settings_.end()) {
             return found->second;
@@ -92,8 +87,7 @@ std::optional<std::string> StandIn::setting(const std::string& key, const std::s
     return std::nullopt;
 }
 
-std::optional<int> StandIn::numberSetting(const std::string& key, const std::string& scope) const
-{
+std::optional<int> StandIn::numberSetting(const std::string& key, const std::string& scope) const {
     const auto text = setting(key, scope);
     if (!text) {
         return std::nullopt;
@@ -106,24 +100,21 @@ std::optional<int> StandIn::numberSetting(const std::string& key, const std::str
     }
 }
 
-void StandIn::recordCall() const
-{
+void StandIn::recordCall() const {
     if (folder_.empty()) {
         return;
     }
-    const auto line = nlohmann::json(arguments_).dump(-1, ' ', false,
-                                                      nlohmann::json::error_handler_t::replace);
+    const auto line =
+        nlohmann::json(arguments_).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     std::ofstream out(folder_ / (name_ + ".calls"), std::ios::binary | std::ios::app);
     out << line << '\n';
 }
 
-void sleepMilliseconds(int milliseconds)
-{
+void sleepMilliseconds(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-void waitUntilTerminated()
-{
+void waitUntilTerminated() {
     for (;;) {
 #ifdef _WIN32
         Sleep(INFINITE);

@@ -1,15 +1,13 @@
 // Stand-in for the Xray engine: accepts "run -config <file>" and runs until terminated when
 // the file is JSON with an outbound tagged "proxy"; otherwise prints a one-line reason to
 // standard error and exits with 23, as the real engine does for an unusable configuration.
-#include "stand_in.h"
-
 #include "platform/paths.h"
-
-#include <nlohmann/json.hpp>
+#include "stand_in.h"
 
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace {
@@ -17,8 +15,7 @@ namespace {
 constexpr int kConfigRejected = 23;
 
 // Empty when the configuration is usable, else the reason it is not.
-std::string checkConfiguration(const std::vector<std::string>& arguments)
-{
+std::string checkConfiguration(const std::vector<std::string>& arguments) {
     if (arguments.size() < 3 || arguments[0] != "run" || arguments[1] != "-config") {
         return "usage: xray run -config <file>";
     }
@@ -46,8 +43,7 @@ std::string checkConfiguration(const std::vector<std::string>& arguments)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     using namespace zuvo::standin;
     const StandIn standIn("xray", argc, argv);
     standIn.recordCall();

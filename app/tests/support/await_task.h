@@ -3,7 +3,6 @@
 #include <QCoroTask>
 #include <QEventLoop>
 #include <QTimer>
-
 #include <chrono>
 #include <exception>
 #include <memory>
@@ -21,8 +20,7 @@ public:
 
 namespace detail {
 
-template <typename T>
-struct TaskOutcome {
+template <typename T> struct TaskOutcome {
     std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> value{};
     std::exception_ptr error;
     bool done = false;

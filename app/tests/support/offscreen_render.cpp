@@ -7,7 +7,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
-
 #include <stdexcept>
 
 namespace zuvo::test {
@@ -27,8 +26,8 @@ void waitUntilLoaded(QQmlComponent& component) {
 }
 
 [[noreturn]] void creationFailed(const QQmlComponent& component) {
-    throw std::runtime_error("could not create " + component.url().toString().toStdString() +
-                             ": " + component.errorString().toStdString());
+    throw std::runtime_error("could not create " + component.url().toString().toStdString() + ": " +
+                             component.errorString().toStdString());
 }
 
 QObject* beginCreate(QQmlEngine& engine, QQmlComponent& component) {

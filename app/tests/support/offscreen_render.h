@@ -5,7 +5,6 @@
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
-
 #include <memory>
 
 class QQmlEngine;

@@ -1,8 +1,7 @@
 #include "support/quick_test_setup.h"
 
-#include "support/ui_test_environment.h"
-
 #include "services/preferences.h"
+#include "support/ui_test_environment.h"
 
 namespace zuvo::test {
 
@@ -11,6 +10,8 @@ void QuickTestSetup::applicationAvailable() {
     Preferences::useFile(preferencesDir_.filePath(QStringLiteral("preferences.ini")));
 }
 
-void QuickTestSetup::qmlEngineAvailable(QQmlEngine* engine) { prepareEngine(*engine); }
+void QuickTestSetup::qmlEngineAvailable(QQmlEngine* engine) {
+    prepareEngine(*engine);
+}
 
 } // namespace zuvo::test

@@ -10,7 +10,9 @@ Q_IMPORT_QML_PLUGIN(Zuvo_AppPlugin)
 
 namespace zuvo::test {
 
-void setUpUiTestEnvironment() { QQuickStyle::setStyle(QStringLiteral("Material")); }
+void setUpUiTestEnvironment() {
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+}
 
 void prepareEngine(QQmlEngine& engine) {
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

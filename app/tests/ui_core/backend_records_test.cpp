@@ -6,7 +6,6 @@
 #include "model/vpn_server.h"
 
 #include <QTest>
-
 #include <functional>
 #include <map>
 
@@ -20,8 +19,7 @@ struct RecordKind {
     std::function<bool(const json&)> roundTrips;    // fromJson(toJson(x)) == x
 };
 
-template <typename Record>
-RecordKind kindOf() {
+template <typename Record> RecordKind kindOf() {
     return {
         [](const json& input) { return Record::fromJson(input).toJson(); },
         [](const json& input) {
@@ -42,7 +40,9 @@ const RecordKind& kind(const QString& name) {
     return kinds.at(name);
 }
 
-QString text(const ordered_json& value) { return QString::fromStdString(value.dump()); }
+QString text(const ordered_json& value) {
+    return QString::fromStdString(value.dump());
+}
 
 const char* const kFullUser = R"({"id": 7, "uuid": "b3c1-9f", "code": "AC-42", "name": "Ана",
     "email": "a@example.org", "active": true, "is_admin": 0, "traffic_used": 5000000000,
@@ -65,8 +65,8 @@ private slots:
         QTest::addColumn<QString>("pointer");
         QTest::addColumn<QString>("expected");
 
-        auto row = [](const char* name, const char* record, const char* input,
-                      const char* pointer, const char* expected) {
+        auto row = [](const char* name, const char* record, const char* input, const char* pointer,
+                      const char* expected) {
             QTest::newRow(name) << record << QByteArray(input) << pointer << expected;
         };
         row("server id digits text", "VpnServer", R"({"id": "17"})", "/id", "17");
@@ -77,8 +77,7 @@ private slots:
         row("server port bool", "VpnServer", R"({"port": true})", "/port", "0");
         row("server available 1", "VpnServer", R"({"available": 1})", "/available", "true");
         row("server available 1.0", "VpnServer", R"({"available": 1.0})", "/available", "true");
-        row("server available text 1", "VpnServer", R"({"available": "1"})", "/available",
-            "false");
+        row("server available text 1", "VpnServer", R"({"available": "1"})", "/available", "false");
         row("server available 2", "VpnServer", R"({"available": 2})", "/available", "false");
         row("server available missing", "VpnServer", "{}", "/available", "false");
         row("server name number", "VpnServer", R"({"name": 5})", "/name", R"("5")");
@@ -95,8 +94,7 @@ private slots:
             "/server_Payment_type", R"("premium")");
 
         row("user is_admin 1", "User", R"({"id": 1, "is_admin": 1})", "/is_admin", "true");
-        row("user is_admin text 0", "User", R"({"id": 1, "is_admin": "0"})", "/is_admin",
-            "true");
+        row("user is_admin text 0", "User", R"({"id": 1, "is_admin": "0"})", "/is_admin", "true");
         row("user is_admin 0.0", "User", R"({"id": 1, "is_admin": 0.0})", "/is_admin", "false");
         row("user is_admin missing", "User", R"({"id": 1})", "/is_admin", "false");
         row("user active null", "User", R"({"id": 1, "active": null})", "/active", "false");
@@ -120,15 +118,13 @@ private slots:
         row("subscription plan name", "UserSubscription",
             R"({"id": 1, "user_id": 2, "plan_name": "Pro"})", "/plan_name", R"("Pro")");
 
-        row("auth user", "AuthResponse", R"({"accessToken": "t", "user": {"id": 9}})",
-            "/user/id", "9");
+        row("auth user", "AuthResponse", R"({"accessToken": "t", "user": {"id": 9}})", "/user/id",
+            "9");
         row("auth token number", "AuthResponse", R"({"accessToken": 1, "user": {"id": 9}})", "",
             "FAIL");
         row("auth token missing", "AuthResponse", R"({"user": {"id": 9}})", "", "FAIL");
-        row("auth user text", "AuthResponse", R"({"accessToken": "t", "user": "u"})", "",
-            "FAIL");
-        row("auth user invalid", "AuthResponse", R"({"accessToken": "t", "user": {}})", "",
-            "FAIL");
+        row("auth user text", "AuthResponse", R"({"accessToken": "t", "user": "u"})", "", "FAIL");
+        row("auth user invalid", "AuthResponse", R"({"accessToken": "t", "user": {}})", "", "FAIL");
     }
 
     void parseRules() {
@@ -170,23 +166,54 @@ private slots:
                                              "subscription_renewed_at",
                                              "subscription_canceled_at"};
         QTest::newRow("Plan") << "Plan" << QByteArray("{}")
-                              << QStringList{"id", "key", "name", "price_cents", "currency",
-                                             "interval", "stripe_price_id", "traffic_limit",
+                              << QStringList{"id",
+                                             "key",
+                                             "name",
+                                             "price_cents",
+                                             "currency",
+                                             "interval",
+                                             "stripe_price_id",
+                                             "traffic_limit",
                                              "devices_number"};
-        QTest::newRow("VpnServer")
-            << "VpnServer" << QByteArray("{}")
-            << QStringList{"id",          "name",      "host",       "port",
-                           "type",        "cert_domain", "fingerprint", "public_key",
-                           "short_id",    "country",   "flag",       "latency",
-                           "server_Payment_type", "traffic_used", "traffic_limit", "available",
-                           "sni",         "uuid",      "ptype",      "security",
-                           "flow",        "encryption"};
+        QTest::newRow("VpnServer") << "VpnServer" << QByteArray("{}")
+                                   << QStringList{"id",
+                                                  "name",
+                                                  "host",
+                                                  "port",
+                                                  "type",
+                                                  "cert_domain",
+                                                  "fingerprint",
+                                                  "public_key",
+                                                  "short_id",
+                                                  "country",
+                                                  "flag",
+                                                  "latency",
+                                                  "server_Payment_type",
+                                                  "traffic_used",
+                                                  "traffic_limit",
+                                                  "available",
+                                                  "sni",
+                                                  "uuid",
+                                                  "ptype",
+                                                  "security",
+                                                  "flow",
+                                                  "encryption"};
         QTest::newRow("UserSubscription")
             << "UserSubscription" << QByteArray(R"({"id": 1, "user_id": 2})")
-            << QStringList{"id",           "user_id",  "plan_id",       "plan_name",
-                           "subscription", "started_at", "ends_at",     "price_cents",
-                           "currency",     "traffic_limit", "stripe_subscription_id",
-                           "stripe_price_id", "notes", "payment_type"};
+            << QStringList{"id",
+                           "user_id",
+                           "plan_id",
+                           "plan_name",
+                           "subscription",
+                           "started_at",
+                           "ends_at",
+                           "price_cents",
+                           "currency",
+                           "traffic_limit",
+                           "stripe_subscription_id",
+                           "stripe_price_id",
+                           "notes",
+                           "payment_type"};
     }
 
     void toJsonKeyOrder() {
@@ -208,8 +235,7 @@ private slots:
         QTest::newRow("User full") << "User" << QByteArray(kFullUser);
         QTest::newRow("User minimal") << "User" << QByteArray(R"({"id": -3})");
         QTest::newRow("Plan full")
-            << "Plan"
-            << QByteArray(R"({"id": 2, "key": "pro", "name": "Pro", "price_cents": 999,
+            << "Plan" << QByteArray(R"({"id": 2, "key": "pro", "name": "Pro", "price_cents": 999,
                 "currency": "usd", "interval": "month", "stripe_price_id": "price_1",
                 "traffic_limit": 107374182400, "devices_number": 5})");
         QTest::newRow("Plan without id") << "Plan" << QByteArray(R"({"id": "x"})");

@@ -12,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
 #include <chrono>
 #include <memory>
 #include <stdexcept>
@@ -72,8 +71,10 @@ private slots:
     void debugPrints_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("logged");
-        QTest::newRow("text") << "tunnel up" << "DEBUG: tunnel up\n";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("text") << "tunnel up"
+                              << "DEBUG: tunnel up\n";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void debugPrints() {

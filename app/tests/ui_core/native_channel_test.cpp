@@ -1,12 +1,10 @@
+#include "client/channel/channel_thread.h"
 #include "services/native_channel.h"
 #include "support/await_task.h"
-
-#include "client/channel/channel_thread.h"
 
 #include <QTest>
 #include <QThread>
 #include <QTimer>
-
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -74,17 +72,17 @@ private slots:
         QFETCH(QString, expected);
 
         if (answer != "unregistered") {
-            registry_->setHandler("test", [answer](const MethodCall&,
-                                                   std::unique_ptr<MethodResult> result) {
-                if (answer == "error")
-                    result->error("START_FAILED", "Access is denied", json{{"x", 1}});
-                else if (answer == "error-empty")
-                    result->error("STOP_FAILED", "");
-                else if (answer == "not-implemented")
-                    result->notImplemented();
-                else
-                    result->success(json::parse(answer.toStdString()));
-            });
+            registry_->setHandler(
+                "test", [answer](const MethodCall&, std::unique_ptr<MethodResult> result) {
+                    if (answer == "error")
+                        result->error("START_FAILED", "Access is denied", json{{"x", 1}});
+                    else if (answer == "error-empty")
+                        result->error("STOP_FAILED", "");
+                    else if (answer == "not-implemented")
+                        result->notImplemented();
+                    else
+                        result->success(json::parse(answer.toStdString()));
+                });
         }
 
         QString outcome;
@@ -103,11 +101,11 @@ private slots:
 
     void argumentsReachTheHandler() {
         auto seen = std::make_shared<json>();
-        registry_->setHandler("test", [seen](const MethodCall& call,
-                                             std::unique_ptr<MethodResult> result) {
-            *seen = json{{"method", call.method}, {"arguments", call.arguments}};
-            result->success(true);
-        });
+        registry_->setHandler(
+            "test", [seen](const MethodCall& call, std::unique_ptr<MethodResult> result) {
+                *seen = json{{"method", call.method}, {"arguments", call.arguments}};
+                result->success(true);
+            });
         awaitTask(NativeChannel("test").invokeMethod(
             "runHelper", json{{"action", "stop"}, {"timeoutMs", "8000"}}, 10s));
         QCOMPARE(QString::fromStdString(seen->dump()),
@@ -124,15 +122,15 @@ private slots:
     // the channel gets its own answer.
     void timedOutCallDropsItsLateAnswer() {
         auto held = std::make_shared<HeldResult>();
-        registry_->setHandler("test", [held](const MethodCall& call,
-                                             std::unique_ptr<MethodResult> result) {
-            if (call.method == "slow") {
-                std::lock_guard lock(held->mutex);
-                held->result = std::move(result);
-                return;
-            }
-            result->success("fresh");
-        });
+        registry_->setHandler("test",
+                              [held](const MethodCall& call, std::unique_ptr<MethodResult> result) {
+                                  if (call.method == "slow") {
+                                      std::lock_guard lock(held->mutex);
+                                      held->result = std::move(result);
+                                      return;
+                                  }
+                                  result->success("fresh");
+                              });
 
         QVERIFY_THROWS_EXCEPTION(ChannelTimeoutException,
                                  awaitTask(NativeChannel("test").invokeMethod("slow", {}, 200ms)));

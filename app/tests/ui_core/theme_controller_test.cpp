@@ -6,7 +6,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <memory>
 
 using Mode = ThemeController::ThemeMode;
@@ -57,13 +56,12 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::newRow("nothing stored") << QVariant() << QVariant() << Mode::System << "en";
         QTest::newRow("dark, Persian") << QVariant("dark") << QVariant("fa") << Mode::Dark << "fa";
-        QTest::newRow("light, Arabic") << QVariant("light") << QVariant("ar") << Mode::Light
-                                       << "ar";
+        QTest::newRow("light, Arabic")
+            << QVariant("light") << QVariant("ar") << Mode::Light << "ar";
         QTest::newRow("system") << QVariant("system") << QVariant("ru") << Mode::System << "ru";
-        QTest::newRow("unknown mode text") << QVariant("blue") << QVariant("en") << Mode::System
-                                           << "en";
-        QTest::newRow("mode in capitals") << QVariant("DARK") << QVariant() << Mode::System
-                                          << "en";
+        QTest::newRow("unknown mode text")
+            << QVariant("blue") << QVariant("en") << Mode::System << "en";
+        QTest::newRow("mode in capitals") << QVariant("DARK") << QVariant() << Mode::System << "en";
         // Kept as it is; the views fall back to English for a language they do not have.
         QTest::newRow("unknown language") << QVariant() << QVariant("xx") << Mode::System << "xx";
         QTest::newRow("country part") << QVariant() << QVariant("ru_KZ") << Mode::System << "ru";
@@ -90,10 +88,14 @@ private slots:
     void changeLanguage_data() {
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("Arabic") << "ar" << "ar";
-        QTest::newRow("Russian with a country") << "ru_KZ" << "ru";
-        QTest::newRow("BCP 47 form") << "fa-IR" << "fa";
-        QTest::newRow("deprecated code") << "iw" << "he";
+        QTest::newRow("Arabic") << "ar"
+                                << "ar";
+        QTest::newRow("Russian with a country") << "ru_KZ"
+                                                << "ru";
+        QTest::newRow("BCP 47 form") << "fa-IR"
+                                     << "fa";
+        QTest::newRow("deprecated code") << "iw"
+                                         << "he";
     }
 
     void changeLanguage() {

@@ -58,9 +58,10 @@ private slots:
 private:
     QColor schemeColor(const QString& scheme, const char* role) {
         QQmlComponent probe(&engine_);
-        probe.setData("import QtQuick\nimport Zuvo.App\nQtObject { property color value: AppTheme." +
-                          scheme.toUtf8() + "." + role + " }",
-                      QUrl());
+        probe.setData(
+            "import QtQuick\nimport Zuvo.App\nQtObject { property color value: AppTheme." +
+                scheme.toUtf8() + "." + role + " }",
+            QUrl());
         std::unique_ptr<QObject> object(probe.create());
         return object ? object->property("value").value<QColor>() : QColor();
     }

@@ -1,21 +1,19 @@
 // The channel wrapper against the real native handler of the client program and the real
 // engine service with the stand-in engine and route helper: what the UI does is what runs.
-#include "services/native_channel.h"
-#include "services/v2ray_channel.h"
-#include "support/await_task.h"
-
 #include "client/channel/channel_thread.h"
 #include "client/native_log.h"
 #include "client/program_data_folder.h"
 #include "client/v2ray_channel.h"
 #include "platform/paths.h"
+#include "services/native_channel.h"
+#include "services/v2ray_channel.h"
+#include "support/await_task.h"
 #include "tests/support/service_process.h"
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
-
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -79,7 +77,8 @@ private slots:
         const auto runtimeConfig = service_->dataDir() / "xray_config_runtime.json";
         QCOMPARE(engineRuns(),
                  Calls({{"run", "-config", zuvo::platform::pathToUtf8(runtimeConfig)}}));
-        QCOMPARE(routeRuns(), Calls({{"stop", kHost.toStdString()}, {"start", kHost.toStdString()}}));
+        QCOMPARE(routeRuns(),
+                 Calls({{"stop", kHost.toStdString()}, {"start", kHost.toStdString()}}));
 
         awaitTask(V2RayChannel::safeStopWindows(kHost));
         QVERIFY(!awaitTask(V2RayChannel::isRunningWinVPN()));
@@ -90,8 +89,8 @@ private slots:
     // The helper refuses the route: the engine goes down again and the route is removed.
     void failedRouteStartRollsBack() {
         service_->standIns().set(StandIn::RouteHelper, {{"start.exit", "2"}});
-        const auto failure = failureOf(
-            V2RayChannel::startVpnMethod(kUsableEngineConfig, "allow", {}, kHost));
+        const auto failure =
+            failureOf(V2RayChannel::startVpnMethod(kUsableEngineConfig, "allow", {}, kHost));
         QCOMPARE(failure.code(), VpnChannelErrorCode::helperStartFailed);
         QCOMPARE(failure.userMessage(),
                  QStringLiteral("The VPN network route could not be prepared. Please try again."));
@@ -108,8 +107,8 @@ private slots:
     // and no route is touched beyond the clean-up before the start.
     void engineEndingAtOnceStartsNoRoute() {
         service_->standIns().set(StandIn::Engine, {{"exit", "23"}, {"message", "bad vless"}});
-        const auto failure = failureOf(
-            V2RayChannel::startVpnMethod(kUsableEngineConfig, "allow", {}, kHost));
+        const auto failure =
+            failureOf(V2RayChannel::startVpnMethod(kUsableEngineConfig, "allow", {}, kHost));
         QCOMPARE(failure.code(), VpnChannelErrorCode::engineStartFailed);
         QCOMPARE(failure.userMessage(),
                  QStringLiteral("The VPN engine could not be started. Please try again."));
@@ -131,8 +130,8 @@ private slots:
         V2RayChannel::setTiming(timing);
         delayIsRunningBy(300ms);
 
-        const auto failure = failureOf(
-            V2RayChannel::startVpnMethod(kUsableEngineConfig, "allow", {}, kHost));
+        const auto failure =
+            failureOf(V2RayChannel::startVpnMethod(kUsableEngineConfig, "allow", {}, kHost));
         QCOMPARE(failure.code(), VpnChannelErrorCode::engineStartFailed);
         QCOMPARE(failure.technical(),
                  QStringLiteral("Windows engine did not report running in time."));
@@ -173,12 +172,12 @@ private:
         auto real = std::make_shared<zuvo::client::V2RayChannel>(
             zuvo::client::ServicePipeClient(service_->endpoint()), *log_,
             &zuvo::client::runtimeConfigFile);
-        registry_->setHandler("v2ray", [real, delay](const MethodCall& call,
-                                                     std::unique_ptr<MethodResult> result) {
-            if (call.method == "isRunning")
-                std::this_thread::sleep_for(delay);
-            real->handleV2rayCall(call, std::move(result));
-        });
+        registry_->setHandler(
+            "v2ray", [real, delay](const MethodCall& call, std::unique_ptr<MethodResult> result) {
+                if (call.method == "isRunning")
+                    std::this_thread::sleep_for(delay);
+                real->handleV2rayCall(call, std::move(result));
+            });
     }
 
     Calls engineRuns() const { return service_->standIns().calls(StandIn::Engine); }

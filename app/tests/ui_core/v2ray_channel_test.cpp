@@ -1,11 +1,9 @@
+#include "client/channel/channel_thread.h"
 #include "services/native_channel.h"
 #include "services/v2ray_channel.h"
 #include "support/await_task.h"
 
-#include "client/channel/channel_thread.h"
-
 #include <QTest>
-
 #include <chrono>
 #include <map>
 #include <memory>
@@ -36,8 +34,8 @@ struct FakeV2ray {
     bool running = false;
     bool engineStarts = true;
     bool engineStops = true;
-    std::map<std::string, json> helperAnswers; // by action
-    std::map<std::string, std::string> scripted; // method -> answer spec
+    std::map<std::string, json> helperAnswers;               // by action
+    std::map<std::string, std::string> scripted;             // method -> answer spec
     std::map<std::string, std::chrono::milliseconds> delays; // method -> time taken
 
     void handle(const MethodCall& call, std::unique_ptr<MethodResult> result) {
@@ -77,7 +75,9 @@ struct FakeV2ray {
             auto it = helperAnswers.find(action);
             result->success(it != helperAnswers.end()
                                 ? it->second
-                                : json{{"ok", true}, {"exitCode", 0}, {"timedOut", false},
+                                : json{{"ok", true},
+                                       {"exitCode", 0},
+                                       {"timedOut", false},
                                        {"message", "ok=true;exitCode=0;message=helper finished"}});
         } else {
             result->notImplemented();
@@ -143,10 +143,10 @@ private slots:
         registry_ = std::make_unique<ChannelRegistry>(*thread_);
         NativeChannel::setRegistry(registry_.get());
         fake_ = std::make_shared<FakeV2ray>();
-        registry_->setHandler("v2ray", [fake = fake_](const MethodCall& call,
-                                                      std::unique_ptr<MethodResult> result) {
-            fake->handle(call, std::move(result));
-        });
+        registry_->setHandler(
+            "v2ray", [fake = fake_](const MethodCall& call, std::unique_ptr<MethodResult> result) {
+                fake->handle(call, std::move(result));
+            });
     }
 
     void cleanup() {
@@ -177,8 +177,10 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("userMessage");
         QTest::addColumn<QString>("technical");
-        QTest::newRow("before start, 7") << true << 7 << "" << "";
-        QTest::newRow("on disconnect, 7") << false << 7 << "" << "";
+        QTest::newRow("before start, 7") << true << 7 << ""
+                                         << "";
+        QTest::newRow("on disconnect, 7") << false << 7 << ""
+                                          << "";
         QTest::newRow("before start, 1")
             << true << 1 << "The previous VPN route could not be cleaned up. Please try again."
             << "Pre-start helper stop failed: exitCode=1, timedOut=true, message=busy";
@@ -290,60 +292,75 @@ private slots:
         const QString denied = "The application does not have permission to control the VPN.";
         const QString tooLong = "The VPN operation took too long. Please try again.";
         QTest::newRow("missing handler")
-            << "stop" << "unregistered" << Code::methodUnavailable
+            << "stop"
+            << "unregistered" << Code::methodUnavailable
             << "The VPN component is unavailable. Please restart the application."
             << "MissingPluginException(No implementation found for method stop on channel v2ray)";
         QTest::newRow("not implemented")
-            << "stop" << "not-implemented" << Code::methodUnavailable
+            << "stop"
+            << "not-implemented" << Code::methodUnavailable
             << "The VPN component is unavailable. Please restart the application."
             << "MissingPluginException(No implementation found for method stop on channel v2ray)";
         QTest::newRow("other platform error")
-            << "stop" << "error STOP_FAILED|Cannot connect to ZuvoVPNService pipe. Error=2|"
+            << "stop"
+            << "error STOP_FAILED|Cannot connect to ZuvoVPNService pipe. Error=2|"
             << Code::nativeFailure << stopFailed
             << "PlatformException(code=STOP_FAILED, details=Cannot connect to ZuvoVPNService "
                "pipe. Error=2 )";
         QTest::newRow("permission denied in the message, any case")
-            << "start" << "error START_FAILED|Start refused:\nPERMISSION Denied by policy|"
+            << "start"
+            << "error START_FAILED|Start refused:\nPERMISSION Denied by policy|"
             << Code::permissionDenied << denied
             << "PlatformException(code=START_FAILED, details=Start refused: PERMISSION Denied "
                "by policy )";
         QTest::newRow("permission denied in the details")
-            << "start" << R"(error START_FAILED||"permission denied")" << Code::permissionDenied
-            << denied << "PlatformException(code=START_FAILED, details=none permission denied)";
-        QTest::newRow("code naming a denial") << "stop" << "error ERROR_ACCESS_DENIED|x|"
-                                              << Code::permissionDenied << denied
-                                              << "PlatformException(code=ERROR_ACCESS_DENIED, "
-                                                 "details=x )";
-        QTest::newRow("code naming permission") << "stop" << "error NoPermission|x|"
-                                                << Code::permissionDenied << denied
-                                                << "PlatformException(code=NoPermission, "
-                                                   "details=x )";
+            << "start"
+            << R"(error START_FAILED||"permission denied")" << Code::permissionDenied << denied
+            << "PlatformException(code=START_FAILED, details=none permission denied)";
+        QTest::newRow("code naming a denial")
+            << "stop"
+            << "error ERROR_ACCESS_DENIED|x|" << Code::permissionDenied << denied
+            << "PlatformException(code=ERROR_ACCESS_DENIED, "
+               "details=x )";
+        QTest::newRow("code naming permission")
+            << "stop"
+            << "error NoPermission|x|" << Code::permissionDenied << denied
+            << "PlatformException(code=NoPermission, "
+               "details=x )";
         QTest::newRow("permission without denied keeps the default")
-            << "start" << "error START_FAILED|permission was granted|"
-            << Code::engineStartFailed << "The VPN engine could not be started. Please try again."
+            << "start"
+            << "error START_FAILED|permission was granted|" << Code::engineStartFailed
+            << "The VPN engine could not be started. Please try again."
             << "PlatformException(code=START_FAILED, details=permission was granted )";
         QTest::newRow("code naming a timeout, any case")
-            << "stop" << "error Helper_TimeOut|slow|" << Code::timeout << tooLong
+            << "stop"
+            << "error Helper_TimeOut|slow|" << Code::timeout << tooLong
             << "PlatformException(code=Helper_TimeOut, details=slow )";
         QTest::newRow("timeout only in the message keeps the default")
-            << "stop" << "error STOP_FAILED|timeout|" << Code::nativeFailure << stopFailed
+            << "stop"
+            << "error STOP_FAILED|timeout|" << Code::nativeFailure << stopFailed
             << "PlatformException(code=STOP_FAILED, details=timeout )";
-        QTest::newRow("call time-out") << "stop" << "slow" << Code::timeout << tooLong
-                                       << "Native channel call timed out.";
+        QTest::newRow("call time-out")
+            << "stop"
+            << "slow" << Code::timeout << tooLong << "Native channel call timed out.";
         QTest::newRow("route stop fails")
-            << "runHelper.stop" << "error HELPER_FAILED|Missing serverHost|"
-            << Code::helperStopFailed << "The VPN route could not be cleaned up."
+            << "runHelper.stop"
+            << "error HELPER_FAILED|Missing serverHost|" << Code::helperStopFailed
+            << "The VPN route could not be cleaned up."
             << "PlatformException(code=HELPER_FAILED, details=Missing serverHost )";
         QTest::newRow("route start fails")
-            << "runHelper.start" << "error HELPER_FAILED|Missing serverHost|"
-            << Code::helperStartFailed << "The VPN route could not be prepared."
+            << "runHelper.start"
+            << "error HELPER_FAILED|Missing serverHost|" << Code::helperStartFailed
+            << "The VPN route could not be prepared."
             << "PlatformException(code=HELPER_FAILED, details=Missing serverHost )";
-        QTest::newRow("route answer not a map")
-            << "runHelper.start" << "value true" << Code::invalidNativeResponse
-            << "The VPN helper returned an invalid response." << "runHelper response type=boolean";
-        QTest::newRow("route answer a list")
-            << "runHelper.stop" << "value [0]" << Code::invalidNativeResponse
-            << "The VPN helper returned an invalid response." << "runHelper response type=array";
+        QTest::newRow("route answer not a map") << "runHelper.start"
+                                                << "value true" << Code::invalidNativeResponse
+                                                << "The VPN helper returned an invalid response."
+                                                << "runHelper response type=boolean";
+        QTest::newRow("route answer a list") << "runHelper.stop"
+                                             << "value [0]" << Code::invalidNativeResponse
+                                             << "The VPN helper returned an invalid response."
+                                             << "runHelper response type=array";
     }
 
     void errorMapping() {
@@ -383,16 +400,30 @@ private slots:
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("running") << "isRunning" << "value true" << "true";
-        QTest::newRow("not running") << "isRunning" << "value false" << "false";
-        QTest::newRow("running as text") << "isRunning" << R"(value "true")" << "false";
-        QTest::newRow("running fails") << "isRunning" << "error X|y|" << "false";
-        QTest::newRow("no running handler") << "isRunning" << "not-implemented" << "false";
-        QTest::newRow("last error")
-            << "getXrayLastError" << R"(value "  ok=true;exitCode=0;message=boom\n")"
-            << "ok=true;exitCode=0;message=boom";
-        QTest::newRow("last error null") << "getXrayLastError" << "value null" << "";
-        QTest::newRow("last error fails") << "getXrayLastError" << "error X|y|" << "";
+        QTest::newRow("running") << "isRunning"
+                                 << "value true"
+                                 << "true";
+        QTest::newRow("not running") << "isRunning"
+                                     << "value false"
+                                     << "false";
+        QTest::newRow("running as text") << "isRunning"
+                                         << R"(value "true")"
+                                         << "false";
+        QTest::newRow("running fails") << "isRunning"
+                                       << "error X|y|"
+                                       << "false";
+        QTest::newRow("no running handler") << "isRunning"
+                                            << "not-implemented"
+                                            << "false";
+        QTest::newRow("last error") << "getXrayLastError"
+                                    << R"(value "  ok=true;exitCode=0;message=boom\n")"
+                                    << "ok=true;exitCode=0;message=boom";
+        QTest::newRow("last error null") << "getXrayLastError"
+                                         << "value null"
+                                         << "";
+        QTest::newRow("last error fails") << "getXrayLastError"
+                                          << "error X|y|"
+                                          << "";
     }
 
     void queriesNeverFail() {
@@ -417,18 +448,22 @@ private slots:
                                            << "";
         QTest::newRow("exit code not a number")
             << QByteArray(R"({"exitCode": "abc"})")
-            << "HelperResult(ok=false, exitCode=-1, timedOut=false)" << "";
+            << "HelperResult(ok=false, exitCode=-1, timedOut=false)"
+            << "";
         QTest::newRow("nothing") << QByteArray("{}")
-                                 << "HelperResult(ok=false, exitCode=-1, timedOut=false)" << "";
+                                 << "HelperResult(ok=false, exitCode=-1, timedOut=false)"
+                                 << "";
         QTest::newRow("real exit code") << QByteArray(R"({"exitCode": 7.9, "timedOut": true})")
                                         << "HelperResult(ok=false, exitCode=7, timedOut=true)"
                                         << "";
         QTest::newRow("Windows status code")
             << QByteArray(R"({"ok": false, "exitCode": 3221225477})")
-            << "HelperResult(ok=false, exitCode=3221225477, timedOut=false)" << "";
+            << "HelperResult(ok=false, exitCode=3221225477, timedOut=false)"
+            << "";
         QTest::newRow("flags only as booleans")
             << QByteArray(R"({"ok": "true", "timedOut": 1, "exitCode": null, "message": 5})")
-            << "HelperResult(ok=false, exitCode=-1, timedOut=false)" << "5";
+            << "HelperResult(ok=false, exitCode=-1, timedOut=false)"
+            << "5";
     }
 
     void helperResultFromMap() {
@@ -448,8 +483,7 @@ private:
         co_await start;
     }
 
-    template <typename T>
-    static VpnChannelException failureOf(QCoro::Task<T> task) {
+    template <typename T> static VpnChannelException failureOf(QCoro::Task<T> task) {
         try {
             awaitTask(std::move(task));
         } catch (const VpnChannelException& e) {

@@ -6,32 +6,34 @@
 #include "seed.h"
 
 #include <benchmark/benchmark.h>
-#include <httplib.h>
-
 #include <cstdlib>
 #include <filesystem>
+#include <httplib.h>
 
 namespace {
 
 using namespace zuvo::devbackend;
 
 struct BenchBackend {
-    BenchBackend()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dev-backend-bench-XXXXXX").string();
+    BenchBackend() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "dev-backend-bench-XXXXXX").string();
         directory = mkdtemp(pattern.data());
         BackendConfig config;
         config.databaseFile = directory / "bench.sqlite";
         server = std::make_unique<BackendServer>(config, clock);
-        seedIfEmpty(server->context(), SeedOptions{"admin@zuvo.test", "admin-password", "user@zuvo.test", "user-password", {}});
+        seedIfEmpty(
+            server->context(),
+            SeedOptions{
+                "admin@zuvo.test", "admin-password", "user@zuvo.test", "user-password", {}});
         server->start();
         httplib::Client client(server->baseUrl());
-        const auto login = client.Post("/api/login", R"({"email":"admin@zuvo.test","password":"admin-password"})",
-                                       "application/json");
+        const auto login =
+            client.Post("/api/login", R"({"email":"admin@zuvo.test","password":"admin-password"})",
+                        "application/json");
         token = Json::parse(login->body).at("accessToken").get<std::string>();
     }
-    ~BenchBackend()
-    {
+    ~BenchBackend() {
         server->stop();
         std::filesystem::remove_all(directory);
     }
@@ -42,43 +44,41 @@ struct BenchBackend {
     std::string token;
 };
 
-BenchBackend& backend()
-{
+BenchBackend& backend() {
     static BenchBackend instance;
     return instance;
 }
 
-void run(benchmark::State& state, const std::string& method, const std::string& path, const std::string& body)
-{
+void run(benchmark::State& state, const std::string& method, const std::string& path,
+         const std::string& body) {
     httplib::Client client(backend().server->baseUrl());
     client.set_keep_alive(true);
     client.set_tcp_nodelay(true);
     const httplib::Headers headers{{"Authorization", "Bearer " + backend().token}};
     for (auto _ : state) {
-        const auto result = method == "GET" ? client.Get(path, headers) : client.Post(path, headers, body, "application/json");
-        if (!result || result->status != 200) state.SkipWithError("request failed");
+        const auto result = method == "GET" ? client.Get(path, headers)
+                                            : client.Post(path, headers, body, "application/json");
+        if (!result || result->status != 200)
+            state.SkipWithError("request failed");
         benchmark::DoNotOptimize(result->body.data());
     }
     state.SetItemsProcessed(state.iterations());
 }
 
-void Trace(benchmark::State& state)
-{
+void Trace(benchmark::State& state) {
     run(state, "GET", "/cdn-cgi/trace", "");
 }
 
-void ServerList(benchmark::State& state)
-{
+void ServerList(benchmark::State& state) {
     run(state, "GET", "/api/vpn/servers", "");
 }
 
-void AccessStatus(benchmark::State& state)
-{
-    run(state, "POST", "/api/device/access-status", R"({"device_uid":"bench-device","server_id":1})");
+void AccessStatus(benchmark::State& state) {
+    run(state, "POST", "/api/device/access-status",
+        R"({"device_uid":"bench-device","server_id":1})");
 }
 
-void AdminUsersPage(benchmark::State& state)
-{
+void AdminUsersPage(benchmark::State& state) {
     run(state, "GET", "/api/admin/users?page=1&pageSize=10&search=&sortBy=id&sortDir=desc", "");
 }
 

@@ -6,8 +6,7 @@
 
 namespace zuvo::devbackend {
 
-void logLine(std::string_view text)
-{
+void logLine(std::string_view text) {
     static std::mutex mutex;
     const std::time_t now = std::time(nullptr);
     std::tm local{};

@@ -10,8 +10,7 @@
 
 using namespace zuvo::devbackend;
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     CommandLine line;
     try {
         line = parseCommandLine(argc, argv);
@@ -36,11 +35,14 @@ int main(int argc, char** argv)
         SystemClock clock;
         line.config.logRequests = true;
         BackendServer server(line.config, clock);
-        const SeedReport seed = line.seed ? seedIfEmpty(server.context(), line.seedOptions) : SeedReport{};
+        const SeedReport seed =
+            line.seed ? seedIfEmpty(server.context(), line.seedOptions) : SeedReport{};
         server.start();
         std::cout << server.baseUrl() << '\n';
-        if (!server.probeUrl().empty()) std::cout << "probe: " << server.probeUrl() << '\n';
-        for (const std::string& text : seed.lines) std::cout << text << '\n';
+        if (!server.probeUrl().empty())
+            std::cout << "probe: " << server.probeUrl() << '\n';
+        for (const std::string& text : seed.lines)
+            std::cout << text << '\n';
         std::cout << std::flush;
 
         int received = 0;

@@ -35,9 +35,9 @@ constexpr ServerSeed kServers[] = {
     {"Singapore", "sin1.zuvo-vpn.example", "Singapore", "🇸🇬", "paid", false, 164},
 };
 
-PlanRecord plan(const char* key, const char* name, std::int64_t priceCents, const char* interval, const char* priceId,
-                std::int64_t trafficLimit, std::int64_t devices, std::int64_t now)
-{
+PlanRecord plan(const char* key, const char* name, std::int64_t priceCents, const char* interval,
+                const char* priceId, std::int64_t trafficLimit, std::int64_t devices,
+                std::int64_t now) {
     PlanRecord plan;
     plan.key = key;
     plan.name = name;
@@ -51,8 +51,7 @@ PlanRecord plan(const char* key, const char* name, std::int64_t priceCents, cons
     return plan;
 }
 
-ServerRecord server(const ServerSeed& seed, std::int64_t now)
-{
+ServerRecord server(const ServerSeed& seed, std::int64_t now) {
     ServerRecord server;
     server.name = seed.name;
     server.host = seed.host;
@@ -78,9 +77,8 @@ ServerRecord server(const ServerSeed& seed, std::int64_t now)
     return server;
 }
 
-UserRecord user(std::string name, std::optional<std::string> email, std::optional<std::string> passwordHash,
-                std::int64_t now)
-{
+UserRecord user(std::string name, std::optional<std::string> email,
+                std::optional<std::string> passwordHash, std::int64_t now) {
     UserRecord user;
     user.uuid = randomUuid();
     user.name = std::move(name);
@@ -90,18 +88,19 @@ UserRecord user(std::string name, std::optional<std::string> email, std::optiona
     return user;
 }
 
-std::string secretLine(const std::string& label, const std::optional<std::string>& given, const std::string& value)
-{
+std::string secretLine(const std::string& label, const std::optional<std::string>& given,
+                       const std::string& value) {
     return label + (given ? " (as given)" : " " + value);
 }
 
 } // namespace
 
-SeedReport seedIfEmpty(BackendContext& backend, const SeedOptions& options)
-{
-    const bool empty =
-        backend.database.transaction([](Connection& connection) { return UserRepository(connection).count() == 0; });
-    if (!empty) return SeedReport{false, {"seed: the database already holds accounts; it was left as it is"}};
+SeedReport seedIfEmpty(BackendContext& backend, const SeedOptions& options) {
+    const bool empty = backend.database.transaction(
+        [](Connection& connection) { return UserRepository(connection).count() == 0; });
+    if (!empty)
+        return SeedReport{false,
+                          {"seed: the database already holds accounts; it was left as it is"}};
 
     const std::string adminEmail = options.adminEmail.value_or("admin@zuvo.test");
     const std::string userEmail = options.userEmail.value_or("user@zuvo.test");
@@ -109,25 +108,31 @@ SeedReport seedIfEmpty(BackendContext& backend, const SeedOptions& options)
     const std::string userPassword = options.userPassword.value_or(randomToken(12));
     const std::string accessCode = options.accessCode.value_or(randomCode(8));
     // Two PBKDF2 runs side by side halve the start-up delay.
-    auto adminHash = std::async(std::launch::async, [&] { return backend.passwords.hash(adminPassword); });
+    auto adminHash =
+        std::async(std::launch::async, [&] { return backend.passwords.hash(adminPassword); });
     const std::string userHash = backend.passwords.hash(userPassword);
 
     backend.database.transaction([&](Connection& connection) {
         const std::int64_t now = backend.clock.nowSeconds();
         PlanRepository plans(connection);
-        const std::int64_t freePlan = plans.insert(plan("free", "Free", 0, "month", "", 10 * kGiB, 2, now));
+        const std::int64_t freePlan =
+            plans.insert(plan("free", "Free", 0, "month", "", 10 * kGiB, 2, now));
         const std::int64_t monthly =
-            plans.insert(plan("premium_monthly", "Premium Monthly", 999, "month", "price_premium_monthly", 0, 5, now));
-        plans.insert(plan("premium_yearly", "Premium Yearly", 9999, "year", "price_premium_yearly", 0, 5, now));
+            plans.insert(plan("premium_monthly", "Premium Monthly", 999, "month",
+                              "price_premium_monthly", 0, 5, now));
+        plans.insert(plan("premium_yearly", "Premium Yearly", 9999, "year", "price_premium_yearly",
+                          0, 5, now));
 
         ServerRepository servers(connection);
-        for (const ServerSeed& seed : kServers) servers.insert(server(seed, now));
+        for (const ServerSeed& seed : kServers)
+            servers.insert(server(seed, now));
 
         UserRepository users(connection);
         UserRecord admin = user("Administrator", adminEmail, adminHash.get(), now);
         admin.isAdmin = true;
         admin.id = users.insert(admin);
-        activatePlan(connection, admin, *plans.findById(monthly), now, ActivationSource{"seed", "Seeded account", {}});
+        activatePlan(connection, admin, *plans.findById(monthly), now,
+                     ActivationSource{"seed", "Seeded account", {}});
 
         UserRecord member = user("Demo User", userEmail, userHash, now);
         member.planId = freePlan;
@@ -139,11 +144,13 @@ SeedReport seedIfEmpty(BackendContext& backend, const SeedOptions& options)
         users.insert(codeUser);
     });
 
-    return SeedReport{true,
-                      {"seed: administrator " + adminEmail + secretLine(" password", options.adminPassword, adminPassword),
-                       "seed: user " + userEmail + secretLine(" password", options.userPassword, userPassword),
-                       secretLine("seed: access code", options.accessCode, accessCode),
-                       "seed: 3 plans, " + std::to_string(std::size(kServers)) + " servers"}};
+    return SeedReport{
+        true,
+        {"seed: administrator " + adminEmail +
+             secretLine(" password", options.adminPassword, adminPassword),
+         "seed: user " + userEmail + secretLine(" password", options.userPassword, userPassword),
+         secretLine("seed: access code", options.accessCode, accessCode),
+         "seed: 3 plans, " + std::to_string(std::size(kServers)) + " servers"}};
 }
 
 } // namespace zuvo::devbackend

@@ -1,5 +1,4 @@
 #include "test_backend.h"
-
 #include "time_text.h"
 
 #include <gtest/gtest.h>
@@ -15,13 +14,13 @@ protected:
     std::string user = backend.userToken();
 
     // Starts a checkout of the monthly plan and returns the path of its page.
-    std::string startCheckout()
-    {
-        const HttpAnswer answer = backend.post("/api/stripe/checkout",
-                                               Json{{"price_id", "price_premium_monthly"},
-                                                    {"success_url", backend.url() + "/payment-success"},
-                                                    {"cancel_url", backend.url() + "/payment-cancel"}},
-                                               user);
+    std::string startCheckout() {
+        const HttpAnswer answer =
+            backend.post("/api/stripe/checkout",
+                         Json{{"price_id", "price_premium_monthly"},
+                              {"success_url", backend.url() + "/payment-success"},
+                              {"cancel_url", backend.url() + "/payment-cancel"}},
+                         user);
         EXPECT_EQ(answer.status, 200) << answer.text;
         const std::string url = answer.body.value("url", "");
         EXPECT_TRUE(url.starts_with(backend.url() + "/checkout/")) << url;
@@ -29,8 +28,7 @@ protected:
     }
 };
 
-TEST_F(CheckoutTest, PayingActivatesThePlanForOneIntervalAndRecordsIt)
-{
+TEST_F(CheckoutTest, PayingActivatesThePlanForOneIntervalAndRecordsIt) {
     const std::string page = startCheckout();
     const HttpAnswer shown = fetch(backend.url(), "GET", page);
     ASSERT_EQ(shown.status, 200);
@@ -39,7 +37,8 @@ TEST_F(CheckoutTest, PayingActivatesThePlanForOneIntervalAndRecordsIt)
     EXPECT_NE(shown.text.find(">Pay<"), std::string::npos);
 
     const std::int64_t paidAt = backend.clock().nowSeconds();
-    const HttpAnswer paid = fetch(backend.url(), "POST", page + "/pay", "", "", "application/x-www-form-urlencoded");
+    const HttpAnswer paid =
+        fetch(backend.url(), "POST", page + "/pay", "", "", "application/x-www-form-urlencoded");
     EXPECT_EQ(paid.status, 303);
     ASSERT_TRUE(paid.headers.count("Location"));
     EXPECT_EQ(paid.headers.find("Location")->second, backend.url() + "/payment-success");
@@ -59,13 +58,12 @@ TEST_F(CheckoutTest, PayingActivatesThePlanForOneIntervalAndRecordsIt)
     EXPECT_EQ(history[0]["payment_type"], "stripe");
     EXPECT_EQ(history[0]["ends_at"], me["subscription_ends_at"]);
 
-    const HttpAnswer access =
-        backend.post("/api/device/access-status", Json{{"device_uid", "d"}, {"server_id", 4}}, user);
+    const HttpAnswer access = backend.post("/api/device/access-status",
+                                           Json{{"device_uid", "d"}, {"server_id", 4}}, user);
     EXPECT_EQ(access.body["can_start"], true) << access.text;
 }
 
-TEST_F(CheckoutTest, CancelingRedirectsAndTheSessionCanNoLongerBePaid)
-{
+TEST_F(CheckoutTest, CancelingRedirectsAndTheSessionCanNoLongerBePaid) {
     const std::string page = startCheckout();
     const HttpAnswer canceled = fetch(backend.url(), "POST", page + "/cancel");
     EXPECT_EQ(canceled.status, 303);
@@ -74,8 +72,7 @@ TEST_F(CheckoutTest, CancelingRedirectsAndTheSessionCanNoLongerBePaid)
     EXPECT_EQ(backend.get("/api/me", user).body["subscription"], "free");
 }
 
-TEST_F(CheckoutTest, SessionsExpireAfterADay)
-{
+TEST_F(CheckoutTest, SessionsExpireAfterADay) {
     const std::string page = startCheckout();
     backend.clock().advance(25h);
     EXPECT_EQ(fetch(backend.url(), "GET", page).status, 410);
@@ -83,22 +80,24 @@ TEST_F(CheckoutTest, SessionsExpireAfterADay)
     EXPECT_EQ(fetch(backend.url(), "GET", "/checkout/cs_unknown").status, 404);
 }
 
-TEST_F(CheckoutTest, RefusesBadRequests)
-{
+TEST_F(CheckoutTest, RefusesBadRequests) {
     struct Case {
         Json body;
         const char* field;
     };
-    for (const Case& bad : {Case{Json::object(), "price_id"},
-                            Case{Json{{"price_id", "price_unknown"}}, "price_id"},
-                            Case{Json{{"price_id", "price_premium_monthly"}, {"success_url", "javascript:alert(1)"}},
-                                 "success_url"},
-                            Case{Json{{"price_id", "price_premium_monthly"}, {"cancel_url", "http://a b"}}, "cancel_url"}}) {
+    for (const Case& bad :
+         {Case{Json::object(), "price_id"}, Case{Json{{"price_id", "price_unknown"}}, "price_id"},
+          Case{Json{{"price_id", "price_premium_monthly"}, {"success_url", "javascript:alert(1)"}},
+               "success_url"},
+          Case{Json{{"price_id", "price_premium_monthly"}, {"cancel_url", "http://a b"}},
+               "cancel_url"}}) {
         const HttpAnswer answer = backend.post("/api/stripe/checkout", bad.body, user);
         EXPECT_EQ(answer.status, 422) << bad.body.dump();
         EXPECT_TRUE(answer.body["errors"][bad.field].is_array()) << answer.text;
     }
-    EXPECT_EQ(backend.post("/api/stripe/checkout", Json{{"price_id", "price_premium_monthly"}}).status, 401);
+    EXPECT_EQ(
+        backend.post("/api/stripe/checkout", Json{{"price_id", "price_premium_monthly"}}).status,
+        401);
 }
 
 } // namespace

@@ -1,8 +1,7 @@
 #include "test_backend.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace zuvo::devbackend::test {
 namespace {
@@ -20,10 +19,11 @@ protected:
     TestBackend backend;
 };
 
-TEST_F(DeviceTest, RegistrationCreatesTheDeviceThenUpdatesItByUid)
-{
+TEST_F(DeviceTest, RegistrationCreatesTheDeviceThenUpdatesItByUid) {
     const std::string token = backend.userToken();
-    const Json body{{"device_uid", "uid-1"}, {"platform", "windows"}, {"device_uid_source", "windows_machine_id"}};
+    const Json body{{"device_uid", "uid-1"},
+                    {"platform", "windows"},
+                    {"device_uid_source", "windows_machine_id"}};
     const HttpAnswer first = backend.post("/api/device/register", body, token);
     ASSERT_EQ(first.status, 201) << first.text;
     EXPECT_EQ(first.body["registration_status"], "full");
@@ -37,11 +37,12 @@ TEST_F(DeviceTest, RegistrationCreatesTheDeviceThenUpdatesItByUid)
         EXPECT_EQ(first.body["device"][key], first.body[key]) << key;
     }
 
-    const HttpAnswer again =
-        backend.post("/api/device/register", Json{{"device_uid", "uid-1"}, {"platform", "linux"}}, token);
+    const HttpAnswer again = backend.post(
+        "/api/device/register", Json{{"device_uid", "uid-1"}, {"platform", "linux"}}, token);
     ASSERT_EQ(again.status, 200) << again.text;
     EXPECT_EQ(again.body["device_id"], first.body["device_id"]);
-    EXPECT_EQ(again.body["xray_client_uuid"], first.body["xray_client_uuid"]) << "credentials stay with the device";
+    EXPECT_EQ(again.body["xray_client_uuid"], first.body["xray_client_uuid"])
+        << "credentials stay with the device";
     EXPECT_EQ(again.body["device"]["platform"], "linux");
 
     EXPECT_EQ(backend.post("/api/device/register", body).status, 401);
@@ -61,35 +62,36 @@ protected:
     TestBackend backend;
 };
 
-std::int64_t userId(TestBackend& backend, const std::string& token)
-{
+std::int64_t userId(TestBackend& backend, const std::string& token) {
     return backend.get("/api/me", token).body["id"];
 }
 
-void assignPlan(TestBackend& backend, const std::string& admin, const std::string& user, int planId)
-{
-    const HttpAnswer answer = backend.post("/api/admin/users/" + std::to_string(userId(backend, user)) + "/assign-plan",
-                                           Json{{"plan_id", planId}, {"status", "active"}, {"notes", "test"}}, admin);
+void assignPlan(TestBackend& backend, const std::string& admin, const std::string& user,
+                int planId) {
+    const HttpAnswer answer =
+        backend.post("/api/admin/users/" + std::to_string(userId(backend, user)) + "/assign-plan",
+                     Json{{"plan_id", planId}, {"status", "active"}, {"notes", "test"}}, admin);
     ASSERT_EQ(answer.status, 200) << answer.text;
 }
 
-void registerDevices(TestBackend& backend, const std::string& user, std::initializer_list<const char*> uids)
-{
+void registerDevices(TestBackend& backend, const std::string& user,
+                     std::initializer_list<const char*> uids) {
     for (const char* uid : uids) {
-        ASSERT_EQ(backend.post("/api/device/register", Json{{"device_uid", uid}}, user).status, 201);
+        ASSERT_EQ(backend.post("/api/device/register", Json{{"device_uid", uid}}, user).status,
+                  201);
     }
 }
 
-TEST_P(AccessStatusTest, DecidesByTheDocumentedRules)
-{
+TEST_P(AccessStatusTest, DecidesByTheDocumentedRules) {
     const std::string admin = backend.adminToken();
     const std::string user = backend.userToken();
     GetParam().arrange(backend, admin, user);
 
     // Signed in again: arranging may have moved the clock past the first token's lifetime.
-    const HttpAnswer answer = backend.post("/api/device/access-status",
-                                           Json{{"device_uid", "this-device"}, {"server_id", GetParam().serverId}},
-                                           backend.userToken());
+    const HttpAnswer answer =
+        backend.post("/api/device/access-status",
+                     Json{{"device_uid", "this-device"}, {"server_id", GetParam().serverId}},
+                     backend.userToken());
     ASSERT_EQ(answer.status, 200) << answer.text;
     EXPECT_EQ(answer.body["can_start"], GetParam().canStart) << answer.text;
     EXPECT_EQ(answer.body.value("reason", ""), GetParam().reason);
@@ -99,58 +101,76 @@ TEST_P(AccessStatusTest, DecidesByTheDocumentedRules)
 INSTANTIATE_TEST_SUITE_P(
     Rules, AccessStatusTest,
     ::testing::Values(
-        AccessCase{"free_server_on_free_plan", [](TestBackend&, auto&, auto&) {}, kFreeServer, true, ""},
-        AccessCase{"paid_server_without_plan", [](TestBackend&, auto&, auto&) {}, kPaidServer, false, "subscription_required"},
-        AccessCase{"unavailable_server", [](TestBackend&, auto&, auto&) {}, kUnavailableServer, false, "server_unavailable"},
+        AccessCase{"free_server_on_free_plan", [](TestBackend&, auto&, auto&) {}, kFreeServer, true,
+                   ""},
+        AccessCase{"paid_server_without_plan", [](TestBackend&, auto&, auto&) {}, kPaidServer,
+                   false, "subscription_required"},
+        AccessCase{"unavailable_server", [](TestBackend&, auto&, auto&) {}, kUnavailableServer,
+                   false, "server_unavailable"},
         AccessCase{"paid_server_with_plan",
-                   [](TestBackend& b, auto& admin, auto& user) { assignPlan(b, admin, user, kMonthlyPlan); }, kPaidServer,
-                   true, ""},
+                   [](TestBackend& b, auto& admin, auto& user) {
+                       assignPlan(b, admin, user, kMonthlyPlan);
+                   },
+                   kPaidServer, true, ""},
         AccessCase{"paid_plan_ran_out",
                    [](TestBackend& b, auto& admin, auto& user) {
                        assignPlan(b, admin, user, kMonthlyPlan);
                        b.clock().advance(std::chrono::days(32));
                    },
                    kPaidServer, false, "plan_expired"},
-        AccessCase{"free_traffic_used_up",
-                   [](TestBackend& b, auto& admin, auto& user) {
-                       registerDevices(b, user, {"this-device"});
-                       ASSERT_EQ(b.put("/api/admin/plans/1", Json{{"traffic_limit", 1000}}, admin).status, 200);
-                       const HttpAnswer devices = b.get("/api/admin/devices?search=this-device", admin);
-                       const std::string id = std::to_string(devices.body["data"][0]["id"].get<int>());
-                       ASSERT_EQ(b.put("/api/admin/devices/" + id, Json{{"download_bytes", 1000}}, admin).status, 200);
-                   },
-                   kFreeServer, false, "free_limit_reached"},
+        AccessCase{
+            "free_traffic_used_up",
+            [](TestBackend& b, auto& admin, auto& user) {
+                registerDevices(b, user, {"this-device"});
+                ASSERT_EQ(b.put("/api/admin/plans/1", Json{{"traffic_limit", 1000}}, admin).status,
+                          200);
+                const HttpAnswer devices = b.get("/api/admin/devices?search=this-device", admin);
+                const std::string id = std::to_string(devices.body["data"][0]["id"].get<int>());
+                ASSERT_EQ(
+                    b.put("/api/admin/devices/" + id, Json{{"download_bytes", 1000}}, admin).status,
+                    200);
+            },
+            kFreeServer, false, "free_limit_reached"},
         AccessCase{"third_device_on_free_plan",
-                   [](TestBackend& b, auto&, auto& user) { registerDevices(b, user, {"first", "second"}); }, kFreeServer,
-                   false, "free_device_limit_reached"},
+                   [](TestBackend& b, auto&, auto& user) {
+                       registerDevices(b, user, {"first", "second"});
+                   },
+                   kFreeServer, false, "free_device_limit_reached"},
         AccessCase{"oldest_devices_keep_access",
-                   [](TestBackend& b, auto&, auto& user) { registerDevices(b, user, {"this-device", "second", "third"}); },
+                   [](TestBackend& b, auto&, auto& user) {
+                       registerDevices(b, user, {"this-device", "second", "third"});
+                   },
                    kFreeServer, true, ""},
         AccessCase{"second_device_on_a_one_device_plan",
                    [](TestBackend& b, auto& admin, auto& user) {
                        assignPlan(b, admin, user, kMonthlyPlan);
-                       ASSERT_EQ(b.put("/api/admin/plans/2", Json{{"devices_number", 1}}, admin).status, 200);
+                       ASSERT_EQ(
+                           b.put("/api/admin/plans/2", Json{{"devices_number", 1}}, admin).status,
+                           200);
                        registerDevices(b, user, {"first"});
                    },
                    kPaidServer, false, "plan_device_limit_reached"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DeviceTest, AccessStatusOfAnUnknownServerIs404)
-{
+TEST_F(DeviceTest, AccessStatusOfAnUnknownServerIs404) {
     const HttpAnswer answer =
-        backend.post("/api/device/access-status", Json{{"device_uid", "d"}, {"server_id", 999}}, backend.userToken());
+        backend.post("/api/device/access-status", Json{{"device_uid", "d"}, {"server_id", 999}},
+                     backend.userToken());
     EXPECT_EQ(answer.status, 404);
     EXPECT_TRUE(answer.body["message"].is_string());
 }
 
-TEST_F(DeviceTest, CountersGrowForAMinuteAfterAnAllowedStart)
-{
+TEST_F(DeviceTest, CountersGrowForAMinuteAfterAnAllowedStart) {
     const std::string token = backend.userToken();
     const Json device{{"device_uid", "meter"}};
-    const auto usage = [&] { return backend.post("/api/device/usage", device, token).body; };
+    const auto usage = [&] {
+        return backend.post("/api/device/usage", device, token).body;
+    };
     EXPECT_EQ(usage()["download_bytes"], 0);
 
-    ASSERT_EQ(backend.post("/api/device/access-status", Json{{"device_uid", "meter"}, {"server_id", kFreeServer}}, token)
+    ASSERT_EQ(backend
+                  .post("/api/device/access-status",
+                        Json{{"device_uid", "meter"}, {"server_id", kFreeServer}}, token)
                   .body["can_start"],
               true);
     backend.clock().advance(10s);

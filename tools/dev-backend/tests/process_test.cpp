@@ -1,13 +1,11 @@
 #include "test_backend.h"
 
-#include <gtest/gtest.h>
-
 #include <csignal>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
 #include <vector>
 
 extern char** environ;
@@ -19,27 +17,29 @@ namespace {
 // line; standard error goes to the test's own.
 class BackendProcess {
 public:
-    explicit BackendProcess(std::vector<std::string> arguments)
-    {
+    explicit BackendProcess(std::vector<std::string> arguments) {
         int pipeEnds[2];
-        if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
+        if (pipe(pipeEnds) != 0)
+            throw std::runtime_error("pipe failed");
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
         arguments.insert(arguments.begin(), DEV_BACKEND_EXECUTABLE);
         std::vector<char*> argv;
-        for (std::string& argument : arguments) argv.push_back(argument.data());
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
         argv.push_back(nullptr);
-        const int rc = posix_spawn(&pid_, DEV_BACKEND_EXECUTABLE, &actions, nullptr, argv.data(), environ);
+        const int rc =
+            posix_spawn(&pid_, DEV_BACKEND_EXECUTABLE, &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         close(pipeEnds[1]);
         output_ = pipeEnds[0];
-        if (rc != 0) throw std::runtime_error("cannot start dev-backend");
+        if (rc != 0)
+            throw std::runtime_error("cannot start dev-backend");
     }
 
-    ~BackendProcess()
-    {
+    ~BackendProcess() {
         if (pid_ > 0) {
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
@@ -49,8 +49,7 @@ public:
 
     // The next line of standard output, or an empty text when the output ends first. The wait is
     // generous: the process hashes passwords at start-up, and the machine may be busy.
-    std::string readLine()
-    {
+    std::string readLine() {
         while (true) {
             if (const size_t end = buffer_.find('\n'); end != std::string::npos) {
                 std::string line = buffer_.substr(0, end);
@@ -58,17 +57,18 @@ public:
                 return line;
             }
             pollfd descriptor{output_, POLLIN, 0};
-            if (poll(&descriptor, 1, 60'000) <= 0) return {};
+            if (poll(&descriptor, 1, 60'000) <= 0)
+                return {};
             char chunk[4096];
             const ssize_t count = read(output_, chunk, sizeof chunk);
-            if (count <= 0) return {};
+            if (count <= 0)
+                return {};
             buffer_.append(chunk, static_cast<size_t>(count));
         }
     }
 
     // Sends the signal and returns the exit status (or -1 when the process did not exit normally).
-    int stop(int signal)
-    {
+    int stop(int signal) {
         kill(pid_, signal);
         int status = 0;
         waitpid(pid_, &status, 0);
@@ -76,8 +76,7 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    int wait()
-    {
+    int wait() {
         int status = 0;
         waitpid(pid_, &status, 0);
         pid_ = -1;
@@ -90,50 +89,56 @@ private:
     std::string buffer_;
 };
 
-std::string valueAfter(const std::string& line, const std::string& marker)
-{
+std::string valueAfter(const std::string& line, const std::string& marker) {
     const size_t at = line.find(marker);
     return at == std::string::npos ? std::string() : line.substr(at + marker.size());
 }
 
-TEST(ProcessTest, PrintsItsUrlFirstServesBothListenersAndStopsOnSignals)
-{
+TEST(ProcessTest, PrintsItsUrlFirstServesBothListenersAndStopsOnSignals) {
     TemporaryDirectory directory;
     const std::string database = (directory.path() / "db.sqlite").string();
     {
-        BackendProcess process({"--listen", "127.0.0.1:0", "--db", database, "--seed", "--admin-email", "boss@zuvo.test",
-                                "--probe-listen", "127.0.0.1:0"});
+        BackendProcess process({"--listen", "127.0.0.1:0", "--db", database, "--seed",
+                                "--admin-email", "boss@zuvo.test", "--probe-listen",
+                                "127.0.0.1:0"});
         const std::string url = process.readLine();
         ASSERT_TRUE(url.starts_with("http://127.0.0.1:")) << url;
         const std::string probeUrl = valueAfter(process.readLine(), "probe: ");
-        const std::string adminPassword = valueAfter(process.readLine(), "seed: administrator boss@zuvo.test password ");
+        const std::string adminPassword =
+            valueAfter(process.readLine(), "seed: administrator boss@zuvo.test password ");
         ASSERT_FALSE(adminPassword.empty()) << "a generated password is printed once";
         EXPECT_FALSE(valueAfter(process.readLine(), "seed: user user@zuvo.test password ").empty());
         EXPECT_EQ(valueAfter(process.readLine(), "seed: access code ").size(), 8u);
 
-        EXPECT_NE(fetch(url, "GET", "/cdn-cgi/trace").text.find("ip=127.0.0.1\n"), std::string::npos);
+        EXPECT_NE(fetch(url, "GET", "/cdn-cgi/trace").text.find("ip=127.0.0.1\n"),
+                  std::string::npos);
         EXPECT_EQ(fetch(probeUrl, "GET", "/").text, "127.0.0.1");
-        const HttpAnswer login = fetch(url, "POST", "/api/login",
-                                       Json{{"email", "boss@zuvo.test"}, {"password", adminPassword}}.dump());
+        const HttpAnswer login =
+            fetch(url, "POST", "/api/login",
+                  Json{{"email", "boss@zuvo.test"}, {"password", adminPassword}}.dump());
         EXPECT_EQ(login.status, 200) << login.text;
         EXPECT_EQ(process.stop(SIGTERM), 0);
     }
     {
-        BackendProcess process({"--listen", "127.0.0.1:0", "--db", database, "--seed", "--token-minutes", "5"});
+        BackendProcess process(
+            {"--listen", "127.0.0.1:0", "--db", database, "--seed", "--token-minutes", "5"});
         const std::string url = process.readLine();
         ASSERT_TRUE(url.starts_with("http://")) << url;
         EXPECT_NE(process.readLine().find("left as it is"), std::string::npos);
-        EXPECT_EQ(fetch(url, "GET", "/api/vpn/servers").body["servers"].size(), 7u) << "a second seed adds nothing";
+        EXPECT_EQ(fetch(url, "GET", "/api/vpn/servers").body["servers"].size(), 7u)
+            << "a second seed adds nothing";
         EXPECT_EQ(process.stop(SIGINT), 0);
     }
 }
 
-TEST(ProcessTest, RefusesABadCommandLine)
-{
+TEST(ProcessTest, RefusesABadCommandLine) {
     for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"--db", "x.sqlite"}, std::vector<std::string>{"--listen", "127.0.0.1", "--db", "x"},
-          std::vector<std::string>{"--listen", "127.0.0.1:0", "--db", "x", "--admin-email", "a@zuvo.test"},
-          std::vector<std::string>{"--listen", "127.0.0.1:0", "--db", "x", "--seed", "--token-minutes", "0"},
+         {std::vector<std::string>{"--db", "x.sqlite"},
+          std::vector<std::string>{"--listen", "127.0.0.1", "--db", "x"},
+          std::vector<std::string>{"--listen", "127.0.0.1:0", "--db", "x", "--admin-email",
+                                   "a@zuvo.test"},
+          std::vector<std::string>{"--listen", "127.0.0.1:0", "--db", "x", "--seed",
+                                   "--token-minutes", "0"},
           std::vector<std::string>{"--listen", "127.0.0.1:0", "--db", "x", "--frobnicate"}}) {
         BackendProcess process(arguments);
         EXPECT_EQ(process.readLine(), "") << "nothing on standard output";

@@ -4,11 +4,10 @@
 #include "clock.h"
 #include "http/json.h"
 
-#include <httplib.h>
-
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <httplib.h>
 #include <memory>
 #include <string>
 

@@ -11,12 +11,13 @@ namespace {
 
 constexpr std::array<std::string_view, 3> kSecretKeys{"ssh_key", "password", "password_hash"};
 
-std::optional<std::string> storedValues(const Json& values)
-{
-    if (!values.is_object()) return std::nullopt;
+std::optional<std::string> storedValues(const Json& values) {
+    if (!values.is_object())
+        return std::nullopt;
     Json copy = values;
     for (std::string_view key : kSecretKeys) {
-        if (const auto it = copy.find(std::string(key)); it != copy.end() && !(it->is_string() && it->empty())) {
+        if (const auto it = copy.find(std::string(key));
+            it != copy.end() && !(it->is_string() && it->empty())) {
             *it = "[redacted]";
         }
     }
@@ -25,10 +26,10 @@ std::optional<std::string> storedValues(const Json& values)
 
 } // namespace
 
-void AuditTrail::record(Connection& connection, const RequestContext& context, const std::string& action,
-                        const std::string& auditableType, std::optional<std::int64_t> auditableId,
-                        const Json& oldValues, const Json& newValues) const
-{
+void AuditTrail::record(Connection& connection, const RequestContext& context,
+                        const std::string& action, const std::string& auditableType,
+                        std::optional<std::int64_t> auditableId, const Json& oldValues,
+                        const Json& newValues) const {
     AuditLogRecord entry;
     entry.userId = context.caller().user.id;
     entry.action = action;
@@ -41,20 +42,23 @@ void AuditTrail::record(Connection& connection, const RequestContext& context, c
     AuditLogRepository(connection).insert(entry);
 }
 
-void AuditTrail::recordChanges(Connection& connection, const RequestContext& context, const std::string& action,
-                               const std::string& auditableType, std::int64_t auditableId, const Json& before,
-                               const Json& after) const
-{
+void AuditTrail::recordChanges(Connection& connection, const RequestContext& context,
+                               const std::string& action, const std::string& auditableType,
+                               std::int64_t auditableId, const Json& before,
+                               const Json& after) const {
     Json oldValues = Json::object();
     Json newValues = Json::object();
     for (const auto& [key, value] : after.items()) {
-        if (key == "updated_at") continue; // changes with every write, says nothing on its own
+        if (key == "updated_at")
+            continue; // changes with every write, says nothing on its own
         const auto previous = before.find(key);
-        if (previous != before.end() && *previous == value) continue;
+        if (previous != before.end() && *previous == value)
+            continue;
         oldValues[key] = previous != before.end() ? *previous : Json();
         newValues[key] = value;
     }
-    if (newValues.empty()) return;
+    if (newValues.empty())
+        return;
     record(connection, context, action, auditableType, auditableId, oldValues, newValues);
 }
 

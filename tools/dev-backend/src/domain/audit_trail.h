@@ -19,13 +19,13 @@ public:
     explicit AuditTrail(const Clock& clock) : clock_(clock) {}
 
     void record(Connection& connection, const RequestContext& context, const std::string& action,
-                const std::string& auditableType, std::optional<std::int64_t> auditableId, const Json& oldValues,
-                const Json& newValues) const;
+                const std::string& auditableType, std::optional<std::int64_t> auditableId,
+                const Json& oldValues, const Json& newValues) const;
 
     // Records only the members that differ between the two JSON objects; nothing when none do.
-    void recordChanges(Connection& connection, const RequestContext& context, const std::string& action,
-                       const std::string& auditableType, std::int64_t auditableId, const Json& before,
-                       const Json& after) const;
+    void recordChanges(Connection& connection, const RequestContext& context,
+                       const std::string& action, const std::string& auditableType,
+                       std::int64_t auditableId, const Json& before, const Json& after) const;
 
 private:
     const Clock& clock_;

@@ -5,14 +5,15 @@
 
 namespace zuvo::devbackend {
 
-DeviceRecord insertDevice(Connection& connection, DeviceRecord device)
-{
+DeviceRecord insertDevice(Connection& connection, DeviceRecord device) {
     DeviceRepository devices(connection);
-    if (device.xrayClientUuid.empty()) device.xrayClientUuid = randomUuid();
+    if (device.xrayClientUuid.empty())
+        device.xrayClientUuid = randomUuid();
     const bool needsEmail = device.xrayEmail.empty();
     // The e-mail names the device by id, which exists only after the insert; until then a
     // placeholder derived from the unique uuid keeps the row valid.
-    if (needsEmail) device.xrayEmail = device.xrayClientUuid + "@devices.zuvo";
+    if (needsEmail)
+        device.xrayEmail = device.xrayClientUuid + "@devices.zuvo";
     device.id = devices.insert(device);
     if (needsEmail) {
         device.xrayEmail = "device-" + std::to_string(device.id) + "@zuvo.vpn";
@@ -21,8 +22,8 @@ DeviceRecord insertDevice(Connection& connection, DeviceRecord device)
     return *devices.findById(device.id);
 }
 
-DeviceClaim claimDevice(Connection& connection, const std::string& deviceUid, std::int64_t userId, std::int64_t now)
-{
+DeviceClaim claimDevice(Connection& connection, const std::string& deviceUid, std::int64_t userId,
+                        std::int64_t now) {
     DeviceRepository devices(connection);
     if (auto existing = devices.findByUid(deviceUid)) {
         if (existing->userId != userId) {

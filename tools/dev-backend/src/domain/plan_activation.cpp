@@ -6,21 +6,22 @@
 
 namespace zuvo::devbackend {
 
-SubscriptionRecord activatePlan(Connection& connection, UserRecord& user, const PlanRecord& plan, std::int64_t now,
-                                const ActivationSource& source)
-{
-    const bool renewal = user.planId == plan.id && user.subscription == "active" && user.subscriptionEndsAt &&
-                         *user.subscriptionEndsAt > now;
+SubscriptionRecord activatePlan(Connection& connection, UserRecord& user, const PlanRecord& plan,
+                                std::int64_t now, const ActivationSource& source) {
+    const bool renewal = user.planId == plan.id && user.subscription == "active" &&
+                         user.subscriptionEndsAt && *user.subscriptionEndsAt > now;
     const std::int64_t periodStart = renewal ? *user.subscriptionEndsAt : now;
     const std::optional<std::int64_t> periodEnd = addBillingInterval(periodStart, plan.interval);
 
     user.planId = plan.id;
     user.subscription = "active";
-    if (!renewal) user.subscriptionStartedAt = now;
+    if (!renewal)
+        user.subscriptionStartedAt = now;
     user.subscriptionEndsAt = periodEnd;
     user.subscriptionRenewedAt = renewal ? std::optional<std::int64_t>(now) : std::nullopt;
     user.subscriptionCanceledAt = std::nullopt;
-    if (source.stripeSubscriptionId) user.stripeSubscriptionId = source.stripeSubscriptionId;
+    if (source.stripeSubscriptionId)
+        user.stripeSubscriptionId = source.stripeSubscriptionId;
     user.updatedAt = now;
     UserRepository(connection).update(user);
 
@@ -37,7 +38,8 @@ SubscriptionRecord activatePlan(Connection& connection, UserRecord& user, const 
     entry.currency = plan.currency;
     entry.trafficLimit = plan.trafficLimit;
     entry.stripeSubscriptionId = source.stripeSubscriptionId;
-    if (!plan.stripePriceId.empty()) entry.stripePriceId = plan.stripePriceId;
+    if (!plan.stripePriceId.empty())
+        entry.stripePriceId = plan.stripePriceId;
     entry.notes = source.notes;
     entry.paymentType = source.paymentType;
     entry.createdAt = now;

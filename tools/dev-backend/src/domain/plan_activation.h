@@ -18,7 +18,7 @@ struct ActivationSource {
 // Puts `plan` in force for `user` (subscription "active", start and end by the plan's interval)
 // and appends the history entry. Buying the plan that is already active extends it from its
 // current end. The user's row is written; `user` is updated in place.
-SubscriptionRecord activatePlan(Connection& connection, UserRecord& user, const PlanRecord& plan, std::int64_t now,
-                                const ActivationSource& source);
+SubscriptionRecord activatePlan(Connection& connection, UserRecord& user, const PlanRecord& plan,
+                                std::int64_t now, const ActivationSource& source);
 
 } // namespace zuvo::devbackend

@@ -6,27 +6,25 @@
 namespace zuvo::devbackend {
 namespace {
 
-template <typename T>
-void putIfSet(Json& object, const char* key, const std::optional<T>& value)
-{
-    if (value) object[key] = *value;
+template <typename T> void putIfSet(Json& object, const char* key, const std::optional<T>& value) {
+    if (value)
+        object[key] = *value;
 }
 
-void putTimeIfSet(Json& object, const char* key, const std::optional<std::int64_t>& value)
-{
-    if (value) object[key] = isoTimestamp(*value);
+void putTimeIfSet(Json& object, const char* key, const std::optional<std::int64_t>& value) {
+    if (value)
+        object[key] = isoTimestamp(*value);
 }
 
-Json parsedObjectOrNull(const std::optional<std::string>& text)
-{
-    if (!text) return nullptr;
+Json parsedObjectOrNull(const std::optional<std::string>& text) {
+    if (!text)
+        return nullptr;
     Json value = Json::parse(*text, nullptr, false);
     return value.is_object() ? value : Json();
 }
 
 // The members both views of an account start with.
-Json accountJson(const UserRecord& user)
-{
+Json accountJson(const UserRecord& user) {
     Json json{{"id", user.id}, {"uuid", user.uuid}};
     putIfSet(json, "code", user.code);
     json["name"] = user.name;
@@ -38,8 +36,8 @@ Json accountJson(const UserRecord& user)
 
 } // namespace
 
-Json userJson(const UserRecord& user, const UserUsage& usage, const PlanStanding& standing, std::int64_t now)
-{
+Json userJson(const UserRecord& user, const UserUsage& usage, const PlanStanding& standing,
+              std::int64_t now) {
     Json json = accountJson(user);
     json["traffic_used"] = usage.trafficUsed();
     json["traffic_limit"] = standing.trafficLimit();
@@ -56,8 +54,8 @@ Json userJson(const UserRecord& user, const UserUsage& usage, const PlanStanding
     return json;
 }
 
-Json adminUserJson(const UserRecord& user, const UserUsage& usage, const PlanStanding& standing, std::int64_t now)
-{
+Json adminUserJson(const UserRecord& user, const UserUsage& usage, const PlanStanding& standing,
+                   std::int64_t now) {
     Json json = accountJson(user);
     putIfSet(json, "plan_id", user.planId);
     json["subscription"] = effectiveSubscription(user, now);
@@ -72,8 +70,7 @@ Json adminUserJson(const UserRecord& user, const UserUsage& usage, const PlanSta
     return json;
 }
 
-Json planJson(const PlanRecord& plan)
-{
+Json planJson(const PlanRecord& plan) {
     return Json{{"id", plan.id},
                 {"key", plan.key},
                 {"name", plan.name},
@@ -87,8 +84,7 @@ Json planJson(const PlanRecord& plan)
                 {"updated_at", isoTimestamp(plan.updatedAt)}};
 }
 
-Json serverJson(const ServerRecord& server)
-{
+Json serverJson(const ServerRecord& server) {
     return Json{{"id", server.id},
                 {"name", server.name},
                 {"host", server.host},
@@ -113,15 +109,20 @@ Json serverJson(const ServerRecord& server)
                 {"encryption", server.encryption}};
 }
 
-Json adminServerJson(const ServerRecord& server)
-{
+Json adminServerJson(const ServerRecord& server) {
     Json json{{"id", server.id}};
     for (const ServerField& field : serverFields()) {
         const std::string key(field.jsonKey);
         switch (field.kind) {
-        case ServerField::Kind::text: json[key] = server.*field.text; break;
-        case ServerField::Kind::integer: json[key] = server.*field.integer; break;
-        case ServerField::Kind::flag: json[key] = server.*field.flag; break;
+        case ServerField::Kind::text:
+            json[key] = server.*field.text;
+            break;
+        case ServerField::Kind::integer:
+            json[key] = server.*field.integer;
+            break;
+        case ServerField::Kind::flag:
+            json[key] = server.*field.flag;
+            break;
         }
     }
     json["latency"] = server.latency;
@@ -130,16 +131,18 @@ Json adminServerJson(const ServerRecord& server)
     return json;
 }
 
-Json adminDeviceJson(const DeviceRecord& device)
-{
-    Json json{{"id", device.id}, {"device_uid", device.deviceUid}, {"device_uid_source", device.deviceUidSource}};
+Json adminDeviceJson(const DeviceRecord& device) {
+    Json json{{"id", device.id},
+              {"device_uid", device.deviceUid},
+              {"device_uid_source", device.deviceUidSource}};
     if (device.userId) {
         json["user_id"] = *device.userId;
         Json user{{"id", *device.userId}, {"name", device.userName.value_or("")}};
         putIfSet(user, "email", device.userEmail);
         json["user"] = std::move(user);
     }
-    if (!device.platform.empty()) json["platform"] = device.platform;
+    if (!device.platform.empty())
+        json["platform"] = device.platform;
     json["xray_client_uuid"] = device.xrayClientUuid;
     json["xray_email"] = device.xrayEmail;
     json["download_bytes"] = device.downloadBytes;
@@ -151,8 +154,7 @@ Json adminDeviceJson(const DeviceRecord& device)
     return json;
 }
 
-Json subscriptionJson(const SubscriptionRecord& entry, std::int64_t now)
-{
+Json subscriptionJson(const SubscriptionRecord& entry, std::int64_t now) {
     const bool lapsed = entry.subscription == "active" && entry.endsAt && *entry.endsAt <= now;
     Json json{{"id", entry.id}, {"user_id", entry.userId}};
     putIfSet(json, "plan_id", entry.planId);
@@ -171,8 +173,7 @@ Json subscriptionJson(const SubscriptionRecord& entry, std::int64_t now)
     return json;
 }
 
-Json auditLogJson(const AuditLogRecord& entry)
-{
+Json auditLogJson(const AuditLogRecord& entry) {
     Json json{{"id", entry.id}, {"action", entry.action}, {"auditable_type", entry.auditableType}};
     json["auditable_id"] = entry.auditableId ? Json(*entry.auditableId) : Json();
     json["user_id"] = entry.userId ? Json(*entry.userId) : Json();
@@ -183,8 +184,7 @@ Json auditLogJson(const AuditLogRecord& entry)
     return json;
 }
 
-Json pageJson(Json data, std::int64_t page, std::int64_t perPage, std::int64_t total)
-{
+Json pageJson(Json data, std::int64_t page, std::int64_t perPage, std::int64_t total) {
     const std::int64_t lastPage = std::max<std::int64_t>(1, (total + perPage - 1) / perPage);
     return Json{{"data", std::move(data)},
                 {"current_page", page},

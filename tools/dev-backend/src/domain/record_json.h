@@ -12,9 +12,11 @@ namespace zuvo::devbackend {
 // client's strict text fields refuse null.
 
 // The signed-in account as the client reads it (/api/me, the "user" of sign-in answers).
-Json userJson(const UserRecord& user, const UserUsage& usage, const PlanStanding& standing, std::int64_t now);
+Json userJson(const UserRecord& user, const UserUsage& usage, const PlanStanding& standing,
+              std::int64_t now);
 // A user row of the admin console, with device and traffic totals.
-Json adminUserJson(const UserRecord& user, const UserUsage& usage, const PlanStanding& standing, std::int64_t now);
+Json adminUserJson(const UserRecord& user, const UserUsage& usage, const PlanStanding& standing,
+                   std::int64_t now);
 Json planJson(const PlanRecord& plan);
 // A server as users see it: the engine fields, without notes and provisioning settings.
 Json serverJson(const ServerRecord& server);

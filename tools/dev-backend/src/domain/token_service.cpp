@@ -7,46 +7,43 @@
 namespace zuvo::devbackend {
 
 TokenService::TokenService(const Clock& clock, std::chrono::minutes accessLifetime)
-    : clock_(clock), accessLifetime_(accessLifetime)
-{
-}
+    : clock_(clock), accessLifetime_(accessLifetime) {}
 
-IssuedTokens TokenService::issue(Connection& connection, std::int64_t userId) const
-{
+IssuedTokens TokenService::issue(Connection& connection, std::int64_t userId) const {
     TokenRepository tokens(connection);
     const std::int64_t now = clock_.nowSeconds();
     tokens.purgeExpired(now);
     return issueInSession(connection, tokens.createSession(userId, now));
 }
 
-std::optional<std::pair<std::int64_t, IssuedTokens>> TokenService::rotate(Connection& connection,
-                                                                          const std::string& refreshToken) const
-{
+std::optional<std::pair<std::int64_t, IssuedTokens>>
+TokenService::rotate(Connection& connection, const std::string& refreshToken) const {
     TokenRepository tokens(connection);
     const auto owner = tokens.consumeRefresh(sha256Hex(refreshToken), clock_.nowSeconds());
-    if (!owner) return std::nullopt;
+    if (!owner)
+        return std::nullopt;
     return std::make_pair(owner->userId, issueInSession(connection, owner->sessionId));
 }
 
-std::optional<TokenOwner> TokenService::ownerOfAccessToken(Connection& connection, const std::string& accessToken) const
-{
+std::optional<TokenOwner> TokenService::ownerOfAccessToken(Connection& connection,
+                                                           const std::string& accessToken) const {
     return TokenRepository(connection).findAccess(sha256Hex(accessToken), clock_.nowSeconds());
 }
 
-void TokenService::revokeSession(Connection& connection, std::int64_t sessionId) const
-{
+void TokenService::revokeSession(Connection& connection, std::int64_t sessionId) const {
     TokenRepository(connection).revokeSession(sessionId, clock_.nowSeconds());
 }
 
-IssuedTokens TokenService::issueInSession(Connection& connection, std::int64_t sessionId) const
-{
+IssuedTokens TokenService::issueInSession(Connection& connection, std::int64_t sessionId) const {
     TokenRepository tokens(connection);
     const std::int64_t now = clock_.nowSeconds();
     IssuedTokens issued{randomToken(), randomToken(), accessMinutes()};
     tokens.addToken(sha256Hex(issued.accessToken), sessionId, TokenKind::access,
-                    now + std::chrono::duration_cast<std::chrono::seconds>(accessLifetime_).count());
+                    now +
+                        std::chrono::duration_cast<std::chrono::seconds>(accessLifetime_).count());
     tokens.addToken(sha256Hex(issued.refreshToken), sessionId, TokenKind::refresh,
-                    now + std::chrono::duration_cast<std::chrono::seconds>(kRefreshLifetime).count());
+                    now +
+                        std::chrono::duration_cast<std::chrono::seconds>(kRefreshLifetime).count());
     return issued;
 }
 

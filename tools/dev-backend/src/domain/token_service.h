@@ -33,9 +33,10 @@ public:
     IssuedTokens issue(Connection& connection, std::int64_t userId) const;
     // Spends a refresh token (once) and hands out the next pair in the same session; nothing for
     // an unknown, used, expired or revoked token.
-    std::optional<std::pair<std::int64_t, IssuedTokens>> rotate(Connection& connection,
-                                                                const std::string& refreshToken) const;
-    std::optional<TokenOwner> ownerOfAccessToken(Connection& connection, const std::string& accessToken) const;
+    std::optional<std::pair<std::int64_t, IssuedTokens>>
+    rotate(Connection& connection, const std::string& refreshToken) const;
+    std::optional<TokenOwner> ownerOfAccessToken(Connection& connection,
+                                                 const std::string& accessToken) const;
     void revokeSession(Connection& connection, std::int64_t sessionId) const;
 
 private:

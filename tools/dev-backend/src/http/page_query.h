@@ -12,7 +12,7 @@ class RequestContext;
 PageRequest readPageQuery(const RequestContext& context, const SortColumns& sortable);
 
 // A positive integer query parameter within [1, maximum], or `fallback` when it is missing.
-std::int64_t readPositiveQuery(const RequestContext& context, const std::string& name, std::int64_t fallback,
-                               std::int64_t maximum);
+std::int64_t readPositiveQuery(const RequestContext& context, const std::string& name,
+                               std::int64_t fallback, std::int64_t maximum);
 
 } // namespace zuvo::devbackend

@@ -21,13 +21,15 @@ public:
     // The member exists (null included).
     bool has(std::string_view key) const;
 
-    std::string requiredText(std::string_view key, std::size_t maxLength = 255, Trim trim = Trim::yes);
+    std::string requiredText(std::string_view key, std::size_t maxLength = 255,
+                             Trim trim = Trim::yes);
     // Missing or null gives nothing; texts are trimmed.
     std::optional<std::string> optionalText(std::string_view key, std::size_t maxLength = 255);
-    std::optional<std::int64_t> optionalInteger(std::string_view key, std::int64_t minimum, std::int64_t maximum);
+    std::optional<std::int64_t> optionalInteger(std::string_view key, std::int64_t minimum,
+                                                std::int64_t maximum);
     // Missing gives nothing; null gives an empty inner value.
-    std::optional<std::optional<std::int64_t>> nullableInteger(std::string_view key, std::int64_t minimum,
-                                                               std::int64_t maximum);
+    std::optional<std::optional<std::int64_t>>
+    nullableInteger(std::string_view key, std::int64_t minimum, std::int64_t maximum);
     // true/false, or the integers 1/0.
     std::optional<bool> optionalFlag(std::string_view key);
 
@@ -40,8 +42,8 @@ public:
 
 private:
     const Json* member(std::string_view key) const;
-    std::optional<std::int64_t> integerValue(std::string_view key, const Json& value, std::int64_t minimum,
-                                             std::int64_t maximum);
+    std::optional<std::int64_t> integerValue(std::string_view key, const Json& value,
+                                             std::int64_t minimum, std::int64_t maximum);
 
     const Json& body_;
     Json errors_ = Json::object();

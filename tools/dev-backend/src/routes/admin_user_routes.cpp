@@ -16,41 +16,43 @@ namespace {
 
 constexpr const char* kAuditType = "User";
 
-UserRecord findUser(Connection& connection, std::int64_t id)
-{
+UserRecord findUser(Connection& connection, std::int64_t id) {
     auto user = UserRepository(connection).findById(id);
-    if (!user) throw HttpError::notFound("The user does not exist.");
+    if (!user)
+        throw HttpError::notFound("The user does not exist.");
     return std::move(*user);
 }
 
-std::optional<std::string> readCode(RequestFields& fields)
-{
+std::optional<std::string> readCode(RequestFields& fields) {
     const auto text = fields.optionalText("code", 64);
-    if (!text || text->empty()) return std::nullopt;
+    if (!text || text->empty())
+        return std::nullopt;
     auto code = normalizedAccessCode(*text);
-    if (!code) fields.addError("code", "The code must have 4 to 64 letters, digits, dashes or underscores.");
+    if (!code)
+        fields.addError("code",
+                        "The code must have 4 to 64 letters, digits, dashes or underscores.");
     return code;
 }
 
-void listUsers(BackendContext& backend, RequestContext& context)
-{
+void listUsers(BackendContext& backend, RequestContext& context) {
     const PageRequest request = readPageQuery(context, UserRepository::sortColumns());
     context.json(200, backend.database.transaction([&](Connection& connection) {
         backend.traffic.advance(connection);
         const Page<UserRecord> page = UserRepository(connection).listPage(request);
         Json data = Json::array();
-        for (const UserRecord& user : page.rows) data.push_back(adminUserView(backend, connection, user));
+        for (const UserRecord& user : page.rows)
+            data.push_back(adminUserView(backend, connection, user));
         return pageJson(std::move(data), request.page, request.pageSize, page.total);
     }));
 }
 
-void createUser(BackendContext& backend, RequestContext& context)
-{
+void createUser(BackendContext& backend, RequestContext& context) {
     RequestFields fields = context.fields();
     const auto code = readCode(fields);
     const auto name = fields.optionalText("name");
     auto email = fields.optionalText("email");
-    if (email && email->empty()) email.reset();
+    if (email && email->empty())
+        email.reset();
     std::optional<std::string> password;
     if (fields.has("password") && !context.body().at("password").is_null()) {
         password = fields.requiredText("password", 1024, RequestFields::Trim::no);
@@ -60,7 +62,8 @@ void createUser(BackendContext& backend, RequestContext& context)
     const bool isAdmin = fields.optionalFlag("is_admin").value_or(false);
     const auto planId = fields.nullableInteger("plan_id", 1, INT64_MAX).value_or(std::nullopt);
     const std::string subscription = fields.optionalText("subscription", 32).value_or("free");
-    if (email && !looksLikeEmail(*email)) fields.addError("email", "The email must be a valid email address.");
+    if (email && !looksLikeEmail(*email))
+        fields.addError("email", "The email must be a valid email address.");
     if (!code && !email && !fields.hasError("code") && !fields.hasError("email")) {
         fields.addError("code", "The code field is required when no email is given.");
     }
@@ -80,10 +83,13 @@ void createUser(BackendContext& backend, RequestContext& context)
         UserRepository users(connection);
         const Json nothing = Json::object();
         RequestFields conflicts(nothing);
-        if (code && users.codeTaken(*code)) conflicts.addError("code", "The code has already been taken.");
-        if (email && users.emailTaken(*email)) conflicts.addError("email", "The email has already been taken.");
+        if (code && users.codeTaken(*code))
+            conflicts.addError("code", "The code has already been taken.");
+        if (email && users.emailTaken(*email))
+            conflicts.addError("email", "The email has already been taken.");
         const auto plan = planId ? PlanRepository(connection).findById(*planId) : std::nullopt;
-        if (planId && !plan) conflicts.addError("plan_id", "The selected plan id is invalid.");
+        if (planId && !plan)
+            conflicts.addError("plan_id", "The selected plan id is invalid.");
         conflicts.check();
 
         const std::int64_t now = backend.clock.nowSeconds();
@@ -100,7 +106,8 @@ void createUser(BackendContext& backend, RequestContext& context)
         user.createdAt = user.updatedAt = now;
         user.id = users.insert(user);
         if (plan && subscription == "active") {
-            activatePlan(connection, user, *plan, now, ActivationSource{"admin", "Created by an administrator", {}});
+            activatePlan(connection, user, *plan, now,
+                         ActivationSource{"admin", "Created by an administrator", {}});
         }
         Json json = adminUserView(backend, connection, user);
         backend.audit.record(connection, context, "created", kAuditType, user.id, nullptr, json);
@@ -109,8 +116,7 @@ void createUser(BackendContext& backend, RequestContext& context)
     context.json(201, created);
 }
 
-void toggleActive(BackendContext& backend, RequestContext& context)
-{
+void toggleActive(BackendContext& backend, RequestContext& context) {
     const std::int64_t id = context.pathId("id");
     context.json(200, backend.database.transaction([&](Connection& connection) {
         UserRecord user = findUser(connection, id);
@@ -127,8 +133,7 @@ void toggleActive(BackendContext& backend, RequestContext& context)
     }));
 }
 
-void assignPlan(BackendContext& backend, RequestContext& context)
-{
+void assignPlan(BackendContext& backend, RequestContext& context) {
     const std::int64_t id = context.pathId("id");
     RequestFields fields = context.fields();
     const auto planId = fields.optionalInteger("plan_id", 1, INT64_MAX);
@@ -136,20 +141,24 @@ void assignPlan(BackendContext& backend, RequestContext& context)
         fields.addError("plan_id", "The plan id field is required.");
     }
     const std::string status = fields.optionalText("status", 32).value_or("active");
-    if (status != "active") fields.addError("status", "The status must be active.");
+    if (status != "active")
+        fields.addError("status", "The status must be active.");
     const auto notes = fields.optionalText("notes", 1000);
     fields.check();
 
     context.json(200, backend.database.transaction([&](Connection& connection) {
         UserRecord user = findUser(connection, id);
         const auto plan = PlanRepository(connection).findById(*planId);
-        if (!plan) throw HttpError::invalidField("plan_id", "The selected plan id is invalid.");
+        if (!plan)
+            throw HttpError::invalidField("plan_id", "The selected plan id is invalid.");
         const Json before = adminUserView(backend, connection, user);
-        const SubscriptionRecord entry = activatePlan(
-            connection, user, *plan, backend.clock.nowSeconds(),
-            ActivationSource{"admin", notes && !notes->empty() ? notes : std::nullopt, std::nullopt});
+        const SubscriptionRecord entry =
+            activatePlan(connection, user, *plan, backend.clock.nowSeconds(),
+                         ActivationSource{"admin", notes && !notes->empty() ? notes : std::nullopt,
+                                          std::nullopt});
         Json after = adminUserView(backend, connection, user);
-        backend.audit.recordChanges(connection, context, "plan_assigned", kAuditType, id, before, after);
+        backend.audit.recordChanges(connection, context, "plan_assigned", kAuditType, id, before,
+                                    after);
         return Json{{"message", "The plan was assigned."},
                     {"user", after},
                     {"subscription", subscriptionJson(entry, backend.clock.nowSeconds())}};
@@ -158,9 +167,9 @@ void assignPlan(BackendContext& backend, RequestContext& context)
 
 } // namespace
 
-void registerAdminUserRoutes(Router& router, BackendContext& backend)
-{
-    router.add("GET", "/api/admin/users", Access::administrator, [&backend](RequestContext& c) { listUsers(backend, c); });
+void registerAdminUserRoutes(Router& router, BackendContext& backend) {
+    router.add("GET", "/api/admin/users", Access::administrator,
+               [&backend](RequestContext& c) { listUsers(backend, c); });
     router.add("POST", "/api/admin/users", Access::administrator,
                [&backend](RequestContext& c) { createUser(backend, c); });
     router.add("POST", "/api/admin/users/{id}/toggle-active", Access::administrator,

@@ -9,8 +9,7 @@ namespace zuvo::devbackend {
 
 // The server list and the plan list are public: the client shows them before anyone signs in.
 
-void registerServerRoutes(Router& router, BackendContext& backend)
-{
+void registerServerRoutes(Router& router, BackendContext& backend) {
     router.add("GET", "/api/vpn/servers", Access::everyone, [&backend](RequestContext& context) {
         context.json(200, backend.database.transaction([&](Connection& connection) {
             backend.traffic.advance(connection);
@@ -23,12 +22,12 @@ void registerServerRoutes(Router& router, BackendContext& backend)
     });
 }
 
-void registerPlanRoutes(Router& router, BackendContext& backend)
-{
+void registerPlanRoutes(Router& router, BackendContext& backend) {
     router.add("GET", "/api/plans", Access::everyone, [&backend](RequestContext& context) {
         context.json(200, backend.database.transaction([&](Connection& connection) {
             Json plans = Json::array();
-            for (const PlanRecord& plan : PlanRepository(connection).listAll()) plans.push_back(planJson(plan));
+            for (const PlanRecord& plan : PlanRepository(connection).listAll())
+                plans.push_back(planJson(plan));
             return Json{{"plans", std::move(plans)}};
         }));
     });

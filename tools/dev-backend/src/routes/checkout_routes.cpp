@@ -20,8 +20,7 @@ constexpr std::size_t kMaxUrlLength = 2048;
 
 // Return addresses are followed by the browser after paying, so only absolute http(s) URLs
 // without blanks or control characters are taken.
-bool isReturnUrl(const std::string& url)
-{
+bool isReturnUrl(const std::string& url) {
     const std::string_view text(url);
     size_t hostStart = 0;
     if (text.starts_with("https://")) {
@@ -31,38 +30,44 @@ bool isReturnUrl(const std::string& url)
     } else {
         return false;
     }
-    if (text.size() > kMaxUrlLength || hostStart >= text.size() || text[hostStart] == '/') return false;
-    return std::none_of(text.begin(), text.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7f; });
+    if (text.size() > kMaxUrlLength || hostStart >= text.size() || text[hostStart] == '/')
+        return false;
+    return std::none_of(text.begin(), text.end(),
+                        [](unsigned char c) { return c <= 0x20 || c == 0x7f; });
 }
 
-std::string priceText(const PlanRecord& plan)
-{
+std::string priceText(const PlanRecord& plan) {
     char amount[32];
-    std::snprintf(amount, sizeof amount, "%lld.%02lld", static_cast<long long>(plan.priceCents / 100),
+    std::snprintf(amount, sizeof amount, "%lld.%02lld",
+                  static_cast<long long>(plan.priceCents / 100),
                   static_cast<long long>(plan.priceCents % 100));
     std::string currency = plan.currency;
-    std::transform(currency.begin(), currency.end(), currency.begin(), [](unsigned char c) { return std::toupper(c); });
-    std::string text = currency == "USD" || currency.empty() ? "$" + std::string(amount) : std::string(amount) + " " + currency;
-    if (!plan.interval.empty()) text += " / " + plan.interval;
+    std::transform(currency.begin(), currency.end(), currency.begin(),
+                   [](unsigned char c) { return std::toupper(c); });
+    std::string text = currency == "USD" || currency.empty() ? "$" + std::string(amount)
+                                                             : std::string(amount) + " " + currency;
+    if (!plan.interval.empty())
+        text += " / " + plan.interval;
     return text;
 }
 
-void notFoundPage(RequestContext& context)
-{
-    context.html(404, htmlPage("Checkout not found", "<h1>Checkout not found</h1><p class=\"muted\">This checkout "
-                                                     "link is not valid. Start the purchase again from Zuvo VPN.</p>"));
+void notFoundPage(RequestContext& context) {
+    context.html(404, htmlPage("Checkout not found",
+                               "<h1>Checkout not found</h1><p class=\"muted\">This checkout "
+                               "link is not valid. Start the purchase again from Zuvo VPN.</p>"));
 }
 
-void expiredPage(RequestContext& context)
-{
-    context.html(410, htmlPage("Checkout expired", "<h1>Checkout expired</h1><p class=\"muted\">This checkout has "
-                                                   "expired or was canceled. Start the purchase again from Zuvo VPN.</p>"));
+void expiredPage(RequestContext& context) {
+    context.html(410,
+                 htmlPage("Checkout expired",
+                          "<h1>Checkout expired</h1><p class=\"muted\">This checkout has "
+                          "expired or was canceled. Start the purchase again from Zuvo VPN.</p>"));
 }
 
-std::optional<std::string> readReturnUrl(RequestFields& fields, const std::string& key)
-{
+std::optional<std::string> readReturnUrl(RequestFields& fields, const std::string& key) {
     auto url = fields.optionalText(key, kMaxUrlLength);
-    if (!url || url->empty()) return std::nullopt;
+    if (!url || url->empty())
+        return std::nullopt;
     if (!isReturnUrl(*url)) {
         fields.addError(key, "The " + RequestFields::label(key) + " must be an http or https URL.");
         return std::nullopt;
@@ -70,8 +75,7 @@ std::optional<std::string> readReturnUrl(RequestFields& fields, const std::strin
     return url;
 }
 
-void createCheckout(BackendContext& backend, RequestContext& context)
-{
+void createCheckout(BackendContext& backend, RequestContext& context) {
     RequestFields fields = context.fields();
     const std::string priceId = fields.requiredText("price_id");
     const auto successUrl = readReturnUrl(fields, "success_url");
@@ -81,8 +85,11 @@ void createCheckout(BackendContext& backend, RequestContext& context)
     const std::string sessionId = "cs_" + randomToken(24);
     backend.database.transaction([&](Connection& connection) {
         const auto plan = PlanRepository(connection).findByStripePriceId(priceId);
-        if (!plan) throw HttpError::invalidField("price_id", "The selected price id is invalid.");
-        if (!plan->isPaid()) throw HttpError::invalidField("price_id", "The selected plan is free and needs no payment.");
+        if (!plan)
+            throw HttpError::invalidField("price_id", "The selected price id is invalid.");
+        if (!plan->isPaid())
+            throw HttpError::invalidField("price_id",
+                                          "The selected plan is free and needs no payment.");
         CheckoutSessionRecord session;
         session.id = sessionId;
         session.userId = context.caller().user.id;
@@ -93,103 +100,124 @@ void createCheckout(BackendContext& backend, RequestContext& context)
         session.expiresAt = session.createdAt + kSessionLifetimeSeconds;
         CheckoutSessionRepository(connection).insert(session);
     });
-    context.json(200, Json{{"id", sessionId}, {"url", backend.publicBaseUrl + "/checkout/" + sessionId}});
+    context.json(
+        200, Json{{"id", sessionId}, {"url", backend.publicBaseUrl + "/checkout/" + sessionId}});
 }
 
-void showCheckout(BackendContext& backend, RequestContext& context)
-{
+void showCheckout(BackendContext& backend, RequestContext& context) {
     const std::string& id = context.pathText("session");
     struct View {
         CheckoutSessionRecord session;
         PlanRecord plan;
         UserRecord user;
     };
-    const auto view = backend.database.transaction([&](Connection& connection) -> std::optional<View> {
-        const auto session = CheckoutSessionRepository(connection).find(id);
-        if (!session) return std::nullopt;
-        return View{*session, *PlanRepository(connection).findById(session->planId),
-                    *UserRepository(connection).findById(session->userId)};
-    });
-    if (!view) return notFoundPage(context);
+    const auto view =
+        backend.database.transaction([&](Connection& connection) -> std::optional<View> {
+            const auto session = CheckoutSessionRepository(connection).find(id);
+            if (!session)
+                return std::nullopt;
+            return View{*session, *PlanRepository(connection).findById(session->planId),
+                        *UserRepository(connection).findById(session->userId)};
+        });
+    if (!view)
+        return notFoundPage(context);
     if (view->session.status == "paid") {
-        return context.html(200, htmlPage("Payment complete", "<h1>Payment complete</h1><p class=\"muted\">Your "
-                                                              "plan is active. You can return to Zuvo VPN.</p>"));
+        return context.html(200, htmlPage("Payment complete",
+                                          "<h1>Payment complete</h1><p class=\"muted\">Your "
+                                          "plan is active. You can return to Zuvo VPN.</p>"));
     }
     if (view->session.status != "open" || backend.clock.nowSeconds() >= view->session.expiresAt) {
         return expiredPage(context);
     }
     const std::string account = view->user.email.value_or(view->user.name);
     const std::string action = "/checkout/" + escapeHtml(id);
-    context.html(200, htmlPage("Zuvo VPN checkout",
-                               "<h1>" + escapeHtml(view->plan.name) + "</h1>\n<p class=\"muted\">Zuvo VPN subscription for " +
-                                   escapeHtml(account) + "</p>\n<div class=\"price\">" + escapeHtml(priceText(view->plan)) +
-                                   "</div>\n<div class=\"actions\">\n<form method=\"post\" action=\"" + action +
-                                   "/pay\"><button class=\"pay\" type=\"submit\">Pay</button></form>\n"
-                                   "<form method=\"post\" action=\"" + action +
-                                   "/cancel\"><button class=\"cancel\" type=\"submit\">Cancel</button></form>\n</div>"));
+    context.html(
+        200,
+        htmlPage("Zuvo VPN checkout",
+                 "<h1>" + escapeHtml(view->plan.name) +
+                     "</h1>\n<p class=\"muted\">Zuvo VPN subscription for " + escapeHtml(account) +
+                     "</p>\n<div class=\"price\">" + escapeHtml(priceText(view->plan)) +
+                     "</div>\n<div class=\"actions\">\n<form method=\"post\" action=\"" + action +
+                     "/pay\"><button class=\"pay\" type=\"submit\">Pay</button></form>\n"
+                     "<form method=\"post\" action=\"" +
+                     action +
+                     "/cancel\"><button class=\"cancel\" "
+                     "type=\"submit\">Cancel</button></form>\n</div>"));
 }
 
-void pay(BackendContext& backend, RequestContext& context)
-{
+void pay(BackendContext& backend, RequestContext& context) {
     const std::string& id = context.pathText("session");
     enum class Outcome { unknown, expired, paid };
     std::string successUrl;
     const Outcome outcome = backend.database.transaction([&](Connection& connection) {
         CheckoutSessionRepository sessions(connection);
         const auto session = sessions.find(id);
-        if (!session) return Outcome::unknown;
+        if (!session)
+            return Outcome::unknown;
         successUrl = session->successUrl;
         // A second press of "Pay" (or a reload) must not charge twice.
-        if (session->status == "paid") return Outcome::paid;
+        if (session->status == "paid")
+            return Outcome::paid;
         const std::int64_t now = backend.clock.nowSeconds();
-        if (session->status != "open" || now >= session->expiresAt) return Outcome::expired;
+        if (session->status != "open" || now >= session->expiresAt)
+            return Outcome::expired;
 
         UserRecord user = *UserRepository(connection).findById(session->userId);
         const PlanRecord plan = *PlanRepository(connection).findById(session->planId);
-        if (!user.stripeCustomerId) user.stripeCustomerId = "cus_" + randomToken(12);
-        activatePlan(connection, user, plan, now, ActivationSource{"stripe", std::nullopt, "sub_" + randomToken(12)});
+        if (!user.stripeCustomerId)
+            user.stripeCustomerId = "cus_" + randomToken(12);
+        activatePlan(connection, user, plan, now,
+                     ActivationSource{"stripe", std::nullopt, "sub_" + randomToken(12)});
         sessions.setStatus(id, "paid");
         return Outcome::paid;
     });
-    if (outcome == Outcome::unknown) return notFoundPage(context);
-    if (outcome == Outcome::expired) return expiredPage(context);
+    if (outcome == Outcome::unknown)
+        return notFoundPage(context);
+    if (outcome == Outcome::expired)
+        return expiredPage(context);
     context.redirect(successUrl);
 }
 
-void cancel(BackendContext& backend, RequestContext& context)
-{
+void cancel(BackendContext& backend, RequestContext& context) {
     const std::string& id = context.pathText("session");
-    const auto target = backend.database.transaction([&](Connection& connection) -> std::optional<std::string> {
-        CheckoutSessionRepository sessions(connection);
-        const auto session = sessions.find(id);
-        if (!session) return std::nullopt;
-        if (session->status == "paid") return session->successUrl;
-        sessions.setStatus(id, "canceled");
-        return session->cancelUrl;
-    });
-    if (!target) return notFoundPage(context);
+    const auto target =
+        backend.database.transaction([&](Connection& connection) -> std::optional<std::string> {
+            CheckoutSessionRepository sessions(connection);
+            const auto session = sessions.find(id);
+            if (!session)
+                return std::nullopt;
+            if (session->status == "paid")
+                return session->successUrl;
+            sessions.setStatus(id, "canceled");
+            return session->cancelUrl;
+        });
+    if (!target)
+        return notFoundPage(context);
     context.redirect(*target);
 }
 
 } // namespace
 
-void registerCheckoutRoutes(Router& router, BackendContext& backend)
-{
+void registerCheckoutRoutes(Router& router, BackendContext& backend) {
     router.add("POST", "/api/stripe/checkout", Access::signedIn,
                [&backend](RequestContext& c) { createCheckout(backend, c); });
     // The checkout pages are opened in the browser, which carries no bearer token: the
     // unguessable session id is what grants access to them.
-    router.add("GET", "/checkout/{session}", Access::everyone, [&backend](RequestContext& c) { showCheckout(backend, c); });
-    router.add("POST", "/checkout/{session}/pay", Access::everyone, [&backend](RequestContext& c) { pay(backend, c); });
+    router.add("GET", "/checkout/{session}", Access::everyone,
+               [&backend](RequestContext& c) { showCheckout(backend, c); });
+    router.add("POST", "/checkout/{session}/pay", Access::everyone,
+               [&backend](RequestContext& c) { pay(backend, c); });
     router.add("POST", "/checkout/{session}/cancel", Access::everyone,
                [&backend](RequestContext& c) { cancel(backend, c); });
     router.add("GET", "/payment-success", Access::everyone, [](RequestContext& c) {
-        c.html(200, htmlPage("Payment successful", "<h1>Payment successful</h1><p class=\"muted\">Thank you! Your plan "
-                                                   "is active. You can return to Zuvo VPN.</p>"));
+        c.html(200, htmlPage("Payment successful",
+                             "<h1>Payment successful</h1><p class=\"muted\">Thank you! Your plan "
+                             "is active. You can return to Zuvo VPN.</p>"));
     });
     router.add("GET", "/payment-cancel", Access::everyone, [](RequestContext& c) {
-        c.html(200, htmlPage("Payment canceled", "<h1>Payment canceled</h1><p class=\"muted\">Nothing was charged. "
-                                                 "You can return to Zuvo VPN.</p>"));
+        c.html(200, htmlPage("Payment canceled",
+                             "<h1>Payment canceled</h1><p class=\"muted\">Nothing was charged. "
+                             "You can return to Zuvo VPN.</p>"));
     });
 }
 

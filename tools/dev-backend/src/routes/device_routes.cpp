@@ -13,8 +13,7 @@
 namespace zuvo::devbackend {
 namespace {
 
-Json deviceObject(const DeviceRecord& device)
-{
+Json deviceObject(const DeviceRecord& device) {
     return Json{{"id", device.id},
                 {"device_id", device.id},
                 {"device_uid", device.deviceUid},
@@ -25,8 +24,7 @@ Json deviceObject(const DeviceRecord& device)
                 {"active", device.active}};
 }
 
-void registerDevice(BackendContext& backend, RequestContext& context)
-{
+void registerDevice(BackendContext& backend, RequestContext& context) {
     RequestFields fields = context.fields();
     const auto deviceUid = readDeviceUid(fields, true);
     const auto platform = fields.optionalText("platform", 32);
@@ -36,8 +34,10 @@ void registerDevice(BackendContext& backend, RequestContext& context)
     const DeviceClaim claim = backend.database.transaction([&](Connection& connection) {
         const std::int64_t now = backend.clock.nowSeconds();
         DeviceClaim claimed = claimDevice(connection, *deviceUid, context.caller().user.id, now);
-        if (platform) claimed.device.platform = *platform;
-        if (source) claimed.device.deviceUidSource = *source;
+        if (platform)
+            claimed.device.platform = *platform;
+        if (source)
+            claimed.device.deviceUidSource = *source;
         claimed.device.lastSeenAt = now;
         claimed.device.updatedAt = now;
         DeviceRepository(connection).update(claimed.device);
@@ -48,7 +48,8 @@ void registerDevice(BackendContext& backend, RequestContext& context)
                  Json{{"success", true},
                       {"registration_status", "full"},
                       {"provisioning_complete", true},
-                      {"message", claim.created ? "The device was registered." : "The device registration was updated."},
+                      {"message", claim.created ? "The device was registered."
+                                                : "The device registration was updated."},
                       {"device_id", device.id},
                       {"device_uid", device.deviceUid},
                       {"device_uid_source", device.deviceUidSource},
@@ -57,12 +58,12 @@ void registerDevice(BackendContext& backend, RequestContext& context)
                       {"device", deviceObject(device)}});
 }
 
-void accessStatus(BackendContext& backend, RequestContext& context)
-{
+void accessStatus(BackendContext& backend, RequestContext& context) {
     RequestFields fields = context.fields();
     const auto deviceUid = readDeviceUid(fields, true);
     const auto serverId = fields.optionalInteger("server_id", 1, INT64_MAX);
-    if (!fields.has("server_id")) fields.addError("server_id", "The server id field is required.");
+    if (!fields.has("server_id"))
+        fields.addError("server_id", "The server id field is required.");
     fields.check();
 
     const UserRecord& user = context.caller().user;
@@ -70,37 +71,44 @@ void accessStatus(BackendContext& backend, RequestContext& context)
         backend.traffic.advance(connection);
         const std::int64_t now = backend.clock.nowSeconds();
         const auto server = ServerRepository(connection).findById(*serverId);
-        if (!server || !server->isPublic) throw HttpError::notFound("The selected server does not exist.");
+        if (!server || !server->isPublic)
+            throw HttpError::notFound("The selected server does not exist.");
 
         DeviceRepository devices(connection);
         const auto device = devices.findByUid(*deviceUid);
         const bool owned = device && device->userId == user.id;
         std::int64_t rank = 1;
         for (const DeviceRecord& own : devices.listForUser(user.id)) {
-            if (owned && own.id == device->id) break;
-            if (own.active) ++rank;
+            if (owned && own.id == device->id)
+                break;
+            if (own.active)
+                ++rank;
         }
-        const AccessRequest request{*server, !device || device->active, rank, planStanding(connection, user, now),
+        const AccessRequest request{*server, !device || device->active, rank,
+                                    planStanding(connection, user, now),
                                     UserRepository(connection).usage(user.id).trafficUsed()};
         const AccessDecision decided = decideAccess(request);
         if (decided.canStart || owned) {
-            DeviceRecord seen = decided.canStart ? claimDevice(connection, *deviceUid, user.id, now).device : *device;
+            DeviceRecord seen = decided.canStart
+                                    ? claimDevice(connection, *deviceUid, user.id, now).device
+                                    : *device;
             seen.lastSeenAt = now;
             seen.updatedAt = now;
             devices.update(seen);
-            if (decided.canStart) backend.traffic.recordAllowed(connection, seen.id, server->id);
+            if (decided.canStart)
+                backend.traffic.recordAllowed(connection, seen.id, server->id);
         }
         return decided;
     });
     Json answer{{"can_start", decision.canStart}};
-    if (!decision.reason.empty()) answer["reason"] = decision.reason;
+    if (!decision.reason.empty())
+        answer["reason"] = decision.reason;
     answer["message"] = decision.message;
     answer["server_id"] = *serverId;
     context.json(200, answer);
 }
 
-void deviceUsage(BackendContext& backend, RequestContext& context)
-{
+void deviceUsage(BackendContext& backend, RequestContext& context) {
     RequestFields fields = context.fields();
     const auto deviceUid = readDeviceUid(fields, true);
     fields.check();
@@ -111,7 +119,10 @@ void deviceUsage(BackendContext& backend, RequestContext& context)
         auto device = devices.findByUid(*deviceUid);
         // Another account's device, or one not registered yet, reads as unused.
         if (!device || device->userId != context.caller().user.id) {
-            return Json{{"device_uid", *deviceUid}, {"download_bytes", 0}, {"upload_bytes", 0}, {"traffic_used", 0}};
+            return Json{{"device_uid", *deviceUid},
+                        {"download_bytes", 0},
+                        {"upload_bytes", 0},
+                        {"traffic_used", 0}};
         }
         device->lastSeenAt = backend.clock.nowSeconds();
         devices.update(*device);
@@ -124,13 +135,13 @@ void deviceUsage(BackendContext& backend, RequestContext& context)
 
 } // namespace
 
-void registerDeviceRoutes(Router& router, BackendContext& backend)
-{
+void registerDeviceRoutes(Router& router, BackendContext& backend) {
     router.add("POST", "/api/device/register", Access::signedIn,
                [&backend](RequestContext& c) { registerDevice(backend, c); });
     router.add("POST", "/api/device/access-status", Access::signedIn,
                [&backend](RequestContext& c) { accessStatus(backend, c); });
-    router.add("POST", "/api/device/usage", Access::signedIn, [&backend](RequestContext& c) { deviceUsage(backend, c); });
+    router.add("POST", "/api/device/usage", Access::signedIn,
+               [&backend](RequestContext& c) { deviceUsage(backend, c); });
 }
 
 } // namespace zuvo::devbackend

@@ -10,26 +10,24 @@
 namespace zuvo::devbackend {
 namespace {
 
-void me(BackendContext& backend, RequestContext& context)
-{
+void me(BackendContext& backend, RequestContext& context) {
     context.json(200, backend.database.transaction([&](Connection& connection) {
         return currentUserJson(backend, connection, context.caller().user);
     }));
 }
 
-void trafficStats(BackendContext& backend, RequestContext& context)
-{
+void trafficStats(BackendContext& backend, RequestContext& context) {
     const UserRecord& user = context.caller().user;
     context.json(200, backend.database.transaction([&](Connection& connection) {
         backend.traffic.advance(connection);
         const UserUsage usage = UserRepository(connection).usage(user.id);
         const PlanStanding standing = planStanding(connection, user, backend.clock.nowSeconds());
-        return Json{{"traffic_used", usage.trafficUsed()}, {"traffic_limit", standing.trafficLimit()}};
+        return Json{{"traffic_used", usage.trafficUsed()},
+                    {"traffic_limit", standing.trafficLimit()}};
     }));
 }
 
-void usageTotal(BackendContext& backend, RequestContext& context)
-{
+void usageTotal(BackendContext& backend, RequestContext& context) {
     context.json(200, backend.database.transaction([&](Connection& connection) {
         backend.traffic.advance(connection);
         const UserUsage usage = UserRepository(connection).usage(context.caller().user.id);
@@ -40,12 +38,12 @@ void usageTotal(BackendContext& backend, RequestContext& context)
     }));
 }
 
-void subscriptionHistory(BackendContext& backend, RequestContext& context)
-{
+void subscriptionHistory(BackendContext& backend, RequestContext& context) {
     const std::int64_t now = backend.clock.nowSeconds();
     context.json(200, backend.database.transaction([&](Connection& connection) {
         Json entries = Json::array();
-        for (const SubscriptionRecord& entry : SubscriptionRepository(connection).listForUser(context.caller().user.id)) {
+        for (const SubscriptionRecord& entry :
+             SubscriptionRepository(connection).listForUser(context.caller().user.id)) {
             entries.push_back(subscriptionJson(entry, now));
         }
         return Json{{"data", std::move(entries)}};
@@ -54,10 +52,11 @@ void subscriptionHistory(BackendContext& backend, RequestContext& context)
 
 } // namespace
 
-void registerUserRoutes(Router& router, BackendContext& backend)
-{
-    router.add("GET", "/api/me", Access::signedIn, [&backend](RequestContext& c) { me(backend, c); });
-    router.add("GET", "/api/user/stats", Access::signedIn, [&backend](RequestContext& c) { trafficStats(backend, c); });
+void registerUserRoutes(Router& router, BackendContext& backend) {
+    router.add("GET", "/api/me", Access::signedIn,
+               [&backend](RequestContext& c) { me(backend, c); });
+    router.add("GET", "/api/user/stats", Access::signedIn,
+               [&backend](RequestContext& c) { trafficStats(backend, c); });
     router.add("GET", "/api/user/usage-total", Access::signedIn,
                [&backend](RequestContext& c) { usageTotal(backend, c); });
     router.add("GET", "/api/account/subscription-history", Access::signedIn,

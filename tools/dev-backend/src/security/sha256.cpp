@@ -1,13 +1,11 @@
 #include "security/sha256.h"
 
 #include <openssl/evp.h>
-
 #include <stdexcept>
 
 namespace zuvo::devbackend {
 
-std::string sha256Hex(std::string_view data)
-{
+std::string sha256Hex(std::string_view data) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     if (EVP_Digest(data.data(), data.size(), digest, &length, EVP_sha256(), nullptr) != 1) {

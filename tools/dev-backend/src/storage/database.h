@@ -41,21 +41,21 @@ public:
 
     Statement& bind(int index, std::int64_t value);
     Statement& bind(int index, int value) { return bind(index, static_cast<std::int64_t>(value)); }
-    Statement& bind(int index, bool value) { return bind(index, static_cast<std::int64_t>(value ? 1 : 0)); }
+    Statement& bind(int index, bool value) {
+        return bind(index, static_cast<std::int64_t>(value ? 1 : 0));
+    }
     Statement& bind(int index, std::string_view value);
-    Statement& bind(int index, const std::string& value) { return bind(index, std::string_view(value)); }
+    Statement& bind(int index, const std::string& value) {
+        return bind(index, std::string_view(value));
+    }
     Statement& bind(int index, const char* value) { return bind(index, std::string_view(value)); }
     Statement& bind(int index, std::nullptr_t);
-    template <typename T>
-    Statement& bind(int index, const std::optional<T>& value)
-    {
+    template <typename T> Statement& bind(int index, const std::optional<T>& value) {
         return value ? bind(index, *value) : bind(index, nullptr);
     }
 
     // Binds every argument in order, starting at position 1.
-    template <typename... Args>
-    Statement& bindAll(const Args&... args)
-    {
+    template <typename... Args> Statement& bindAll(const Args&... args) {
         int index = 0;
         (bind(++index, args), ...);
         return *this;
@@ -107,8 +107,7 @@ public:
     explicit Database(const std::filesystem::path& file);
 
     template <typename Work>
-    auto transaction(Work&& work) -> std::invoke_result_t<Work&, Connection&>
-    {
+    auto transaction(Work&& work) -> std::invoke_result_t<Work&, Connection&> {
         const std::lock_guard lock(mutex_);
         connection_.execute("BEGIN IMMEDIATE");
         try {

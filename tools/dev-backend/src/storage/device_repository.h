@@ -32,7 +32,8 @@ public:
     bool uidTaken(const std::string& deviceUid, std::int64_t exceptId);
     // Oldest first: the order in which a plan's device allowance is handed out.
     std::vector<DeviceRecord> listForUser(std::int64_t userId);
-    // Matches the search text in the device uid, platform, engine e-mail and the user's name and e-mail.
+    // Matches the search text in the device uid, platform, engine e-mail and the user's name and
+    // e-mail.
     Page<DeviceRecord> listPage(const PageRequest& request);
 
     std::int64_t insert(const DeviceRecord& device);
@@ -42,7 +43,8 @@ public:
     std::optional<DeviceMeterState> meterState(std::int64_t id);
     // Devices whose counters lag behind the end of their allowed period (or `nowMs`).
     std::vector<DeviceMeterState> dueForMetering(std::int64_t nowMs);
-    void addTraffic(std::int64_t id, std::int64_t downloadBytes, std::int64_t uploadBytes, std::int64_t meteredUntilMs);
+    void addTraffic(std::int64_t id, std::int64_t downloadBytes, std::int64_t uploadBytes,
+                    std::int64_t meteredUntilMs);
     void setMeterState(const DeviceMeterState& state);
 
 private:

@@ -2,11 +2,11 @@
 
 namespace zuvo::devbackend {
 
-std::string containsPattern(const std::string& search)
-{
+std::string containsPattern(const std::string& search) {
     std::string pattern = "%";
     for (char c : search) {
-        if (c == '%' || c == '_' || c == '\\') pattern.push_back('\\');
+        if (c == '%' || c == '_' || c == '\\')
+            pattern.push_back('\\');
         pattern.push_back(c);
     }
     pattern.push_back('%');

@@ -18,8 +18,7 @@ struct PageRequest {
     std::int64_t offset() const { return (page - 1) * pageSize; }
 };
 
-template <typename Row>
-struct Page {
+template <typename Row> struct Page {
     std::vector<Row> rows;
     std::int64_t total = 0;
 };

@@ -45,7 +45,7 @@ struct PlanRecord {
     std::string currency;
     std::string interval;
     std::string stripePriceId;
-    std::int64_t trafficLimit = 0; // bytes; 0 means unlimited
+    std::int64_t trafficLimit = 0;  // bytes; 0 means unlimited
     std::int64_t devicesNumber = 0; // 0 means unlimited
     std::int64_t createdAt = 0;
     std::int64_t updatedAt = 0;

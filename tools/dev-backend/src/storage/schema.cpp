@@ -168,15 +168,16 @@ CREATE TABLE IF NOT EXISTS audit_logs (
 
 } // namespace
 
-void applySchema(Connection& connection)
-{
+void applySchema(Connection& connection) {
     int version = 0;
     {
         Statement query = connection.prepare("PRAGMA user_version");
-        if (query.step()) version = static_cast<int>(query.integer(0));
+        if (query.step())
+            version = static_cast<int>(query.integer(0));
     }
     if (version > kSchemaVersion) {
-        throw SqliteError(0, "the database was written by a newer dev-backend (schema " + std::to_string(version) + ")");
+        throw SqliteError(0, "the database was written by a newer dev-backend (schema " +
+                                 std::to_string(version) + ")");
     }
     connection.execute(kSchema);
     connection.execute(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());

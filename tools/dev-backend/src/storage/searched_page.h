@@ -12,8 +12,7 @@ namespace zuvo::devbackend {
 // repository. The page and its total come from the same transaction.
 template <typename Row, typename ReadRow>
 Page<Row> searchedPage(Connection& connection, const std::string& columns, const std::string& from,
-                       const std::string& orderBy, const PageRequest& request, ReadRow readRow)
-{
+                       const std::string& orderBy, const PageRequest& request, ReadRow readRow) {
     const std::string pattern = containsPattern(request.search);
     Page<Row> page;
     {
@@ -22,9 +21,11 @@ Page<Row> searchedPage(Connection& connection, const std::string& columns, const
         count.step();
         page.total = count.integer(0);
     }
-    Statement query = connection.prepare("SELECT " + columns + " " + from + " " + orderBy + " LIMIT ?3 OFFSET ?4");
+    Statement query = connection.prepare("SELECT " + columns + " " + from + " " + orderBy +
+                                         " LIMIT ?3 OFFSET ?4");
     query.bindAll(request.search, pattern, request.pageSize, request.offset());
-    while (query.step()) page.rows.push_back(readRow(query));
+    while (query.step())
+        page.rows.push_back(readRow(query));
     return page;
 }
 

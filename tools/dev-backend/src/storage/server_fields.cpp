@@ -4,8 +4,7 @@ namespace zuvo::devbackend {
 namespace {
 
 ServerField text(std::string_view key, std::string_view column, std::string ServerRecord::*member,
-                 std::size_t maxLength = 255, bool required = false)
-{
+                 std::size_t maxLength = 255, bool required = false) {
     return ServerField{.jsonKey = key,
                        .column = column,
                        .kind = ServerField::Kind::text,
@@ -14,9 +13,9 @@ ServerField text(std::string_view key, std::string_view column, std::string Serv
                        .maxLength = maxLength};
 }
 
-ServerField integer(std::string_view key, std::string_view column, std::int64_t ServerRecord::*member,
-                    std::int64_t minimum, std::int64_t maximum)
-{
+ServerField integer(std::string_view key, std::string_view column,
+                    std::int64_t ServerRecord::*member, std::int64_t minimum,
+                    std::int64_t maximum) {
     return ServerField{.jsonKey = key,
                        .column = column,
                        .kind = ServerField::Kind::integer,
@@ -25,15 +24,14 @@ ServerField integer(std::string_view key, std::string_view column, std::int64_t 
                        .maximum = maximum};
 }
 
-ServerField flag(std::string_view key, std::string_view column, bool ServerRecord::*member)
-{
-    return ServerField{.jsonKey = key, .column = column, .kind = ServerField::Kind::flag, .flag = member};
+ServerField flag(std::string_view key, std::string_view column, bool ServerRecord::*member) {
+    return ServerField{
+        .jsonKey = key, .column = column, .kind = ServerField::Kind::flag, .flag = member};
 }
 
 } // namespace
 
-const std::vector<ServerField>& serverFields()
-{
+const std::vector<ServerField>& serverFields() {
     using S = ServerRecord;
     static const std::vector<ServerField> fields{
         text("name", "name", &S::name, 255, true),

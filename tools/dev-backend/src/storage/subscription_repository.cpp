@@ -4,23 +4,25 @@
 
 namespace zuvo::devbackend {
 
-std::int64_t SubscriptionRepository::insert(const SubscriptionRecord& entry)
-{
-    Statement insert = connection_.prepare(
-        "INSERT INTO subscriptions (user_id, plan_id, plan_name, subscription, started_at, ends_at, price_cents, "
-        "currency, traffic_limit, stripe_subscription_id, stripe_price_id, notes, payment_type, created_at) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    insert.bindAll(entry.userId, entry.planId, entry.planName, entry.subscription, entry.startedAt, entry.endsAt,
-                   entry.priceCents, entry.currency, entry.trafficLimit, entry.stripeSubscriptionId,
-                   entry.stripePriceId, entry.notes, entry.paymentType, entry.createdAt);
+std::int64_t SubscriptionRepository::insert(const SubscriptionRecord& entry) {
+    Statement insert =
+        connection_.prepare("INSERT INTO subscriptions (user_id, plan_id, plan_name, subscription, "
+                            "started_at, ends_at, price_cents, "
+                            "currency, traffic_limit, stripe_subscription_id, stripe_price_id, "
+                            "notes, payment_type, created_at) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    insert.bindAll(entry.userId, entry.planId, entry.planName, entry.subscription, entry.startedAt,
+                   entry.endsAt, entry.priceCents, entry.currency, entry.trafficLimit,
+                   entry.stripeSubscriptionId, entry.stripePriceId, entry.notes, entry.paymentType,
+                   entry.createdAt);
     insert.run();
     return connection_.lastInsertId();
 }
 
-std::vector<SubscriptionRecord> SubscriptionRepository::listForUser(std::int64_t userId)
-{
+std::vector<SubscriptionRecord> SubscriptionRepository::listForUser(std::int64_t userId) {
     Statement query = connection_.prepare(
-        "SELECT id, user_id, plan_id, plan_name, subscription, started_at, ends_at, price_cents, currency, "
+        "SELECT id, user_id, plan_id, plan_name, subscription, started_at, ends_at, price_cents, "
+        "currency, "
         "traffic_limit, stripe_subscription_id, stripe_price_id, notes, payment_type, created_at "
         "FROM subscriptions WHERE user_id = ? ORDER BY id DESC");
     query.bind(1, userId);
@@ -47,10 +49,9 @@ std::vector<SubscriptionRecord> SubscriptionRepository::listForUser(std::int64_t
     return entries;
 }
 
-void SubscriptionRepository::endActive(std::int64_t userId)
-{
-    Statement update =
-        connection_.prepare("UPDATE subscriptions SET subscription = 'ended' WHERE user_id = ? AND subscription = 'active'");
+void SubscriptionRepository::endActive(std::int64_t userId) {
+    Statement update = connection_.prepare("UPDATE subscriptions SET subscription = 'ended' WHERE "
+                                           "user_id = ? AND subscription = 'active'");
     update.bind(1, userId);
     update.run();
 }

@@ -5,57 +5,58 @@
 namespace zuvo::devbackend {
 namespace {
 
-std::string_view kindName(TokenKind kind)
-{
+std::string_view kindName(TokenKind kind) {
     return kind == TokenKind::access ? "access" : "refresh";
 }
 
 } // namespace
 
-std::int64_t TokenRepository::createSession(std::int64_t userId, std::int64_t now)
-{
-    Statement insert = connection_.prepare("INSERT INTO sessions (user_id, created_at) VALUES (?, ?)");
+std::int64_t TokenRepository::createSession(std::int64_t userId, std::int64_t now) {
+    Statement insert =
+        connection_.prepare("INSERT INTO sessions (user_id, created_at) VALUES (?, ?)");
     insert.bindAll(userId, now);
     insert.run();
     return connection_.lastInsertId();
 }
 
-void TokenRepository::revokeSession(std::int64_t sessionId, std::int64_t now)
-{
-    Statement update = connection_.prepare("UPDATE sessions SET revoked_at = ? WHERE id = ? AND revoked_at IS NULL");
+void TokenRepository::revokeSession(std::int64_t sessionId, std::int64_t now) {
+    Statement update = connection_.prepare(
+        "UPDATE sessions SET revoked_at = ? WHERE id = ? AND revoked_at IS NULL");
     update.bindAll(now, sessionId);
     update.run();
 }
 
 void TokenRepository::addToken(const std::string& digest, std::int64_t sessionId, TokenKind kind,
-                               std::int64_t expiresAt)
-{
-    Statement insert =
-        connection_.prepare("INSERT INTO tokens (token_hash, session_id, kind, expires_at) VALUES (?, ?, ?, ?)");
+                               std::int64_t expiresAt) {
+    Statement insert = connection_.prepare(
+        "INSERT INTO tokens (token_hash, session_id, kind, expires_at) VALUES (?, ?, ?, ?)");
     insert.bindAll(digest, sessionId, kindName(kind), expiresAt);
     insert.run();
 }
 
-std::optional<TokenOwner> TokenRepository::findAccess(const std::string& digest, std::int64_t now)
-{
+std::optional<TokenOwner> TokenRepository::findAccess(const std::string& digest, std::int64_t now) {
     Statement query = connection_.prepare(
         "SELECT s.user_id, s.id FROM tokens t JOIN sessions s ON s.id = t.session_id "
-        "WHERE t.token_hash = ? AND t.kind = 'access' AND t.expires_at > ? AND s.revoked_at IS NULL");
+        "WHERE t.token_hash = ? AND t.kind = 'access' AND t.expires_at > ? AND s.revoked_at IS "
+        "NULL");
     query.bindAll(digest, now);
-    if (!query.step()) return std::nullopt;
+    if (!query.step())
+        return std::nullopt;
     return TokenOwner{query.integer(0), query.integer(1)};
 }
 
-std::optional<TokenOwner> TokenRepository::consumeRefresh(const std::string& digest, std::int64_t now)
-{
+std::optional<TokenOwner> TokenRepository::consumeRefresh(const std::string& digest,
+                                                          std::int64_t now) {
     std::optional<TokenOwner> owner;
     {
         Statement query = connection_.prepare(
             "SELECT s.user_id, s.id FROM tokens t JOIN sessions s ON s.id = t.session_id "
-            "WHERE t.token_hash = ? AND t.kind = 'refresh' AND t.used_at IS NULL AND t.expires_at > ? "
+            "WHERE t.token_hash = ? AND t.kind = 'refresh' AND t.used_at IS NULL AND t.expires_at "
+            "> ? "
             "AND s.revoked_at IS NULL");
         query.bindAll(digest, now);
-        if (!query.step()) return std::nullopt;
+        if (!query.step())
+            return std::nullopt;
         owner = TokenOwner{query.integer(0), query.integer(1)};
     }
     Statement update = connection_.prepare("UPDATE tokens SET used_at = ? WHERE token_hash = ?");
@@ -64,13 +65,12 @@ std::optional<TokenOwner> TokenRepository::consumeRefresh(const std::string& dig
     return owner;
 }
 
-void TokenRepository::purgeExpired(std::int64_t now)
-{
+void TokenRepository::purgeExpired(std::int64_t now) {
     Statement tokens = connection_.prepare("DELETE FROM tokens WHERE expires_at <= ?");
     tokens.bind(1, now);
     tokens.run();
-    Statement sessions = connection_.prepare(
-        "DELETE FROM sessions WHERE NOT EXISTS (SELECT 1 FROM tokens WHERE tokens.session_id = sessions.id)");
+    Statement sessions = connection_.prepare("DELETE FROM sessions WHERE NOT EXISTS (SELECT 1 FROM "
+                                             "tokens WHERE tokens.session_id = sessions.id)");
     sessions.run();
 }
 

@@ -22,7 +22,8 @@ public:
 
     std::int64_t createSession(std::int64_t userId, std::int64_t now);
     void revokeSession(std::int64_t sessionId, std::int64_t now);
-    void addToken(const std::string& digest, std::int64_t sessionId, TokenKind kind, std::int64_t expiresAt);
+    void addToken(const std::string& digest, std::int64_t sessionId, TokenKind kind,
+                  std::int64_t expiresAt);
 
     // The owner of a live access token: known, unexpired, its session not revoked.
     std::optional<TokenOwner> findAccess(const std::string& digest, std::int64_t now);

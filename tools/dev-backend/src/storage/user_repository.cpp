@@ -6,17 +6,17 @@
 namespace zuvo::devbackend {
 namespace {
 
-constexpr std::string_view kColumns =
-    "id, uuid, code, name, email, password_hash, is_admin, active, subscription, plan_id, stripe_customer_id, "
-    "stripe_subscription_id, subscription_started_at, subscription_ends_at, subscription_renewed_at, "
-    "subscription_canceled_at, created_at, updated_at";
+constexpr std::string_view kColumns = "id, uuid, code, name, email, password_hash, is_admin, "
+                                      "active, subscription, plan_id, stripe_customer_id, "
+                                      "stripe_subscription_id, subscription_started_at, "
+                                      "subscription_ends_at, subscription_renewed_at, "
+                                      "subscription_canceled_at, created_at, updated_at";
 
-constexpr std::string_view kSearch =
-    " WHERE (?1 = '' OR name LIKE ?2 ESCAPE '\\' OR email LIKE ?2 ESCAPE '\\' OR code LIKE ?2 ESCAPE '\\'"
-    " OR uuid LIKE ?2 ESCAPE '\\')";
+constexpr std::string_view kSearch = " WHERE (?1 = '' OR name LIKE ?2 ESCAPE '\\' OR email LIKE ?2 "
+                                     "ESCAPE '\\' OR code LIKE ?2 ESCAPE '\\'"
+                                     " OR uuid LIKE ?2 ESCAPE '\\')";
 
-UserRecord readUser(const Statement& row)
-{
+UserRecord readUser(const Statement& row) {
     UserRecord user;
     user.id = row.integer(0);
     user.uuid = row.text(1);
@@ -39,27 +39,28 @@ UserRecord readUser(const Statement& row)
     return user;
 }
 
-std::optional<UserRecord> findOne(Connection& connection, std::string_view where, const std::string& value)
-{
-    Statement query = connection.prepare("SELECT " + std::string(kColumns) + " FROM users WHERE " + std::string(where));
+std::optional<UserRecord> findOne(Connection& connection, std::string_view where,
+                                  const std::string& value) {
+    Statement query = connection.prepare("SELECT " + std::string(kColumns) + " FROM users WHERE " +
+                                         std::string(where));
     query.bind(1, value);
-    if (!query.step()) return std::nullopt;
+    if (!query.step())
+        return std::nullopt;
     return readUser(query);
 }
 
 // Binds every column but id, in the column order of the INSERT and UPDATE below (1 to 17).
-void bindColumns(Statement& statement, const UserRecord& user)
-{
-    statement.bindAll(user.uuid, user.code, user.name, user.email, user.passwordHash, user.isAdmin, user.active,
-                      user.subscription, user.planId, user.stripeCustomerId, user.stripeSubscriptionId,
-                      user.subscriptionStartedAt, user.subscriptionEndsAt, user.subscriptionRenewedAt,
+void bindColumns(Statement& statement, const UserRecord& user) {
+    statement.bindAll(user.uuid, user.code, user.name, user.email, user.passwordHash, user.isAdmin,
+                      user.active, user.subscription, user.planId, user.stripeCustomerId,
+                      user.stripeSubscriptionId, user.subscriptionStartedAt,
+                      user.subscriptionEndsAt, user.subscriptionRenewedAt,
                       user.subscriptionCanceledAt, user.createdAt, user.updatedAt);
 }
 
 } // namespace
 
-const SortColumns& UserRepository::sortColumns()
-{
+const SortColumns& UserRepository::sortColumns() {
     static const SortColumns columns{{"id", "id"},
                                      {"name", "name COLLATE NOCASE"},
                                      {"email", "email COLLATE NOCASE"},
@@ -68,46 +69,43 @@ const SortColumns& UserRepository::sortColumns()
     return columns;
 }
 
-std::optional<UserRecord> UserRepository::findById(std::int64_t id)
-{
-    Statement query = connection_.prepare("SELECT " + std::string(kColumns) + " FROM users WHERE id = ?");
+std::optional<UserRecord> UserRepository::findById(std::int64_t id) {
+    Statement query =
+        connection_.prepare("SELECT " + std::string(kColumns) + " FROM users WHERE id = ?");
     query.bind(1, id);
-    if (!query.step()) return std::nullopt;
+    if (!query.step())
+        return std::nullopt;
     return readUser(query);
 }
 
-std::optional<UserRecord> UserRepository::findByEmail(const std::string& email)
-{
+std::optional<UserRecord> UserRepository::findByEmail(const std::string& email) {
     return findOne(connection_, "email = ?", email);
 }
 
-std::optional<UserRecord> UserRepository::findByCode(const std::string& code)
-{
+std::optional<UserRecord> UserRepository::findByCode(const std::string& code) {
     return findOne(connection_, "code = ?", code);
 }
 
-bool UserRepository::emailTaken(const std::string& email)
-{
+bool UserRepository::emailTaken(const std::string& email) {
     return findByEmail(email).has_value();
 }
 
-bool UserRepository::codeTaken(const std::string& code)
-{
+bool UserRepository::codeTaken(const std::string& code) {
     return findByCode(code).has_value();
 }
 
-std::int64_t UserRepository::count()
-{
+std::int64_t UserRepository::count() {
     Statement query = connection_.prepare("SELECT COUNT(*) FROM users");
     query.step();
     return query.integer(0);
 }
 
-std::int64_t UserRepository::insert(const UserRecord& user)
-{
+std::int64_t UserRepository::insert(const UserRecord& user) {
     Statement insert = connection_.prepare(
-        "INSERT INTO users (uuid, code, name, email, password_hash, is_admin, active, subscription, plan_id, "
-        "stripe_customer_id, stripe_subscription_id, subscription_started_at, subscription_ends_at, "
+        "INSERT INTO users (uuid, code, name, email, password_hash, is_admin, active, "
+        "subscription, plan_id, "
+        "stripe_customer_id, stripe_subscription_id, subscription_started_at, "
+        "subscription_ends_at, "
         "subscription_renewed_at, subscription_canceled_at, created_at, updated_at) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     bindColumns(insert, user);
@@ -115,10 +113,10 @@ std::int64_t UserRepository::insert(const UserRecord& user)
     return connection_.lastInsertId();
 }
 
-void UserRepository::update(const UserRecord& user)
-{
+void UserRepository::update(const UserRecord& user) {
     Statement update = connection_.prepare(
-        "UPDATE users SET uuid = ?, code = ?, name = ?, email = ?, password_hash = ?, is_admin = ?, active = ?, "
+        "UPDATE users SET uuid = ?, code = ?, name = ?, email = ?, password_hash = ?, is_admin = "
+        "?, active = ?, "
         "subscription = ?, plan_id = ?, stripe_customer_id = ?, stripe_subscription_id = ?, "
         "subscription_started_at = ?, subscription_ends_at = ?, subscription_renewed_at = ?, "
         "subscription_canceled_at = ?, created_at = ?, updated_at = ? WHERE id = ?");
@@ -127,20 +125,19 @@ void UserRepository::update(const UserRecord& user)
     update.run();
 }
 
-UserUsage UserRepository::usage(std::int64_t userId)
-{
-    Statement query = connection_.prepare(
-        "SELECT COALESCE(SUM(download_bytes), 0), COALESCE(SUM(upload_bytes), 0), COUNT(*) FROM devices "
-        "WHERE user_id = ?");
+UserUsage UserRepository::usage(std::int64_t userId) {
+    Statement query = connection_.prepare("SELECT COALESCE(SUM(download_bytes), 0), "
+                                          "COALESCE(SUM(upload_bytes), 0), COUNT(*) FROM devices "
+                                          "WHERE user_id = ?");
     query.bind(1, userId);
     query.step();
     return UserUsage{query.integer(0), query.integer(1), query.integer(2)};
 }
 
-Page<UserRecord> UserRepository::listPage(const PageRequest& request)
-{
-    return searchedPage<UserRecord>(connection_, std::string(kColumns), "FROM users" + std::string(kSearch),
-                                    sortColumns().orderBy(request.sortBy, request.descending, "id"), request, readUser);
+Page<UserRecord> UserRepository::listPage(const PageRequest& request) {
+    return searchedPage<UserRecord>(
+        connection_, std::string(kColumns), "FROM users" + std::string(kSearch),
+        sortColumns().orderBy(request.sortBy, request.descending, "id"), request, readUser);
 }
 
 } // namespace zuvo::devbackend
