@@ -16,6 +16,11 @@ function(zuvo_register_ui_test name screenshots labels timeout environment)
     if(screenshots AND ZUVO_XVFB_RUN)
         set(command ${ZUVO_XVFB_RUN} -a -s "-screen 0 1280x1024x24" ${command})
         list(APPEND env QT_QUICK_BACKEND=rhi)
+        if(ZUVO_SANITIZE)
+            # The GL driver leaves allocations behind when it is unloaded at exit, where the
+            # leak checker cannot name them; memory errors are still caught.
+            list(APPEND env ASAN_OPTIONS=detect_leaks=0)
+        endif()
     endif()
     add_test(NAME ${name} COMMAND ${command})
     list(APPEND env ${environment})
