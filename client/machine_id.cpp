@@ -33,11 +33,8 @@ std::optional<std::string> readMachineGuid(const char* subKey) {
     if (status != ERROR_SUCCESS) {
         return std::nullopt; // missing, or longer than the buffer
     }
-    std::string text(buffer, strnlen(buffer, size));
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    return text;
+    // An empty value is answered as it is; the UI treats an empty identifier itself.
+    return std::string(buffer, strnlen(buffer, size));
 }
 
 std::optional<std::string> readMachineId() {
