@@ -68,6 +68,8 @@ void AppLocalizations::apply(const QLocale& locale) {
     }
     installTranslators(code);
     languageCode_ = code;
+    // Dates, numbers and day names follow the chosen language, not the system's.
+    QLocale::setDefault(QLocale(code));
     // qGuiApp merely casts; a console application (tools, guiless tests) has no direction.
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         QGuiApplication::setLayoutDirection(isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);

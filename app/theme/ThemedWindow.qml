@@ -33,6 +33,10 @@ ApplicationWindow {
     LayoutMirroring.enabled: AppLocalizations.rightToLeft
     LayoutMirroring.childrenInherit: true
 
+    // Material 3 labels are written as given; the Qt 6.4 Material style would capitalise every
+    // button, tab and tool button label. Set here, the choice reaches every control and popup.
+    font.capitalization: Font.MixedCase
+
     color: colors.pageBackground
     Behavior on color {
         ColorAnimation { duration: 200 }

@@ -26,8 +26,8 @@ private slots:
     void rightToLeftFollowsTheLanguage_data();
     void rightToLeftFollowsTheLanguage();
     void reapplyingTheSameLanguageChangesNothing();
-    void toolkitTextsFollowTheLanguage_data();
-    void toolkitTextsFollowTheLanguage();
+    void toolkitTextsAndFormatsFollowTheLanguage_data();
+    void toolkitTextsAndFormatsFollowTheLanguage();
     void startsInTheStoredLanguage_data();
     void startsInTheStoredLanguage();
     void followsTheLanguageMenu();
@@ -180,7 +180,7 @@ void AppLocalizationsTest::reapplyingTheSameLanguageChangesNothing() {
     QCOMPARE(qtTrId("common.ok"), QStringLiteral("باشه"));
 }
 
-void AppLocalizationsTest::toolkitTextsFollowTheLanguage_data() {
+void AppLocalizationsTest::toolkitTextsAndFormatsFollowTheLanguage_data() {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("expected");
 
@@ -191,7 +191,7 @@ void AppLocalizationsTest::toolkitTextsFollowTheLanguage_data() {
     QTest::newRow("back to en") << "en" << QStringLiteral("Cancel");
 }
 
-void AppLocalizationsTest::toolkitTextsFollowTheLanguage() {
+void AppLocalizationsTest::toolkitTextsAndFormatsFollowTheLanguage() {
     QFETCH(QString, language);
     QFETCH(QString, expected);
     const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
@@ -205,6 +205,7 @@ void AppLocalizationsTest::toolkitTextsFollowTheLanguage() {
     AppLocalizations::instance().apply(language);
 
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), expected);
+    QCOMPARE(QLocale::languageToCode(QLocale().language()), language);
 }
 
 void AppLocalizationsTest::startsInTheStoredLanguage_data() {

@@ -18,12 +18,27 @@ TestCase {
             height: 120
             visible: true
             property alias button: button
-            Button {
-                id: button
-                text: "Connect"
-                highlighted: true
+            property alias tab: tab
+            Column {
+                Button {
+                    id: button
+                    text: "Connect"
+                    highlighted: true
+                }
+                TabButton {
+                    id: tab
+                    text: "Code"
+                }
             }
         }
+    }
+
+    // Labels keep the case they are written in.
+    function test_labelsAreNotCapitalised() {
+        const window = createTemporaryObject(windowComponent, testCase)
+        verify(window)
+        compare(window.button.font.capitalization, Font.MixedCase)
+        compare(window.tab.font.capitalization, Font.MixedCase)
     }
 
     function cleanup() {
