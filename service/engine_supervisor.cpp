@@ -1,11 +1,11 @@
 #include "service/engine_supervisor.h"
 
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/utf.h"
 #include "service/service_log.h"
 
 #include <algorithm>
-#include <fstream>
 
 namespace zuvo::service {
 
@@ -161,21 +161,7 @@ std::u16string EngineSupervisor::readEngineErrorText() const {
 }
 
 std::u16string readFileTail(const std::filesystem::path& file, std::size_t maxBytes) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) {
-        return {};
-    }
-    const std::streamoff size = in.tellg();
-    if (size <= 0) {
-        return {};
-    }
-    const std::streamoff start =
-        size > std::streamoff(maxBytes) ? size - std::streamoff(maxBytes) : 0;
-    in.seekg(start);
-    std::string bytes(static_cast<std::size_t>(size - start), '\0');
-    in.read(bytes.data(), std::streamsize(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return platform::utf8ToUtf16(bytes);
+    return platform::utf8ToUtf16(platform::readRegularFileTail(file, maxBytes));
 }
 
 } // namespace zuvo::service

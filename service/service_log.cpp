@@ -12,6 +12,9 @@ void ServiceLog::writeServiceLog(std::string_view text) {
     if (!file_) {
         return;
     }
+    // The time is read under the lock, so lines from the control thread and the loop stay in
+    // time order.
+    const std::lock_guard guard(lock_);
     std::string line = platform::formatLogLine(platform::localTimeNow(), text);
 #ifdef _WIN32
     // The log is a text-mode file on Windows: every line feed is written as CR LF.
@@ -25,7 +28,6 @@ void ServiceLog::writeServiceLog(std::string_view text) {
     }
     line = std::move(crlf);
 #endif
-    const std::lock_guard guard(lock_);
     platform::appendToFile(*file_, line);
 }
 

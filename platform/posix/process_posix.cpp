@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
@@ -82,6 +83,26 @@ private:
     posix_spawnattr_t attributes_;
 };
 
+// Opens the child's output file for appending, creating it when missing. A link, FIFO or
+// anything else but a regular file at the path is refused (errno set): the folder may be
+// writable by others, and the service must not write elsewhere through it.
+int openOutputFile(const std::string& path) {
+    const int fd =
+        open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+             0640);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        errno = EACCES;
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 } // namespace
 
 struct Process::Impl {
@@ -135,7 +156,7 @@ std::optional<Process> Process::spawn(const SpawnRequest& request, SpawnFailure*
     FileActions actions;
     int output = -1;
     if (!request.outputFile.empty()) {
-        output = open(request.outputFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0640);
+        output = openOutputFile(request.outputFile);
         if (output < 0) {
             return fail(SpawnFailure::Stage::OpenOutput, errno);
         }

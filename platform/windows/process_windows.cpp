@@ -78,11 +78,19 @@ std::optional<Process> Process::spawn(const SpawnRequest& request, SpawnFailure*
     HANDLE output = INVALID_HANDLE_VALUE;
     if (!request.outputFile.empty()) {
         SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+        // A link or junction at the path is opened itself and refused: the folder may be
+        // writable by others, and the service must not write elsewhere through it.
         output = CreateFileW(wide(request.outputFile).c_str(), FILE_APPEND_DATA,
                              FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
+                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (output == INVALID_HANDLE_VALUE) {
             return fail(SpawnFailure::Stage::OpenOutput, GetLastError());
+        }
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!GetFileInformationByHandle(output, &info) ||
+            (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))) {
+            CloseHandle(output);
+            return fail(SpawnFailure::Stage::OpenOutput, ERROR_ACCESS_DENIED);
         }
         SetFilePointer(output, 0, nullptr, FILE_END);
         startup.dwFlags |= STARTF_USESTDHANDLES;

@@ -3,9 +3,14 @@
 #include "service/engine_supervisor.h"
 #include "tests/support/service_process.h"
 
+#include <cerrno>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace zuvo::service {
 namespace {
@@ -147,6 +152,21 @@ TEST_F(EngineLifecycle, EngineIgnoringTerminationIsKilledAfterTheWait) {
     EXPECT_EQ(service.request("xray_stop"), kStopped);
     EXPECT_EQ(service.request("xray_status"), kNoEngine);
 }
+
+// The service's users may write to the data folder: a link planted at a log's name leads
+// neither the error text nor the engine's output anywhere else.
+TEST_F(EngineLifecycle, LinksAtTheLogNamesAreNotFollowed) {
+    const auto secret = service.root() / "secret.txt";
+    test_support::writeWholeFile(secret, "TOP SECRET\n");
+    std::filesystem::create_symlink(secret, service.dataDir() / "xray_error.log");
+    EXPECT_EQ(service.request("xray_last_error"), "ok=true;exitCode=0;message=");
+
+    std::filesystem::create_symlink(secret, service.dataDir() / "xray_runtime_error.log");
+    EXPECT_EQ(service.request(config("c.json")),
+              "ok=false;exitCode=" + std::to_string(ELOOP) + ";message=xray start finished");
+    EXPECT_EQ(test_support::readWholeFile(secret), "TOP SECRET\n");
+    EXPECT_EQ(service.request("xray_status"), kNoEngine);
+}
 #endif
 
 struct TailCase {
@@ -177,9 +197,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadFileTail,
                                                     8192, u"a\uFFFDb"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ReadFileTailMissing, IsEmpty) {
+TEST(ReadFileTailOfNoRegularFile, IsEmpty) {
     test_support::TempDir temp;
     EXPECT_EQ(readFileTail(temp.path() / "none.log", 8192), u"");
+    EXPECT_EQ(readFileTail(temp.path(), 8192), u"");
+#ifndef _WIN32
+    // A FIFO would block a plain open until a writer came.
+    ASSERT_EQ(mkfifo((temp.path() / "fifo.log").c_str(), 0600), 0);
+    EXPECT_EQ(readFileTail(temp.path() / "fifo.log", 8192), u"");
+#endif
 }
 
 } // namespace
