@@ -24,6 +24,11 @@ std::string serviceEndpointName();
 // "C:\ProgramData\ZUVO-VPN" on Windows and "/var/lib/zuvo-vpn" on POSIX. Not created here.
 std::filesystem::path serviceDataFolder();
 
+// The absolute path with every link, junction and ".." resolved as the file system resolves
+// them, for the part of the path that exists (the rest is appended as written, normalised);
+// nullopt when it cannot be resolved.
+std::optional<std::filesystem::path> resolvedPath(const std::filesystem::path& path);
+
 // UTF-8 text to a path and back; std::filesystem's narrow strings are the ANSI code page on
 // Windows, so every conversion goes through these.
 std::filesystem::path pathFromUtf8(std::string_view text);

@@ -46,19 +46,23 @@ std::filesystem::path EngineSupervisor::errorLogPath() const {
 
 std::optional<std::filesystem::path>
 EngineSupervisor::resolveConfigPath(std::u16string_view configPath) const {
-    std::error_code error;
-    auto folder = std::filesystem::weakly_canonical(settings_.dataFolder, error);
-    if (error) {
+    const auto resolvedFolder = platform::resolvedPath(settings_.dataFolder);
+    if (!resolvedFolder) {
         return std::nullopt;
     }
+    auto folder = *resolvedFolder;
     if (!folder.has_filename()) {
         folder = folder.parent_path();
     }
     const auto requested = platform::pathFromUtf8(platform::utf16ToUtf8(configPath));
-    const auto resolved = std::filesystem::weakly_canonical(requested, error);
-    if (error) {
+    if (!requested.is_absolute()) {
         return std::nullopt;
     }
+    const auto resolvedConfig = platform::resolvedPath(requested);
+    if (!resolvedConfig) {
+        return std::nullopt;
+    }
+    const auto& resolved = *resolvedConfig;
     auto inFolder = folder.begin();
     auto inResolved = resolved.begin();
     for (; inFolder != folder.end(); ++inFolder, ++inResolved) {

@@ -19,4 +19,13 @@ std::string modulePath() {
     return error ? std::string() : path.native();
 }
 
+std::optional<std::filesystem::path> resolvedPath(const std::filesystem::path& path) {
+    std::error_code error;
+    auto resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(path), error);
+    if (error) {
+        return std::nullopt;
+    }
+    return resolved;
+}
+
 } // namespace zuvo::platform

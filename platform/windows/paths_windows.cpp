@@ -2,6 +2,7 @@
 #include "platform/utf.h"
 
 #include <windows.h>
+#include <system_error>
 #include <vector>
 
 namespace zuvo::platform {
@@ -37,6 +38,65 @@ std::string modulePath() {
         }
         buffer.resize(buffer.size() * 2);
     }
+}
+
+namespace {
+
+// The final path of an existing file or folder, after every link and junction; the runtime
+// library's own canonical form does not follow them on Windows.
+std::optional<std::wstring> finalPathOf(const std::wstring& existing) {
+    HANDLE handle = CreateFileW(existing.c_str(), 0,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    std::vector<wchar_t> buffer(MAX_PATH);
+    DWORD length = 0;
+    for (;;) {
+        length = GetFinalPathNameByHandleW(handle, buffer.data(), DWORD(buffer.size()),
+                                           FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length < buffer.size()) {
+            break;
+        }
+        buffer.resize(length + 1);
+    }
+    CloseHandle(handle);
+    if (length == 0) {
+        return std::nullopt;
+    }
+    std::wstring text(buffer.data(), length);
+    if (text.rfind(L"\\\\?\\UNC\\", 0) == 0) {
+        text = L"\\\\" + text.substr(8);
+    } else if (text.rfind(L"\\\\?\\", 0) == 0) {
+        text = text.substr(4);
+    }
+    return text;
+}
+
+} // namespace
+
+std::optional<std::filesystem::path> resolvedPath(const std::filesystem::path& path) {
+    std::error_code error;
+    // Windows resolves ".." by the name, before the file system sees the path.
+    const auto absolute = std::filesystem::absolute(path, error).lexically_normal();
+    if (error) {
+        return std::nullopt;
+    }
+    std::filesystem::path existing = absolute;
+    std::filesystem::path rest;
+    while (!std::filesystem::exists(existing, error)) {
+        if (!existing.has_relative_path()) {
+            return absolute; // nothing of it exists
+        }
+        rest = rest.empty() ? existing.filename() : existing.filename() / rest;
+        existing = existing.parent_path();
+    }
+    const auto final = finalPathOf(existing.wstring());
+    if (!final) {
+        return std::nullopt;
+    }
+    return rest.empty() ? std::filesystem::path(*final) : std::filesystem::path(*final) / rest;
 }
 
 } // namespace zuvo::platform

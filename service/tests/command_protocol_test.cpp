@@ -7,6 +7,10 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace zuvo::service {
 namespace {
 
@@ -168,18 +172,33 @@ TEST_F(ConfigPathRules, RefusalIsLogged) {
         std::string::npos);
 }
 
-#ifndef _WIN32
+// The runtime library of the Windows build cannot make links; the system can.
+bool makeLink(const std::filesystem::path& target, const std::filesystem::path& link,
+              bool folder) {
+#ifdef _WIN32
+    const DWORD flags = (folder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) |
+                        SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
+    return CreateSymbolicLinkW(link.c_str(), target.c_str(), flags) != 0;
+#else
+    std::error_code error;
+    folder ? std::filesystem::create_directory_symlink(target, link, error)
+           : std::filesystem::create_symlink(target, link, error);
+    return !error;
+#endif
+}
+
 TEST_F(ConfigPathRules, LinksLeadingOutsideAreRefused) {
-    std::filesystem::create_symlink(service().root() / "outside.json",
-                                    service().dataDir() / "link.json");
-    std::filesystem::create_directory_symlink(service().root(), service().dataDir() / "up");
+    if (!makeLink(service().root() / "outside.json", service().dataDir() / "link.json", false) ||
+        !makeLink(service().root(), service().dataDir() / "up", true) ||
+        !std::filesystem::exists(service().dataDir() / "up" / "outside.json")) {
+        GTEST_SKIP() << "this system cannot make working links here (Wine)";
+    }
     EXPECT_EQ(service().request(expand("xray_start {data}/link.json")), kRefused);
     EXPECT_EQ(service().request(expand("xray_start {data}/up/outside.json")), kRefused);
     EXPECT_EQ(service().request(expand("xray_start {data}/up/data/c.json")), kStarted);
     EXPECT_EQ(service().standIns().calls(StandIn::Engine).back().back(), expand("{data}/c.json"));
     service().request("xray_stop");
 }
-#endif
 
 struct HostCase {
     const char* name;
