@@ -3,6 +3,7 @@
 #include "utils/api_error_mapper.h"
 #include "utils/app_logger.h"
 #include "utils/exception_text.h"
+#include "utils/failure_trace.h"
 
 #include <QPointer>
 
@@ -20,8 +21,9 @@ QCoro::Task<QList<Plan>> loadPlans(std::shared_ptr<ApiService> service) {
     } catch (...) {
         failure = std::current_exception();
     }
-    AppLogger::log(QStringLiteral("ApiProvider.getPlans: failed to parse one plan: %1")
-                       .arg(exceptionText(failure)));
+    AppLogger::log(QStringLiteral("ApiProvider.getPlans: failed to parse one plan: %1\n")
+                       .arg(exceptionText(failure)) +
+                   traceAt());
     std::rethrow_exception(failure);
 }
 
@@ -68,7 +70,8 @@ QCoro::Task<Result> ApiProvider::_run(QString operation, Work<Result> work) {
         failure = std::current_exception();
     }
     AppLogger::log(
-        QStringLiteral("ApiProvider.%1 failed: %2").arg(operation, exceptionText(failure)));
+        QStringLiteral("ApiProvider.%1 failed: %2\n").arg(operation, exceptionText(failure)) +
+        traceAt());
     const AppException mapped = co_await ApiErrorMapper::map(failure);
     if (self) {
         self->errorMessage_ = mapped.message();

@@ -4,6 +4,7 @@
 #include "exceptions/error_sentences.h"
 #include "utils/app_logger.h"
 #include "utils/exception_text.h"
+#include "utils/failure_trace.h"
 
 #include <QCoroNetworkReply>
 #include <QMetaEnum>
@@ -26,6 +27,13 @@ QString describeReplyError(const QNetworkReply& reply, const QUrl& uri) {
     QString text = reply.errorString();
     text.replace(uri.toString(), uri.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).toString());
     return QStringLiteral("%1: %2").arg(QLatin1String(name ? name : "NetworkError"), text);
+}
+
+// Failures of the connection itself (refused, closed, reset, TLS, proxy...): Qt may report
+// one together with a status when the body was cut off after the headers.
+bool isConnectionFailure(QNetworkReply::NetworkError error) {
+    return error >= QNetworkReply::ConnectionRefusedError &&
+           error <= QNetworkReply::UnknownNetworkError;
 }
 
 } // namespace
@@ -65,6 +73,10 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request) {
     std::optional<ApiResponse> response;
     try {
         QNetworkRequest networkRequest(request.uri);
+        // A redirect is an answer like any other: following it would carry the token, the body
+        // or a password to wherever the Location header points.
+        networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                                    QNetworkRequest::ManualRedirectPolicy);
         for (const auto& [name, value] : request.headers)
             networkRequest.setRawHeader(name, value);
         std::unique_ptr<QNetworkReply, DeleteLater> reply(
@@ -80,7 +92,7 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request) {
             QObject::connect(abandoned, &QNetworkReply::finished, abandoned, &QObject::deleteLater);
             failure = Failure::timedOut;
             description = QStringLiteral("no complete response within %1 ms").arg(timeout.count());
-        } else if (status.isValid()) {
+        } else if (status.isValid() && !isConnectionFailure(reply->error())) {
             response = ApiResponse{status.toInt(), reply->rawHeaderPairs(), reply->readAll()};
         } else {
             failure = reply->error() == QNetworkReply::SslHandshakeFailedError ? Failure::tls
@@ -97,7 +109,8 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request) {
             QStringLiteral("%1 status=%2").arg(request.logLabel).arg(response->statusCode));
         co_return std::move(*response);
     }
-    AppLogger::log(QStringLiteral("%1 failed: %2").arg(request.logLabel, description));
+    AppLogger::log(QStringLiteral("%1 failed: %2\n").arg(request.logLabel, description) +
+                   traceAt());
     if (failure == Failure::timedOut)
         throw ApiException(ApiErrorType::timeout, error_sentences::timeout);
     if (failure == Failure::tls)

@@ -8,6 +8,7 @@
 #include "services/status_translation.h"
 #include "utils/app_logger.h"
 #include "utils/exception_text.h"
+#include "utils/failure_trace.h"
 
 namespace {
 
@@ -168,8 +169,9 @@ QCoro::Task<> ApiService::setServer(VpnServer server) {
     try {
         co_await self->storage_->write(kServerKey, QString::fromStdString(server.toJson().dump()));
     } catch (...) {
-        AppLogger::log(QStringLiteral("ApiService.setServer failed: %1")
-                           .arg(exceptionText(std::current_exception())));
+        AppLogger::log(QStringLiteral("ApiService.setServer failed: %1\n")
+                           .arg(exceptionText(std::current_exception())) +
+                       traceAt());
         throw ApiException(ApiErrorType::unknown,
                            QStringLiteral("Failed to save the selected server."));
     }
@@ -186,8 +188,9 @@ QCoro::Task<std::optional<VpnServer>> ApiService::getServer() {
         if (decoded.is_object())
             co_return VpnServer::fromJson(decoded);
     } catch (const std::exception&) {
-        AppLogger::log(QStringLiteral("ApiService.getServer: invalid locally stored server: %1")
-                           .arg(exceptionText(std::current_exception())));
+        AppLogger::log(QStringLiteral("ApiService.getServer: invalid locally stored server: %1\n")
+                           .arg(exceptionText(std::current_exception())) +
+                       traceAt());
     }
     co_await self->storage_->remove(kServerKey);
     co_return std::nullopt;
@@ -278,9 +281,10 @@ JsonMap ApiService::_decodeJson(const ApiResponse& response) {
     } catch (const nlohmann::json::parse_error&) {
         problem = exceptionText(std::current_exception());
     }
-    AppLogger::log(QStringLiteral("ApiService: invalid JSON response status=%1: %2")
+    AppLogger::log(QStringLiteral("ApiService: invalid JSON response status=%1: %2\n")
                        .arg(response.statusCode)
-                       .arg(problem));
+                       .arg(problem) +
+                   traceAt());
     throw ApiException(ApiErrorType::malformedResponse, kInvalidData);
 }
 
@@ -301,7 +305,8 @@ std::vector<JsonMap> ApiService::_toMapList(const JsonMap& list, const ApiRespon
                                           "is %3, not an object")
                                .arg(response.statusCode)
                                .arg(i)
-                               .arg(QString::fromLatin1(list[i].type_name())));
+                               .arg(QString::fromLatin1(list[i].type_name())) +
+                           QLatin1Char('\n') + traceAt());
             throw ApiException(ApiErrorType::malformedResponse, shapeError);
         }
         maps.push_back(list[i]);

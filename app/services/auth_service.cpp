@@ -8,6 +8,7 @@
 #include "services/status_translation.h"
 #include "utils/app_logger.h"
 #include "utils/exception_text.h"
+#include "utils/failure_trace.h"
 
 #include <QHash>
 #include <algorithm>
@@ -202,8 +203,9 @@ QCoro::Task<std::optional<User>> AuthService::getUser() {
             co_return User::fromJson(decoded);
         discard = true;
     } catch (const std::exception&) {
-        AppLogger::log(QStringLiteral("AuthService.getUser invalid cached user: %1")
-                           .arg(exceptionText(std::current_exception())));
+        AppLogger::log(QStringLiteral("AuthService.getUser invalid cached user: %1\n")
+                           .arg(exceptionText(std::current_exception())) +
+                       traceAt());
         discard = true;
     }
     if (discard)

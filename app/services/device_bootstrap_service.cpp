@@ -6,6 +6,7 @@
 #include "services/shared_task.h"
 #include "utils/app_logger.h"
 #include "utils/exception_text.h"
+#include "utils/failure_trace.h"
 #include "utils/security_key.h"
 
 #include <cmath>
@@ -270,11 +271,13 @@ QCoro::Task<> DeviceBootstrapService::_register() {
         AppLogger::log(
             QStringLiteral("Device bootstrap API failure: type=ApiErrorType.%1, "
                            "status=%2, error=%3")
-                .arg(apiErrorTypeName(exception.type()), status, exceptionText(failure)));
+                .arg(apiErrorTypeName(exception.type()), status, exceptionText(failure)) +
+            QLatin1Char('\n') + traceAt());
         throw;
     } catch (...) {
-        AppLogger::log(
-            QStringLiteral("Device bootstrap unexpected failure: %1").arg(exceptionText(failure)));
+        AppLogger::log(QStringLiteral("Device bootstrap unexpected failure: %1\n")
+                           .arg(exceptionText(failure)) +
+                       traceAt());
     }
     throw ApiException(ApiErrorType::unknown,
                        QStringLiteral("Something went wrong while preparing this device. "

@@ -4,6 +4,7 @@
 #include "services/native_channel.h"
 #include "services/preferences.h"
 #include "utils/exception_text.h"
+#include "utils/failure_trace.h"
 #include "utils/security_key.h"
 
 #include <QCryptographicHash>
@@ -28,8 +29,9 @@ QCoro::Task<std::optional<NativeDeviceId>> nativeDeviceId(std::chrono::milliseco
     QString problem;
     try {
         NativeChannel channel(QStringLiteral("device_identity"));
-        const nlohmann::json answer =
-            co_await channel.invokeMethod(QStringLiteral("getWindowsDeviceId"), nullptr, timeout);
+        // Held in a local: GCC 12 destroys the temporaries of a co_await expression twice.
+        auto call = channel.invokeMethod(QStringLiteral("getWindowsDeviceId"), nullptr, timeout);
+        const nlohmann::json answer = co_await call;
         if (!answer.is_null() && !answer.is_string())
             throw std::runtime_error("the machine identifier is not text: " + answer.dump());
         const QString id = answer.is_string()
@@ -42,7 +44,8 @@ QCoro::Task<std::optional<NativeDeviceId>> nativeDeviceId(std::chrono::milliseco
     } catch (...) {
         problem = exceptionText(std::current_exception());
     }
-    qDebug().noquote() << QStringLiteral("Failed to get native device id: %1").arg(problem);
+    qDebug().noquote() << QStringLiteral("Failed to get native device id: %1\n").arg(problem) +
+                              traceAt();
     co_return std::nullopt;
 }
 

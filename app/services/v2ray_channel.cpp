@@ -4,6 +4,7 @@
 #include "services/native_channel.h"
 #include "utils/app_logger.h"
 #include "utils/exception_text.h"
+#include "utils/failure_trace.h"
 
 #include <QCoroTimer>
 #include <QElapsedTimer>
@@ -37,16 +38,10 @@ QString boolText(bool value) {
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-QString traceOf(const std::source_location& where) {
-    return QStringLiteral("  at %1 (%2:%3)")
-        .arg(QString::fromUtf8(where.function_name()), QString::fromUtf8(where.file_name()))
-        .arg(where.line());
-}
-
 // The only trace C++ has of a caught failure is where it was caught.
 QString failureLine(const QString& text, std::exception_ptr error,
                     const std::source_location& where = std::source_location::current()) {
-    return text + exceptionText(error) + QLatin1Char('\n') + traceOf(where);
+    return text + exceptionText(error) + QLatin1Char('\n') + traceAt(where);
 }
 
 // Built outside the coroutines: GCC 12 mishandles initializer lists in coroutine bodies.
@@ -425,7 +420,7 @@ VpnChannelException V2RayChannel::_mapAndLogError(std::exception_ptr error,
     AppLogger::log("V2RayChannel " + operation + " failed: code=" + errorCodeText(mapped.code()) +
                    ", userMessage=" + mapped.userMessage() + ", technical=" +
                    (mapped.technical().isEmpty() ? exceptionText(error) : mapped.technical()) +
-                   QLatin1Char('\n') + traceOf(where));
+                   QLatin1Char('\n') + traceAt(where));
     return mapped;
 }
 
@@ -435,7 +430,7 @@ void V2RayChannel::_recordKnownException(const VpnChannelException& exception,
         "V2RayChannel " + operation + " failed: code=" + errorCodeText(exception.code()) +
         ", userMessage=" + exception.userMessage() + ", technical=" +
         (exception.technical().isEmpty() ? QStringLiteral("none") : exception.technical()) +
-        QLatin1Char('\n') + traceOf(where));
+        QLatin1Char('\n') + traceAt(where));
 }
 
 void V2RayChannel::_logNonFatalError(std::exception_ptr error, const QString& operation,
@@ -446,5 +441,5 @@ void V2RayChannel::_logNonFatalError(std::exception_ptr error, const QString& op
     AppLogger::log("V2RayChannel non-fatal " + operation +
                    " error: code=" + errorCodeText(mapped.code()) + ", technical=" +
                    (mapped.technical().isEmpty() ? exceptionText(error) : mapped.technical()) +
-                   QLatin1Char('\n') + traceOf(where));
+                   QLatin1Char('\n') + traceAt(where));
 }

@@ -87,9 +87,8 @@ private:
 // anything else but a regular file at the path is refused (errno set): the folder may be
 // writable by others, and the service must not write elsewhere through it.
 int openOutputFile(const std::string& path) {
-    const int fd =
-        open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-             0640);
+    const int fd = open(path.c_str(),
+                        O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0640);
     if (fd < 0) {
         return -1;
     }

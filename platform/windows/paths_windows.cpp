@@ -45,9 +45,9 @@ namespace {
 // The final path of an existing file or folder, after every link and junction; the runtime
 // library's own canonical form does not follow them on Windows.
 std::optional<std::wstring> finalPathOf(const std::wstring& existing) {
-    HANDLE handle = CreateFileW(existing.c_str(), 0,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE handle =
+        CreateFileW(existing.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return std::nullopt;
     }

@@ -173,11 +173,10 @@ TEST_F(ConfigPathRules, RefusalIsLogged) {
 }
 
 // The runtime library of the Windows build cannot make links; the system can.
-bool makeLink(const std::filesystem::path& target, const std::filesystem::path& link,
-              bool folder) {
+bool makeLink(const std::filesystem::path& target, const std::filesystem::path& link, bool folder) {
 #ifdef _WIN32
-    const DWORD flags = (folder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) |
-                        SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
+    const DWORD flags =
+        (folder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
     return CreateSymbolicLinkW(link.c_str(), target.c_str(), flags) != 0;
 #else
     std::error_code error;

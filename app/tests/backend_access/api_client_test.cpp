@@ -4,7 +4,13 @@
 #include "exceptions/api_exception.h"
 #include "services/api_client.h"
 #include "services/network_service.h"
+#include "utils/app_logger.h"
+#include "utils/file_logger.h"
 
+#include <QFile>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -52,6 +58,35 @@ private slots:
                  QStringLiteral("GET https://api.example/api/me"));
     }
 
+    // The log names the request without its query (tokens travel there) and says where the
+    // failure was caught on the next line.
+    void logLinesLeaveTheQueryOut() {
+        QTemporaryDir dir;
+        FileLogger::setFilePath(dir.filePath("ui.log"));
+        FileLogger::setEnabled(true);
+        AppLogger::setEnabled(true);
+        auto restore = qScopeGuard([] {
+            AppLogger::setEnabled(false);
+            FileLogger::init();
+        });
+        TestHttpServer server;
+        server.on("GET", "/api/me", ScriptedResponse::json(200, "{}"));
+        ApiClient client(2s, std::make_shared<const NetworkService>(QStringLiteral("localhost")));
+        awaitTask(client.get(QUrl(server.baseUrl().toString() + "/api/me?token=secret"), {}));
+        const QString refused = QStringLiteral("http://127.0.0.1:%1/api/me").arg(refusingPort());
+        expectApiException(client.get(QUrl(refused + "?token=secret"), {}));
+
+        QFile file(dir.filePath("ui.log"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString log = QString::fromUtf8(file.readAll());
+        QVERIFY2(!log.contains("secret"), qPrintable(log));
+        QVERIFY2(log.contains("] GET " + server.baseUrl().toString() + "/api/me status=200\n"),
+                 qPrintable(log));
+        const QRegularExpression failure("\\] GET " + QRegularExpression::escape(refused) +
+                                         " failed: ConnectionRefusedError: [^\\n]*\\n  at \\S");
+        QVERIFY2(log.contains(failure), qPrintable(log));
+    }
+
     void waitsFifteenSecondsByDefault() { QCOMPARE(ApiClient().timeout(), 15000ms); }
 
     void transportFailures_data() {
@@ -70,6 +105,10 @@ private slots:
             << "silent"
             << "localhost" << int(ApiErrorType::timeout)
             << "The server is taking too long to respond. Please try again.";
+        QTest::newRow("body cut off after the headers")
+            << "cut"
+            << "localhost" << int(ApiErrorType::serverUnavailable)
+            << "Something went wrong. Please wait and try again.";
         QTest::newRow("self-signed certificate")
             << "tls"
             << "localhost" << int(ApiErrorType::serverUnavailable)
@@ -88,7 +127,10 @@ private slots:
             url = QUrl(QStringLiteral("http://127.0.0.1:%1/api/me").arg(refusingPort()));
         } else {
             server = std::make_unique<TestHttpServer>(target == "tls");
-            server->on("GET", "/api/me", {200, {}, {}, 0ms, /*neverAnswer=*/true});
+            ScriptedResponse response = ScriptedResponse::json(200, R"({"user":{"id":1}})");
+            response.neverAnswer = target != "cut";
+            response.cutShort = target == "cut";
+            server->on("GET", "/api/me", response);
             url = QUrl(server->baseUrl().toString() + "/api/me");
         }
         ApiClient client(500ms, std::make_shared<const NetworkService>(probeHost));
@@ -96,6 +138,21 @@ private slots:
         QCOMPARE(int(failure.type()), type);
         QCOMPARE(failure.message(), message);
         QVERIFY(!failure.statusCode());
+    }
+
+    // A redirect comes back as the answer it is: nothing is sent to the address it names.
+    void redirectsAreNotFollowed() {
+        TestHttpServer elsewhere;
+        elsewhere.on("POST", "/collect", ScriptedResponse::json(200, "{}"));
+        TestHttpServer server;
+        server.on("POST", "/api/login",
+                  {307, {{"Location", elsewhere.baseUrl().toString().toUtf8() + "/collect"}}, {}});
+        ApiClient client;
+        const ApiResponse response = awaitTask(
+            client.post(QUrl(server.baseUrl().toString() + "/api/login"),
+                        R"({"password":"secret"})", {{"Authorization", "Bearer secret-token"}}));
+        QCOMPARE(response.statusCode, 307);
+        QCOMPARE(elsewhere.requests().size(), 0);
     }
 
     void probeResolvesThroughTheSystemResolver() {

@@ -188,7 +188,8 @@ void TestHttpServer::answer(QTcpSocket* socket, const ScriptedResponse& response
         head += name + ": " + value + "\r\n";
     head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     head += "Connection: close\r\n\r\n";
-    socket->write(head + response.body);
+    socket->write(
+        head + (response.cutShort ? response.body.left(response.body.size() / 2) : response.body));
     socket->disconnectFromHost();
 }
 

@@ -25,6 +25,7 @@ struct ScriptedResponse {
     QByteArray body;
     std::chrono::milliseconds delay{0};
     bool neverAnswer = false; // accept, read, and stay silent
+    bool cutShort = false;    // announce the whole body, send half of it, then close
 
     // A JSON body with "Content-Type: application/json".
     static ScriptedResponse json(int status, QByteArray body);
