@@ -209,11 +209,40 @@ private slots:
         QVERIFY(request.header("X-Authorization").isEmpty());
     }
 
-    void wrongCodeHasItsOwnSentence() {
+    // Without a sentence of the backend's, each request says what went wrong in its own words.
+    void fallbackSentences_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("signin") << "signin" << QByteArray("/api/login") << 401
+                                << "The email or password is incorrect.";
+        QTest::newRow("loginByCode") << "loginByCode" << QByteArray("/api/login_by_code") << 401
+                                     << "The access code is incorrect or expired.";
+        QTest::newRow("signup") << "signup" << QByteArray("/api/signup") << 422
+                                << "Please check the registration information.";
+        QTest::newRow("sendPasswordResetLink")
+            << "sendPasswordResetLink" << QByteArray("/api/password/email") << 422
+            << "Failed to send the password reset link.";
+    }
+
+    void fallbackSentences() {
+        QFETCH(QString, operation);
+        QFETCH(QByteArray, path);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+
         BackendFixture backend;
-        backend.server.on("POST", "/api/login_by_code", ScriptedResponse::json(401, "{}"));
-        QCOMPARE(expectApiException(backend.auth->loginByCode("x", "uid")).message(),
-                 QStringLiteral("The access code is incorrect or expired."));
+        backend.server.on("POST", path, ScriptedResponse::json(status, R"({"message":"  "})"));
+        QCoro::Task<JsonMap> task =
+            operation == "signin"        ? backend.auth->signin("uid", "a@b.c", "pw")
+            : operation == "loginByCode" ? backend.auth->loginByCode("x", "uid")
+            : operation == "signup"      ? backend.auth->signup("Zoë", "a@b.c", "pw", "uid")
+                                         : backend.auth->sendPasswordResetLink("a@b.c");
+        const ApiException failure = expectApiException(std::move(task));
+        QCOMPARE(failure.message(), message);
+        QCOMPARE(failure.statusCode(), std::optional<int>(status));
     }
 
     void authorizedGetEndsTheSessionOn401() {
