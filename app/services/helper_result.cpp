@@ -16,8 +16,12 @@ qint64 exitCodeOf(const nlohmann::json& map) {
     const auto it = map.find("exitCode");
     if (it == map.end())
         return -1;
-    if (it->is_number_integer() || it->is_number_unsigned())
-        return json_fields::integerFromText(*it).value_or(-1);
+    if (it->is_number_unsigned()) {
+        const auto value = it->get<quint64>();
+        return value <= quint64(std::numeric_limits<qint64>::max()) ? qint64(value) : -1;
+    }
+    if (it->is_number_integer())
+        return it->get<qint64>();
     if (it->is_number_float()) {
         const double value = std::trunc(it->get<double>());
         constexpr double limit = 9.2e18;

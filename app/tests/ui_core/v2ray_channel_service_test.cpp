@@ -55,10 +55,7 @@ private slots:
             std::vector<std::filesystem::path>{service_->root() / "runner_native.log"});
         thread_ = std::make_unique<ChannelThread>();
         registry_ = std::make_unique<ChannelRegistry>(*thread_);
-        zuvo::client::registerV2rayChannel(
-            *registry_, std::make_shared<zuvo::client::V2RayChannel>(
-                            zuvo::client::ServicePipeClient(service_->endpoint()), *log_,
-                            &zuvo::client::runtimeConfigFile));
+        zuvo::client::registerV2rayChannel(*registry_, realHandler());
         NativeChannel::setRegistry(registry_.get());
     }
 
@@ -167,11 +164,16 @@ private:
         return VpnChannelException(VpnChannelErrorCode::nativeFailure, {});
     }
 
-    // Wraps the real handler so that `isRunning` answers only after `delay`.
-    void delayIsRunningBy(std::chrono::milliseconds delay) {
-        auto real = std::make_shared<zuvo::client::V2RayChannel>(
+    // The client program's own handler, talking to the test's service.
+    std::shared_ptr<zuvo::client::V2RayChannel> realHandler() {
+        return std::make_shared<zuvo::client::V2RayChannel>(
             zuvo::client::ServicePipeClient(service_->endpoint()), *log_,
             &zuvo::client::runtimeConfigFile);
+    }
+
+    // Wraps the real handler so that `isRunning` answers only after `delay`.
+    void delayIsRunningBy(std::chrono::milliseconds delay) {
+        auto real = realHandler();
         registry_->setHandler(
             "v2ray", [real, delay](const MethodCall& call, std::unique_ptr<MethodResult> result) {
                 if (call.method == "isRunning")

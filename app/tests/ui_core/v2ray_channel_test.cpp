@@ -35,11 +35,11 @@ struct FakeV2ray {
     bool engineStarts = true;
     bool engineStops = true;
     std::map<std::string, json> helperAnswers;               // by action
-    std::map<std::string, std::string> scripted;             // method -> answer spec
+    std::map<std::string, std::string> scripted;             // method -> scripted answer
     std::map<std::string, std::chrono::milliseconds> delays; // method -> time taken
 
     void handle(const MethodCall& call, std::unique_ptr<MethodResult> result) {
-        std::string spec;
+        std::string script;
         std::chrono::milliseconds delay{0};
         {
             std::lock_guard lock(mutex);
@@ -51,13 +51,13 @@ struct FakeV2ray {
             }
             calls.push_back(entry);
             if (auto it = scripted.find(call.method); it != scripted.end())
-                spec = it->second;
+                script = it->second;
             if (auto it = delays.find(call.method); it != delays.end())
                 delay = it->second;
         }
         std::this_thread::sleep_for(delay);
-        if (!spec.empty()) {
-            answerScripted(spec, *result);
+        if (!script.empty()) {
+            answerScripted(script, *result);
             return;
         }
         std::lock_guard lock(mutex);
@@ -85,10 +85,10 @@ struct FakeV2ray {
     }
 
     // "value <json>", "error CODE|message|details", "error-no-message CODE", "not-implemented".
-    static void answerScripted(const std::string& spec, MethodResult& result) {
-        const auto space = spec.find(' ');
-        const std::string kind = spec.substr(0, space);
-        const std::string rest = space == std::string::npos ? "" : spec.substr(space + 1);
+    static void answerScripted(const std::string& script, MethodResult& result) {
+        const auto space = script.find(' ');
+        const std::string kind = script.substr(0, space);
+        const std::string rest = space == std::string::npos ? "" : script.substr(space + 1);
         if (kind == "value") {
             result.success(json::parse(rest));
         } else if (kind == "error") {
