@@ -58,6 +58,15 @@ constexpr const char* kTextIds[] = {
     //: Shown in place of a missing date or value.
     //% "N/A"
     QT_TRID_NOOP("common.n_a"),
+    //: Tooltip of the eye button of a password field.
+    //% "Show password"
+    QT_TRID_NOOP("common.show_password"),
+    //: Tooltip of the eye button of a password field whose text is shown.
+    //% "Hide password"
+    QT_TRID_NOOP("common.hide_password"),
+    //: Tooltip of the button that closes a message.
+    //% "Dismiss"
+    QT_TRID_NOOP("common.dismiss"),
 
     // Byte units; "B" is the same in every language.
     //: Kilobytes, after a number with two decimals.
@@ -69,6 +78,9 @@ constexpr const char* kTextIds[] = {
     //: Gigabytes, after a number with two decimals.
     //% "GB"
     QT_TRID_NOOP("units.gb"),
+    //: Terabytes, after a number with two decimals.
+    //% "TB"
+    QT_TRID_NOOP("units.tb"),
 
     // Start-up: launch screen and the error view of the root.
     //% "Checking your account"
@@ -470,7 +482,8 @@ constexpr const char* kTextIds[] = {
     QT_TRID_NOOP("admin.servers.type"),
     //% "Cert domain"
     QT_TRID_NOOP("admin.servers.cert_domain"),
-    //: TLS fingerprint setting of the server.
+    //: TLS fingerprint setting of the server; the engine's own term, written in English in
+    //: every language.
     //% "Fingerprint"
     QT_TRID_NOOP("admin.servers.fingerprint"),
     //% "Public key"
@@ -506,7 +519,8 @@ constexpr const char* kTextIds[] = {
     QT_TRID_NOOP("admin.servers.protocol_type"),
     //% "Security"
     QT_TRID_NOOP("admin.servers.security"),
-    //: Xray flow setting of the server.
+    //: Xray flow setting of the server; the engine's own term, written in English in every
+    //: language.
     //% "Flow"
     QT_TRID_NOOP("admin.servers.flow"),
     //% "Encryption"

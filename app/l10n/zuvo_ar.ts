@@ -296,7 +296,7 @@
     <message id="subscription.plan.active_until">
         <source>Active until: %1</source>
         <extracomment>%1 is a date written as year-month-day in digits.</extracomment>
-        <translation>فعّالة حتى: %1</translation>
+        <translation>نشطة حتى: %1</translation>
     </message>
     <message id="subscription.plan.current_plan">
         <source>Current Plan</source>
@@ -821,8 +821,8 @@
     </message>
     <message id="admin.servers.fingerprint">
         <source>Fingerprint</source>
-        <extracomment>TLS fingerprint setting of the server.</extracomment>
-        <translation>البصمة</translation>
+        <extracomment>TLS fingerprint setting of the server; the engine&apos;s own term, written in English in every language.</extracomment>
+        <translation>Fingerprint</translation>
     </message>
     <message id="admin.servers.public_key">
         <source>Public key</source>
@@ -887,8 +887,8 @@
     </message>
     <message id="admin.servers.flow">
         <source>Flow</source>
-        <extracomment>Xray flow setting of the server.</extracomment>
-        <translation>التدفق</translation>
+        <extracomment>Xray flow setting of the server; the engine&apos;s own term, written in English in every language.</extracomment>
+        <translation>Flow</translation>
     </message>
     <message id="admin.servers.encryption">
         <source>Encryption</source>
@@ -929,7 +929,7 @@
     <message id="admin.plans.new">
         <source>New</source>
         <extracomment>Button that creates a plan.</extracomment>
-        <translation>جديدة</translation>
+        <translation>خطة جديدة</translation>
     </message>
     <message id="admin.plans.create_title">
         <source>Create Plan</source>
@@ -984,6 +984,26 @@
         <source>New: %1</source>
         <extracomment>%1 lists the values after the change.</extracomment>
         <translation>الجديد: %1</translation>
+    </message>
+    <message id="common.show_password">
+        <source>Show password</source>
+        <extracomment>Tooltip of the eye button of a password field.</extracomment>
+        <translation>إظهار كلمة المرور</translation>
+    </message>
+    <message id="common.hide_password">
+        <source>Hide password</source>
+        <extracomment>Tooltip of the eye button of a password field whose text is shown.</extracomment>
+        <translation>إخفاء كلمة المرور</translation>
+    </message>
+    <message id="common.dismiss">
+        <source>Dismiss</source>
+        <extracomment>Tooltip of the button that closes a message.</extracomment>
+        <translation>إغلاق</translation>
+    </message>
+    <message id="units.tb">
+        <source>TB</source>
+        <extracomment>Terabytes, after a number with two decimals.</extracomment>
+        <translation>TB</translation>
     </message>
 </context>
 </TS>

@@ -821,7 +821,7 @@
     </message>
     <message id="admin.servers.fingerprint">
         <source>Fingerprint</source>
-        <extracomment>TLS fingerprint setting of the server.</extracomment>
+        <extracomment>TLS fingerprint setting of the server; the engine&apos;s own term, written in English in every language.</extracomment>
         <translation>Fingerprint</translation>
     </message>
     <message id="admin.servers.public_key">
@@ -887,7 +887,7 @@
     </message>
     <message id="admin.servers.flow">
         <source>Flow</source>
-        <extracomment>Xray flow setting of the server.</extracomment>
+        <extracomment>Xray flow setting of the server; the engine&apos;s own term, written in English in every language.</extracomment>
         <translation>Flow</translation>
     </message>
     <message id="admin.servers.encryption">
@@ -984,6 +984,26 @@
         <source>New: %1</source>
         <extracomment>%1 lists the values after the change.</extracomment>
         <translation>New: %1</translation>
+    </message>
+    <message id="common.show_password">
+        <source>Show password</source>
+        <extracomment>Tooltip of the eye button of a password field.</extracomment>
+        <translation>Show password</translation>
+    </message>
+    <message id="common.hide_password">
+        <source>Hide password</source>
+        <extracomment>Tooltip of the eye button of a password field whose text is shown.</extracomment>
+        <translation>Hide password</translation>
+    </message>
+    <message id="common.dismiss">
+        <source>Dismiss</source>
+        <extracomment>Tooltip of the button that closes a message.</extracomment>
+        <translation>Dismiss</translation>
+    </message>
+    <message id="units.tb">
+        <source>TB</source>
+        <extracomment>Terabytes, after a number with two decimals.</extracomment>
+        <translation>TB</translation>
     </message>
 </context>
 </TS>

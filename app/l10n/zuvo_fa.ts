@@ -186,7 +186,7 @@
     </message>
     <message id="vpn.status.disconnected">
         <source>Disconnected</source>
-        <translation>قطع</translation>
+        <translation>قطع‌شده</translation>
     </message>
     <message id="vpn.status.guest_mode">
         <source>Guest mode</source>
@@ -440,7 +440,7 @@
     </message>
     <message id="auth.have_account">
         <source>Already have an account?</source>
-        <translation>حساب کاربری دارید؟</translation>
+        <translation>از قبل حساب کاربری دارید؟</translation>
     </message>
     <message id="auth.code_dialog.enter_code">
         <source>Enter code</source>
@@ -659,7 +659,7 @@
     </message>
     <message id="admin.users.search">
         <source>Search users</source>
-        <translation>جستجوی کاربران</translation>
+        <translation>جست‌وجوی کاربران</translation>
     </message>
     <message id="admin.users.email_line">
         <source>Email: %1</source>
@@ -821,8 +821,8 @@
     </message>
     <message id="admin.servers.fingerprint">
         <source>Fingerprint</source>
-        <extracomment>TLS fingerprint setting of the server.</extracomment>
-        <translation>اثر انگشت</translation>
+        <extracomment>TLS fingerprint setting of the server; the engine&apos;s own term, written in English in every language.</extracomment>
+        <translation>Fingerprint</translation>
     </message>
     <message id="admin.servers.public_key">
         <source>Public key</source>
@@ -853,7 +853,7 @@
     <message id="admin.servers.payment_paid">
         <source>Paid</source>
         <extracomment>Payment type of a server.</extracomment>
-        <translation>پولی</translation>
+        <translation>پرداختی</translation>
     </message>
     <message id="admin.servers.public">
         <source>Public</source>
@@ -887,8 +887,8 @@
     </message>
     <message id="admin.servers.flow">
         <source>Flow</source>
-        <extracomment>Xray flow setting of the server.</extracomment>
-        <translation>جریان</translation>
+        <extracomment>Xray flow setting of the server; the engine&apos;s own term, written in English in every language.</extracomment>
+        <translation>Flow</translation>
     </message>
     <message id="admin.servers.encryption">
         <source>Encryption</source>
@@ -924,7 +924,7 @@
     </message>
     <message id="admin.plans.search">
         <source>Search plans</source>
-        <translation>جستجوی طرح‌ها</translation>
+        <translation>جست‌وجوی طرح‌ها</translation>
     </message>
     <message id="admin.plans.new">
         <source>New</source>
@@ -984,6 +984,26 @@
         <source>New: %1</source>
         <extracomment>%1 lists the values after the change.</extracomment>
         <translation>جدید: %1</translation>
+    </message>
+    <message id="common.show_password">
+        <source>Show password</source>
+        <extracomment>Tooltip of the eye button of a password field.</extracomment>
+        <translation>نمایش رمز عبور</translation>
+    </message>
+    <message id="common.hide_password">
+        <source>Hide password</source>
+        <extracomment>Tooltip of the eye button of a password field whose text is shown.</extracomment>
+        <translation>پنهان کردن رمز عبور</translation>
+    </message>
+    <message id="common.dismiss">
+        <source>Dismiss</source>
+        <extracomment>Tooltip of the button that closes a message.</extracomment>
+        <translation>بستن</translation>
+    </message>
+    <message id="units.tb">
+        <source>TB</source>
+        <extracomment>Terabytes, after a number with two decimals.</extracomment>
+        <translation>ترابایت</translation>
     </message>
 </context>
 </TS>

@@ -72,12 +72,12 @@
     <message id="common.download">
         <source>Download</source>
         <extracomment>Downloaded traffic; a card or tile title above an amount of data.</extracomment>
-        <translation>Скачивание</translation>
+        <translation>Скачано</translation>
     </message>
     <message id="common.upload">
         <source>Upload</source>
         <extracomment>Uploaded traffic; a card or tile title above an amount of data.</extracomment>
-        <translation>Отправка</translation>
+        <translation>Отправлено</translation>
     </message>
     <message id="common.total_traffic">
         <source>Total Traffic</source>
@@ -218,7 +218,7 @@
     </message>
     <message id="vpn.get_premium">
         <source>Get Premium</source>
-        <translation>Получить Премиум</translation>
+        <translation>Получить премиум</translation>
     </message>
     <message id="servers.title">
         <source>Servers</source>
@@ -258,11 +258,11 @@
     </message>
     <message id="servers.card.connect">
         <source>Connect</source>
-        <translation>Подключить</translation>
+        <translation>Подключиться</translation>
     </message>
     <message id="servers.card.stop">
         <source>Stop</source>
-        <translation>Остановить</translation>
+        <translation>Отключиться</translation>
     </message>
     <message id="subscription.title">
         <source>Upgrade / Subscribe</source>
@@ -577,7 +577,7 @@
     <message id="settings.mode.allow">
         <source>Allow selected apps only</source>
         <extracomment>Mode in which only the listed applications use the VPN.</extracomment>
-        <translation>Только выбранные приложения</translation>
+        <translation>Разрешить только выбранные приложения</translation>
     </message>
     <message id="settings.mode.allow.description">
         <source>Only selected .exe files will use VPN.</source>
@@ -635,7 +635,7 @@
     <message id="admin.console.title">
         <source>Admin - %1</source>
         <extracomment>%1 is the tab title, which stays in English.</extracomment>
-        <translation>Администрирование - %1</translation>
+        <translation>Администрирование — %1</translation>
     </message>
     <message id="admin.nav.plans">
         <source>Plans</source>
@@ -821,8 +821,8 @@
     </message>
     <message id="admin.servers.fingerprint">
         <source>Fingerprint</source>
-        <extracomment>TLS fingerprint setting of the server.</extracomment>
-        <translation>Отпечаток</translation>
+        <extracomment>TLS fingerprint setting of the server; the engine&apos;s own term, written in English in every language.</extracomment>
+        <translation>Fingerprint</translation>
     </message>
     <message id="admin.servers.public_key">
         <source>Public key</source>
@@ -887,8 +887,8 @@
     </message>
     <message id="admin.servers.flow">
         <source>Flow</source>
-        <extracomment>Xray flow setting of the server.</extracomment>
-        <translation>Поток</translation>
+        <extracomment>Xray flow setting of the server; the engine&apos;s own term, written in English in every language.</extracomment>
+        <translation>Flow</translation>
     </message>
     <message id="admin.servers.encryption">
         <source>Encryption</source>
@@ -984,6 +984,26 @@
         <source>New: %1</source>
         <extracomment>%1 lists the values after the change.</extracomment>
         <translation>Стало: %1</translation>
+    </message>
+    <message id="common.show_password">
+        <source>Show password</source>
+        <extracomment>Tooltip of the eye button of a password field.</extracomment>
+        <translation>Показать пароль</translation>
+    </message>
+    <message id="common.hide_password">
+        <source>Hide password</source>
+        <extracomment>Tooltip of the eye button of a password field whose text is shown.</extracomment>
+        <translation>Скрыть пароль</translation>
+    </message>
+    <message id="common.dismiss">
+        <source>Dismiss</source>
+        <extracomment>Tooltip of the button that closes a message.</extracomment>
+        <translation>Закрыть</translation>
+    </message>
+    <message id="units.tb">
+        <source>TB</source>
+        <extracomment>Terabytes, after a number with two decimals.</extracomment>
+        <translation>ТБ</translation>
     </message>
 </context>
 </TS>

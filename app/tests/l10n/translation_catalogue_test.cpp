@@ -72,6 +72,8 @@ private slots:
     void compiledTextsCoverTheCatalogue_data();
     void compiledTextsCoverTheCatalogue();
     void persianUsesPersianLettersAndDigits();
+    void engineTermsStayEnglish_data();
+    void engineTermsStayEnglish();
     void screensReferenceOnlyCatalogueIds();
 };
 
@@ -128,6 +130,20 @@ void TranslationCatalogueTest::persianUsesPersianLettersAndDigits() {
     for (auto it = messages.cbegin(); it != messages.cend(); ++it) {
         QVERIFY2(!foreign.match(it->translation).hasMatch(), qPrintable(it.key()));
         QVERIFY2(!latinDigits.match(it->translation).hasMatch(), qPrintable(it.key()));
+    }
+}
+
+void TranslationCatalogueTest::engineTermsStayEnglish_data() {
+    everyIdHasAFinishedTranslation_data();
+}
+
+void TranslationCatalogueTest::engineTermsStayEnglish() {
+    // The Xray engine's own setting names, which administrators look up in its documentation.
+    QFETCH(QString, language);
+    const QHash<QString, TsMessage> messages = readTs(language);
+    for (const char* id : {"admin.servers.flow", "admin.servers.fingerprint"}) {
+        const TsMessage& message = messages[QString::fromLatin1(id)];
+        QVERIFY2(message.translation == message.source, id);
     }
 }
 
