@@ -59,6 +59,16 @@ bool AppLocalizations::isRightToLeftLanguage(const QString& languageCode) {
     return languageCode == QLatin1String("ar") || languageCode == QLatin1String("fa");
 }
 
+QString AppLocalizations::nativeLanguageName(const QString& languageCode) {
+    static const QHash<QString, QString> names{
+        {QStringLiteral("en"), QStringLiteral("English")},
+        {QStringLiteral("ar"), QStringLiteral("العربية")},
+        {QStringLiteral("ru"), QStringLiteral("Русский")},
+        {QStringLiteral("fa"), QStringLiteral("فارسی")},
+    };
+    return names.value(languageCode);
+}
+
 void AppLocalizations::apply(const QLocale& locale) {
     const QString code = resolveLanguage(locale);
     const bool changed = code != languageCode_;
@@ -68,8 +78,10 @@ void AppLocalizations::apply(const QLocale& locale) {
     }
     installTranslators(code);
     languageCode_ = code;
-    // Dates, numbers and day names follow the chosen language, not the system's.
-    QLocale::setDefault(QLocale(code));
+    format_.setLanguage(code);
+    // Dates, numbers and day names follow the chosen language, not the system's, with the
+    // same digits as the UI's own formats.
+    QLocale::setDefault(format_.locale());
     // qGuiApp merely casts; a console application (tools, guiless tests) has no direction.
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         QGuiApplication::setLayoutDirection(isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);

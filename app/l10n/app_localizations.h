@@ -1,5 +1,7 @@
 #pragma once
 
+#include "l10n/localized_format.h"
+
 #include <QList>
 #include <QLocale>
 #include <QObject>
@@ -21,13 +23,18 @@ class ThemeController;
 // calls AppLocalizations::instance().follow(ThemeController::instance()).
 //
 // ThemedWindow mirrors for Arabic and Persian with LayoutMirroring bound to rightToLeft on the
-// window itself, so that popups, menus and dialogs mirror too.
+// window itself, so that popups, menus and dialogs mirror too. Numbers, byte counts, prices,
+// dates and clocks are written through `format`, in the digits of the language shown.
 class AppLocalizations : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(QString languageCode READ languageCode NOTIFY languageChanged)
+    // The language the UI shows (en, ar, ru or fa): the user's choice when the UI has it,
+    // else English. The language button shows this, never the stored choice.
+    Q_PROPERTY(QString activeLanguageCode READ activeLanguageCode NOTIFY languageChanged)
     Q_PROPERTY(bool rightToLeft READ isRightToLeft NOTIFY languageChanged)
+    Q_PROPERTY(QStringList supportedLanguages READ supportedLanguageCodes CONSTANT)
+    Q_PROPERTY(LocalizedFormat* format READ formatObject NOTIFY languageChanged)
 
 public:
     // Process-wide, like the translators it installs; starts in English. Create it after the
@@ -45,6 +52,9 @@ public:
     static QString resolveLanguage(const QLocale& locale);
     static QString resolveLanguage(const QString& localeName);
     static bool isRightToLeftLanguage(const QString& languageCode);
+    // The language's own name, as the language menu lists it: "English", "العربية",
+    // "Русский", "فارسی"; "" for a language the UI does not have.
+    Q_INVOKABLE static QString nativeLanguageName(const QString& languageCode);
 
     // Switches every text and the layout direction to the locale's language, resolved as
     // above; the bindings of every attached engine are re-evaluated at once.
@@ -56,8 +66,9 @@ public:
     // followed before.
     void follow(ThemeController& theme);
 
-    QString languageCode() const { return languageCode_; }
+    QString activeLanguageCode() const { return languageCode_; }
     bool isRightToLeft() const { return isRightToLeftLanguage(languageCode_); }
+    const LocalizedFormat& format() const { return format_; }
 
 signals:
     void languageChanged();
@@ -67,8 +78,10 @@ private:
     ~AppLocalizations() override;
 
     void installTranslators(const QString& languageCode);
+    LocalizedFormat* formatObject() { return &format_; }
 
     QString languageCode_;
+    LocalizedFormat format_;
     QList<QPointer<QQmlEngine>> engines_;
     QMetaObject::Connection followed_;
     std::unique_ptr<QTranslator> appTranslator_;

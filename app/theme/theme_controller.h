@@ -17,7 +17,9 @@ class ThemeController : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(ThemeMode themeMode READ themeMode NOTIFY themeModeChanged)
-    Q_PROPERTY(QString languageCode READ languageCode NOTIFY localeChanged)
+    // The language code as chosen and stored, possibly one the UI does not have; the language
+    // actually shown is AppLocalizations.activeLanguageCode.
+    Q_PROPERTY(QString storedLanguageCode READ storedLanguageCode NOTIFY localeChanged)
     Q_PROPERTY(QLocale locale READ locale NOTIFY localeChanged)
 
 public:
@@ -34,7 +36,7 @@ public:
     ThemeMode themeMode() const { return themeMode_; }
     // The stored language code as chosen ("en", "ar", ...); a code the UI does not know is
     // kept as it is, and the views fall back to English for it.
-    QString languageCode() const { return languageCode_; }
+    QString storedLanguageCode() const { return languageCode_; }
     QLocale locale() const { return QLocale(languageCode_); }
 
     // Reads both choices from the store. A failing store ends the load early and throws; the

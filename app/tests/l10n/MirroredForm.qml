@@ -25,7 +25,7 @@ Page {
             }
             Label {
                 objectName: "languageCode"
-                text: AppLocalizations.languageCode.toUpperCase()
+                text: AppLocalizations.activeLanguageCode.toUpperCase()
                 color: colors.contentOnPrimary
             }
         }
@@ -49,7 +49,7 @@ Page {
                 placeholderText: qsTrId("auth.full_name")
                 Layout.fillWidth: true
             }
-            FilledButton {
+            M3Button {
                 objectName: "saveButton"
                 text: qsTrId("common.save")
             }

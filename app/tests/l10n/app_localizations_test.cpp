@@ -85,7 +85,7 @@ void AppLocalizationsTest::showsTheTextsOfTheChosenLanguage() {
 
     AppLocalizations::instance().apply(language);
 
-    QCOMPARE(AppLocalizations::instance().languageCode(), language);
+    QCOMPARE(AppLocalizations::instance().activeLanguageCode(), language);
     QCOMPARE(qtTrId(id.toLatin1().constData()), expected);
 }
 
@@ -140,7 +140,7 @@ void AppLocalizationsTest::unknownLanguageFallsBackToEnglish() {
 
     localizations.apply(QStringLiteral("de_DE"));
 
-    QCOMPARE(localizations.languageCode(), QStringLiteral("en"));
+    QCOMPARE(localizations.activeLanguageCode(), QStringLiteral("en"));
     QCOMPARE(qtTrId("common.cancel"), QStringLiteral("Cancel"));
     QVERIFY(!localizations.isRightToLeft());
 }
@@ -231,7 +231,7 @@ void AppLocalizationsTest::startsInTheStoredLanguage() {
 
     theme.loadTheme();
 
-    QCOMPARE(AppLocalizations::instance().languageCode(), expected);
+    QCOMPARE(AppLocalizations::instance().activeLanguageCode(), expected);
 }
 
 void AppLocalizationsTest::followsTheLanguageMenu() {

@@ -22,7 +22,7 @@ private slots:
     void firstStartIsSystemModeAndEnglish() {
         auto controller = start();
         QCOMPARE(controller->themeMode(), Mode::System);
-        QCOMPARE(controller->languageCode(), QStringLiteral("en"));
+        QCOMPARE(controller->storedLanguageCode(), QStringLiteral("en"));
     }
 
     // Each row: the mode in force, then the modes after one and after two toggles.
@@ -81,7 +81,7 @@ private slots:
         }
         auto controller = start();
         QCOMPARE(controller->themeMode(), mode);
-        QCOMPARE(controller->languageCode(), language);
+        QCOMPARE(controller->storedLanguageCode(), language);
     }
 
     // The language menu's choice is stored as a bare language code, in force on the next start.
@@ -104,11 +104,11 @@ private slots:
         auto controller = start();
         QSignalSpy changed(controller.get(), &ThemeController::localeChanged);
         controller->changeLanguage(chosen);
-        QCOMPARE(controller->languageCode(), stored);
+        QCOMPARE(controller->storedLanguageCode(), stored);
         QCOMPARE(changed.count(), 1);
         QCOMPARE(QSettings(iniPath(), QSettings::IniFormat).value("language_code").toString(),
                  stored);
-        QCOMPARE(start()->languageCode(), stored);
+        QCOMPARE(start()->storedLanguageCode(), stored);
     }
 
     void sameValueNotifiesNobody() {
@@ -136,7 +136,7 @@ private slots:
         controller.setThemeMode(Mode::Dark);
         controller.changeLanguage("ar");
         QCOMPARE(controller.themeMode(), Mode::Dark);
-        QCOMPARE(controller.languageCode(), QStringLiteral("ar"));
+        QCOMPARE(controller.storedLanguageCode(), QStringLiteral("ar"));
     }
 
 private:
