@@ -55,7 +55,7 @@ Page {
             Layout.fillWidth: true
             value: 0.6
         }
-        FilledButton {
+        M3Button {
             objectName: "connectButton"
             Layout.fillWidth: true
             text: "Connect"
