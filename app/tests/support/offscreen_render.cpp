@@ -1,6 +1,7 @@
 #include "support/offscreen_render.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -13,6 +14,11 @@ namespace zuvo::test {
 namespace {
 
 constexpr int kFrameWaitMs = 30000;
+// Transitions of state changes last up to 300 ms; a view that still changes after this long
+// runs an endless animation (a spinner) and is grabbed as it is.
+constexpr int kSettleLimitMs = 2000;
+// Two grabs this far apart that are the same mean no transition is running.
+constexpr int kSettleSampleMs = 100;
 
 constexpr const char* kThemedWindowUrl = "qrc:/qt/qml/Zuvo/App/theme/ThemedWindow.qml";
 
@@ -48,6 +54,29 @@ void waitForFrame(QQuickWindow& window) {
     loop.exec();
 }
 
+void pumpEvents(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Grabs the window once what it shows has stopped changing, so a grab never catches a
+// control halfway through its transition (a switch created checked still sliding on).
+QImage grabSettled(QQuickWindow& window) {
+    waitForFrame(window);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QImage previous = window.grabWindow();
+    while (elapsed.elapsed() < kSettleLimitMs) {
+        pumpEvents(kSettleSampleMs);
+        QImage current = window.grabWindow();
+        if (current == previous)
+            return current;
+        previous = std::move(current);
+    }
+    return previous;
+}
+
 } // namespace
 
 QString screenshotPath(const QString& name) {
@@ -58,9 +87,19 @@ QString screenshotPath(const QString& name) {
     return QDir(folder).absoluteFilePath(name + QStringLiteral(".png"));
 }
 
+QColor schemeColor(QQmlEngine& engine, const QString& scheme, const char* role) {
+    QQmlComponent probe(&engine);
+    probe.setData("import QtQuick\nimport Zuvo.App\nQtObject { property color value: AppTheme." +
+                      scheme.toUtf8() + "." + role + " }",
+                  QUrl());
+    std::unique_ptr<QObject> object(probe.create());
+    if (!object)
+        throw std::runtime_error("no colour role " + scheme.toStdString() + "." + role);
+    return object->property("value").value<QColor>();
+}
+
 QImage grabToPng(QQuickWindow& window, const QString& name) {
-    waitForFrame(window);
-    const QImage image = window.grabWindow();
+    const QImage image = grabSettled(window);
     if (image.isNull())
         throw std::runtime_error("could not grab the window for " + name.toStdString());
     const QString path = screenshotPath(name);

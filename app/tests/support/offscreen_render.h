@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -16,9 +17,14 @@ namespace zuvo::test {
 // "screenshots" in the working folder.
 QString screenshotPath(const QString& name);
 
-// Grabs what the window shows once its next frame is rendered and saves it as <name>.png.
-// Returns the image; a failed grab or save throws std::runtime_error.
+// Grabs what the window shows once its transitions have settled (two grabs 100 ms apart are
+// the same, or 2 s have passed: an endless animation is grabbed as it is) and saves it as
+// <name>.png. Returns the image; a failed grab or save throws std::runtime_error.
 QImage grabToPng(QQuickWindow& window, const QString& name);
+
+// A colour role of the product's scheme ("light" or "dark"), as AppTheme holds it, to compare
+// pixels and colours of a view with.
+QColor schemeColor(QQmlEngine& engine, const QString& scheme, const char* role);
 
 // A QML view loaded offscreen and shown: an ApplicationWindow/Window root is used as it is,
 // any other root item is put into the product's ThemedWindow of the given size, so it shows

@@ -46,7 +46,7 @@ private slots:
         const QImage image = view.grabToPng("theme_" + scheme);
         const qreal dpr = image.devicePixelRatio();
 
-        const QColor primary = schemeColor(scheme, "primary");
+        const QColor primary = zuvo::test::schemeColor(engine_, scheme, "primary");
         auto* button = qobject_cast<QQuickItem*>(view.find("connectButton"));
         QVERIFY(button);
         const QPointF centre = button->mapToScene(QPointF(8, button->height() / 2));
@@ -56,16 +56,6 @@ private slots:
     }
 
 private:
-    QColor schemeColor(const QString& scheme, const char* role) {
-        QQmlComponent probe(&engine_);
-        probe.setData(
-            "import QtQuick\nimport Zuvo.App\nQtObject { property color value: AppTheme." +
-                scheme.toUtf8() + "." + role + " }",
-            QUrl());
-        std::unique_ptr<QObject> object(probe.create());
-        return object ? object->property("value").value<QColor>() : QColor();
-    }
-
     QTemporaryDir dir_;
     QQmlEngine engine_;
 };
