@@ -4,11 +4,11 @@ import QtQuick.Templates as T
 import QtQuick.Controls.Material
 
 // Where a view's short messages appear: one snack bar at a time on `inverseSurface`, at the
-// bottom centre of the window, the ones that follow waiting in line. A message without an
+// bottom centre of the host, which fills the page or window, the ones that follow waiting in line. A message without an
 // action goes by itself after `timeout`; one with an action stays until the action or its
 // close button is pressed (or `dismiss()` is called).
 //
-//     M3SnackBarHost { id: snackBars }
+//     M3SnackBarHost { id: snackBars; anchors.fill: parent }   // last child of the page
 //     ...
 //     snackBars.show(qsTrId("vpn.error.no_internet"))
 //     snackBars.show(message, qsTrId("vpn.action.subscribe"), () => openSubscription())
@@ -62,10 +62,13 @@ Item {
 
         readonly property QtObject colors: M3Tokens.scheme(Material.theme)
 
-        parent: T.Overlay.overlay
+        // Placed in the host (which fills the view); shown above everything in the overlay.
+        parent: host
         x: (parent.width - width) / 2
         y: parent.height - height - M3Tokens.spacing.large
         width: Math.min(parent.width - 2 * M3Tokens.spacing.large, 600)
+        implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                                 implicitContentHeight + topPadding + bottomPadding)
         focus: false
         closePolicy: T.Popup.NoAutoClose
         leftPadding: M3Tokens.spacing.large

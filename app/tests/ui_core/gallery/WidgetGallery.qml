@@ -381,6 +381,7 @@ Page {
 
     M3SnackBarHost {
         id: snackBars
+        anchors.fill: parent
         timeout: 60000
         Component.onCompleted: {
             if (gallery.scene === "dialog")
