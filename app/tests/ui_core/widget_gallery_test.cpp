@@ -102,6 +102,12 @@ private slots:
         QCOMPARE(image.pixelColor((handle * image.devicePixelRatio()).toPoint()),
                  zuvo::test::schemeColor(engine_, schemeName, "contentOnPrimary"));
 
+        // Figures from QML are written by the same format as from C++, with units up to GB.
+        const LocalizedFormat& format = AppLocalizations::instance().format();
+        QCOMPARE(item(view, "usageLabel")->property("text").toString(),
+                 format.bytes(1572864) + " / " +
+                     format.bytes(1099511627776.0, LocalizedFormat::ByteUnit::GB));
+
         // A back arrow points the other way right to left; the field's label starts on the right.
         auto* back = item(view, "backButton")->property("contentItem").value<QQuickItem*>();
         const bool arrowFlipped =

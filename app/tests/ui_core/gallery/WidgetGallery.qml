@@ -278,8 +278,9 @@ Page {
                                 font: M3Tokens.type.titleMedium
                             }
                             M3Label {
+                                objectName: "usageLabel"
                                 text: AppLocalizations.format.bytes(1572864) + " / "
-                                      + AppLocalizations.format.bytes(1099511627776)
+                                      + AppLocalizations.format.bytes(1099511627776, LocalizedFormat.GB)
                                 color: gallery.colors.contentOnSurfaceVariant
                             }
                         }
