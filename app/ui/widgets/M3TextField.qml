@@ -142,7 +142,7 @@ T.TextField {
     }
 
     M3IconButton {
-        id: trailingButton
+        objectName: "passwordEye"
         visible: field.password
         iconName: field.revealed ? "visibility_off" : "visibility"
         toolTip: field.revealed ? qsTrId("common.hide_password") : qsTrId("common.show_password")
