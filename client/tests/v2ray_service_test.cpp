@@ -3,7 +3,7 @@
 #include "client/program_data_folder.h"
 #include "client/tests/channel_call.h"
 #include "client/tests/environment.h"
-#include "client/v2ray_channel.h"
+#include "client/v2ray_channel_handler.h"
 #include "platform/paths.h"
 #include "tests/support/service_process.h"
 
@@ -30,9 +30,9 @@ class V2RayServiceTest : public testing::Test {
 protected:
     void SetUp() override {
         setEnvironment("ZUVO_VPN_DATA_DIR", platform::pathToUtf8(service_.dataDir()));
-        registerV2rayChannel(registry_,
-                             std::make_shared<V2RayChannel>(ServicePipeClient(service_.endpoint()),
-                                                            log_, &runtimeConfigFile));
+        registerV2rayChannel(
+            registry_, std::make_shared<V2RayChannelHandler>(ServicePipeClient(service_.endpoint()),
+                                                             log_, &runtimeConfigFile));
     }
 
     channel::Reply call(const std::string& method, json arguments = nullptr) {

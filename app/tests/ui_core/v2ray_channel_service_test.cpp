@@ -3,7 +3,7 @@
 #include "client/channel/channel_thread.h"
 #include "client/native_log.h"
 #include "client/program_data_folder.h"
-#include "client/v2ray_channel.h"
+#include "client/v2ray_channel_handler.h"
 #include "platform/paths.h"
 #include "services/native_channel.h"
 #include "services/v2ray_channel.h"
@@ -165,8 +165,8 @@ private:
     }
 
     // The client program's own handler, talking to the test's service.
-    std::shared_ptr<zuvo::client::V2RayChannel> realHandler() {
-        return std::make_shared<zuvo::client::V2RayChannel>(
+    std::shared_ptr<zuvo::client::V2RayChannelHandler> realHandler() {
+        return std::make_shared<zuvo::client::V2RayChannelHandler>(
             zuvo::client::ServicePipeClient(service_->endpoint()), *log_,
             &zuvo::client::runtimeConfigFile);
     }
