@@ -58,10 +58,10 @@ std::u16string command(std::u16string_view verb, std::string_view argument) {
 
 } // namespace
 
-V2RayChannelHandler::V2RayChannelHandler(ServicePipeClient service, NativeLog& log,
+V2RayChannelHandler::V2RayChannelHandler(ServicePipeClient service, std::shared_ptr<NativeLog> log,
                                          ConfigFile runtimeConfigFile)
-    : service_(std::move(service)), log_(log), runtimeConfigFile_(std::move(runtimeConfigFile)),
-      engine_(log) {}
+    : service_(std::move(service)), log_(std::move(log)),
+      runtimeConfigFile_(std::move(runtimeConfigFile)), engine_(*log_) {}
 
 void V2RayChannelHandler::handleV2rayCall(const channel::MethodCall& call,
                                           std::unique_ptr<channel::MethodResult> result) {
@@ -126,7 +126,7 @@ void V2RayChannelHandler::start(const json& arguments, channel::MethodResult& re
 }
 
 void V2RayChannelHandler::stop(channel::MethodResult& result) {
-    log_.write("[v2ray_channel] stop called via service");
+    log_->write("[v2ray_channel] stop called via service");
     const ServiceResult stopped = service_.sendServiceCommand(u"xray_stop");
     if (stopped.ok) {
         result.success(true);
@@ -174,7 +174,7 @@ void V2RayChannelHandler::setAppRules(const json& arguments, channel::MethodResu
     for (const std::string& app : filter.apps) {
         entry += "[v2ray_channel] App rule: " + app + "\n";
     }
-    log_.write(entry);
+    log_->write(entry);
 
     if (started.ok) {
         result.success(true);

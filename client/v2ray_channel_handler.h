@@ -19,7 +19,9 @@ inline constexpr const char* kV2rayChannel = "v2ray";
 
 // Native end of the "v2ray" channel: turns engine and route requests into service commands
 // and keeps the UI's last configuration so the application rules can change without a new
-// one. Runs on the channel thread only, one call at a time.
+// one. Runs on the channel thread only, one call at a time. A call still waiting for the
+// service when the client closes outlives the channel's owner, so the handler owns or shares
+// everything it uses.
 class V2RayChannelHandler {
 public:
     using ConfigFile = std::function<std::filesystem::path()>;
@@ -30,7 +32,8 @@ public:
         std::vector<std::string> apps;
     };
 
-    V2RayChannelHandler(ServicePipeClient service, NativeLog& log, ConfigFile runtimeConfigFile);
+    V2RayChannelHandler(ServicePipeClient service, std::shared_ptr<NativeLog> log,
+                        ConfigFile runtimeConfigFile);
 
     void handleV2rayCall(const channel::MethodCall& call,
                          std::unique_ptr<channel::MethodResult> result);
@@ -51,7 +54,7 @@ private:
     ServiceResult sendStart(const std::filesystem::path& configPath);
 
     ServicePipeClient service_;
-    NativeLog& log_;
+    std::shared_ptr<NativeLog> log_;
     ConfigFile runtimeConfigFile_;
     std::string baseConfigText_;
     std::optional<std::filesystem::path> runtimeConfigPath_;

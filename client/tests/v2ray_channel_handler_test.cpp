@@ -44,9 +44,9 @@ protected:
 
     test_support::TempDir dir_;
     FakeService service_;
-    NativeLog log_{{dir_.path() / "native.log"}, [] {
-                       return platform::LocalTime{2025, 3, 7, 9, 5, 1};
-                   }};
+    std::shared_ptr<NativeLog> log_ =
+        std::make_shared<NativeLog>(std::vector<std::filesystem::path>{dir_.path() / "native.log"},
+                                    [] { return platform::LocalTime{2025, 3, 7, 9, 5, 1}; });
     channel::ChannelThread thread_;
     channel::ChannelRegistry registry_{thread_};
 };
