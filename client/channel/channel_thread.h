@@ -11,9 +11,9 @@ namespace zuvo::channel {
 // posted. Native channel handlers run here so that a long service exchange (a route-helper
 // run takes up to 70 s) never blocks the thread that called.
 //
-// The thread never holds its owner: stop() does not wait for a task blocked on a peer. Such a
-// task is left to finish on its own, so a task must hold what it uses by shared ownership,
-// never by a reference into its poster's objects.
+// The thread never holds its owner: stop() does not wait for a task blocked on a peer but
+// leaves it to finish on its own, after its poster may have gone. A task therefore owns or
+// shares whatever it uses; a reference to its poster's objects could dangle by then.
 class ChannelThread {
 public:
     using Task = std::function<void()>;
