@@ -42,9 +42,10 @@ std::vector<std::filesystem::path> processLogFiles() {
 NativeLog::NativeLog(std::vector<std::filesystem::path> files, Clock clock)
     : files_(std::move(files)), clock_(std::move(clock)) {}
 
-NativeLog& NativeLog::process() {
-    // Never destroyed: entries are written while the program winds down.
-    static NativeLog* log = new NativeLog(processLogFiles());
+std::shared_ptr<NativeLog> NativeLog::process() {
+    // Leaked on purpose: a channel call left running at exit may still write.
+    static const auto* log =
+        new std::shared_ptr<NativeLog>(std::make_shared<NativeLog>(processLogFiles()));
     return *log;
 }
 
@@ -66,7 +67,7 @@ void NativeLog::write(std::string_view text) {
 }
 
 void writeNativeLog(std::string_view text) {
-    NativeLog::process().write(text);
+    NativeLog::process()->write(text);
 }
 
 } // namespace zuvo::client

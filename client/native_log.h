@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <vector>
@@ -23,8 +24,8 @@ public:
 
     // The process's log: ZUVO_VPN_NATIVE_LOG when set, else "runner_native.log" beside the
     // executable, else (POSIX, where an installed program's folder is read-only) the user's
-    // state folder.
-    static NativeLog& process();
+    // state folder. Never destroyed: entries are written while the program winds down.
+    static std::shared_ptr<NativeLog> process();
 
     void write(std::string_view text);
 
@@ -34,7 +35,7 @@ private:
     std::mutex mutex_;
 };
 
-// NativeLog::process().write(text)
+// NativeLog::process()->write(text)
 void writeNativeLog(std::string_view text);
 
 } // namespace zuvo::client

@@ -27,8 +27,9 @@ const QString kRouteCleanupIncomplete =
 const QString kStart = QStringLiteral("start");
 const QString kStop = QStringLiteral("stop");
 
-// Every awaited call is first held in a local task: GCC 12 destroys the temporaries of a
-// co_await expression twice (a by-value QString argument among them).
+// GCC 12 destroys the temporaries of a co_await expression twice, so a call that takes an
+// argument with a destructor (a QString, a json, a std::function) is held in a local task and
+// then awaited; calls without such arguments, the timers among them, are awaited directly.
 QCoro::Task<json> invoke(const char* method, json arguments, std::chrono::milliseconds timeout) {
     return NativeChannel(QStringLiteral("v2ray"))
         .invokeMethod(QString::fromLatin1(method), std::move(arguments), timeout);

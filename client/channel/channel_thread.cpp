@@ -5,93 +5,155 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace zuvo::channel {
+namespace {
+
+// One failing task or drop callback must not take the thread, or stop(), down with it.
+void runGuarded(const ChannelThread::Task& task) noexcept {
+    if (!task) {
+        return;
+    }
+    try {
+        task();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "channel thread: task failed: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "channel thread: task failed\n");
+    }
+}
+
+} // namespace
 
 struct ChannelThread::Poster::Queue {
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::deque<Task> tasks;
-    bool stopping = false;
-    std::thread::id worker;
+    struct Job {
+        Task task;
+        Task onDropped;
+    };
 
-    bool push(Task task) {
+    // The queue whose worker is the calling thread; set by that worker alone.
+    static thread_local const Queue* served;
+
+    std::mutex mutex;
+    std::condition_variable wake; // a job was queued, or the stop came
+    std::condition_variable idle; // the job in progress has ended
+    std::deque<Job> jobs;
+    Task runningOnDropped; // of the job in progress, until it ends or stop() takes it
+    bool running = false;
+    bool stopping = false;
+
+    bool push(Job job) {
         {
             std::lock_guard lock(mutex);
             if (stopping) {
                 return false;
             }
-            tasks.push_back(std::move(task));
+            jobs.push_back(std::move(job));
         }
         wake.notify_one();
         return true;
     }
 
     void run() {
+        served = this;
         for (;;) {
-            Task task;
+            Job job;
             {
                 std::unique_lock lock(mutex);
-                wake.wait(lock, [this] { return stopping || !tasks.empty(); });
-                if (tasks.empty()) {
-                    return; // stopping and drained
+                wake.wait(lock, [this] { return stopping || !jobs.empty(); });
+                if (stopping) {
+                    break; // stop() has taken the queued jobs
                 }
-                task = std::move(tasks.front());
-                tasks.pop_front();
+                job = std::move(jobs.front());
+                jobs.pop_front();
+                runningOnDropped = std::move(job.onDropped);
+                running = true;
             }
-            // One failing task must not take the thread, and every later call, down with it.
-            try {
-                task();
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "channel thread: task failed: %s\n", e.what());
-            } catch (...) {
-                std::fprintf(stderr, "channel thread: task failed\n");
+            runGuarded(job.task);
+            {
+                std::lock_guard lock(mutex);
+                running = false;
+                job.onDropped = std::exchange(runningOnDropped, nullptr);
             }
+            idle.notify_all();
+            // The job's captures go here, outside the lock.
         }
+        served = nullptr;
+    }
+
+    // Marks the stop and hands back the jobs that will never run, oldest first.
+    std::vector<Job> close() {
+        std::vector<Job> dropped;
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+            dropped.reserve(jobs.size());
+            for (Job& job : jobs) {
+                dropped.push_back(std::move(job));
+            }
+            jobs.clear();
+        }
+        wake.notify_all();
+        return dropped;
+    }
+
+    // Waits up to `grace` for the job in progress; when it outlasts that, takes its drop
+    // callback. Returns whether the worker is free to be joined.
+    bool settle(std::chrono::milliseconds grace, Task& onDropped) {
+        std::unique_lock lock(mutex);
+        if (idle.wait_for(lock, grace, [this] { return !running; })) {
+            return true;
+        }
+        onDropped = std::exchange(runningOnDropped, nullptr);
+        return false;
     }
 };
 
-bool ChannelThread::Poster::post(Task task) const {
+thread_local const ChannelThread::Poster::Queue* ChannelThread::Poster::Queue::served = nullptr;
+
+bool ChannelThread::Poster::post(Task task, Task onDropped) const {
     auto queue = queue_.lock();
-    return queue && queue->push(std::move(task));
+    return queue && queue->push({std::move(task), std::move(onDropped)});
 }
 
 bool ChannelThread::Poster::isCurrent() const {
     auto queue = queue_.lock();
-    return queue && queue->worker == std::this_thread::get_id();
+    return queue && Queue::served == queue.get();
 }
 
-ChannelThread::ChannelThread() : queue_(std::make_shared<Poster::Queue>()) {
-    std::unique_lock lock(queue_->mutex);
-    thread_ = std::thread([queue = queue_] { queue->run(); });
-    queue_->worker = thread_.get_id();
-}
+ChannelThread::ChannelThread()
+    : queue_(std::make_shared<Poster::Queue>()),
+      // The worker shares the queue: it may outlive this object (see stop()).
+      thread_([queue = queue_] { queue->run(); }) {}
 
 ChannelThread::~ChannelThread() {
     stop();
-}
-
-bool ChannelThread::post(Task task) {
-    return queue_->push(std::move(task));
-}
-
-bool ChannelThread::isCurrent() const {
-    return std::this_thread::get_id() == thread_.get_id();
 }
 
 ChannelThread::Poster ChannelThread::poster() const {
     return Poster(queue_);
 }
 
-void ChannelThread::stop() {
-    {
-        std::lock_guard lock(queue_->mutex);
-        queue_->stopping = true;
+void ChannelThread::stop(std::chrono::milliseconds grace) {
+    if (!thread_.joinable()) {
+        return;
     }
-    queue_->wake.notify_one();
-    if (thread_.joinable()) {
+    for (auto& job : queue_->close()) {
+        runGuarded(job.onDropped);
+    }
+    if (Poster::Queue::served == queue_.get()) {
+        thread_.detach(); // the task in progress is our caller; it ends the thread itself
+        return;
+    }
+    Task onDropped;
+    if (queue_->settle(grace, onDropped)) {
         thread_.join();
+        return;
     }
+    runGuarded(onDropped);
+    thread_.detach();
 }
 
 } // namespace zuvo::channel

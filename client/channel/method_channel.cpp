@@ -6,6 +6,8 @@
 #include <exception>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 namespace zuvo::channel {
 namespace {
@@ -23,33 +25,31 @@ void deliver(const ReplyCallback& onReply, Reply reply) {
 
 // The single answer of one call. Shared by the call's task and its MethodResult, which a
 // handler may keep and answer later from another thread.
-class Responder {
+class Responder : public std::enable_shared_from_this<Responder> {
 public:
     Responder(ChannelThread::Poster poster, ReplyCallback onReply)
         : poster_(std::move(poster)), onReply_(std::move(onReply)) {}
 
     void answer(Reply reply) {
-        ReplyCallback onReply;
         {
             std::lock_guard lock(mutex_);
             if (answered_) {
                 return;
             }
             answered_ = true;
-            onReply = std::move(onReply_);
-        }
-        if (!onReply) {
-            return;
+            reply_ = std::move(reply);
         }
         if (poster_.isCurrent()) {
-            deliver(onReply, std::move(reply));
+            deliverOnce();
             return;
         }
-        auto pending =
-            std::make_shared<std::pair<ReplyCallback, Reply>>(std::move(onReply), std::move(reply));
-        if (!poster_.post([pending] { deliver(pending->first, std::move(pending->second)); })) {
+        // Posted back to the channel thread; a stop that drops the delivery makes it itself.
+        auto delivery = [self = shared_from_this()] {
+            self->deliverOnce();
+        };
+        if (!poster_.post(delivery, delivery)) {
             // The channel thread is gone; answering here beats never answering.
-            deliver(pending->first, std::move(pending->second));
+            deliverOnce();
         }
     }
 
@@ -87,9 +87,24 @@ public:
     }
 
 private:
+    // The delivery may be both run and dropped by a stop; the reply goes out once.
+    void deliverOnce() {
+        ReplyCallback onReply;
+        std::optional<Reply> reply;
+        {
+            std::lock_guard lock(mutex_);
+            onReply = std::exchange(onReply_, nullptr);
+            reply = std::exchange(reply_, std::nullopt);
+        }
+        if (onReply && reply) {
+            deliver(onReply, std::move(*reply));
+        }
+    }
+
     ChannelThread::Poster poster_;
     std::mutex mutex_;
     ReplyCallback onReply_;
+    std::optional<Reply> reply_; // between the answer and its delivery
     bool answered_ = false;
     bool inHandler_ = false;
     bool droppedInHandler_ = false;
@@ -128,13 +143,14 @@ struct ChannelRegistry::Impl {
         }
     };
 
-    explicit Impl(ChannelThread& thread) : thread(thread) {}
+    explicit Impl(ChannelThread::Poster poster) : poster(std::move(poster)) {}
 
-    ChannelThread& thread;
+    ChannelThread::Poster poster; // outlives the thread safely, unlike a reference to it
     std::shared_ptr<Handlers> handlers = std::make_shared<Handlers>();
 };
 
-ChannelRegistry::ChannelRegistry(ChannelThread& thread) : impl_(std::make_unique<Impl>(thread)) {}
+ChannelRegistry::ChannelRegistry(const ChannelThread& thread)
+    : impl_(std::make_unique<Impl>(thread.poster())) {}
 
 ChannelRegistry::~ChannelRegistry() = default;
 
@@ -149,7 +165,7 @@ void ChannelRegistry::setHandler(const std::string& channel, MethodHandler handl
 }
 
 void ChannelRegistry::invoke(const std::string& channel, MethodCall call, ReplyCallback onReply) {
-    auto responder = std::make_shared<Responder>(impl_->thread.poster(), std::move(onReply));
+    auto responder = std::make_shared<Responder>(impl_->poster, std::move(onReply));
     auto run = [handlers = impl_->handlers, channel, call = std::move(call), responder] {
         auto handler = handlers->find(channel);
         if (!handler) {
@@ -167,9 +183,12 @@ void ChannelRegistry::invoke(const std::string& channel, MethodCall call, ReplyC
         }
         responder->leaveHandler();
     };
-    if (!impl_->thread.post(std::move(run))) {
+    auto close = [responder] {
         responder->answer(
             ChannelError{"CHANNEL_CLOSED", "The native channel thread has stopped", nullptr});
+    };
+    if (!impl_->poster.post(std::move(run), close)) {
+        close();
     }
 }
 

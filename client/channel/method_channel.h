@@ -50,7 +50,8 @@ class ChannelThread;
 // Named channels sharing one channel thread (see channel_thread.h). Thread-safe.
 class ChannelRegistry {
 public:
-    explicit ChannelRegistry(ChannelThread& thread);
+    // Calls run on `thread`; the registry may outlive it.
+    explicit ChannelRegistry(const ChannelThread& thread);
     ~ChannelRegistry();
     ChannelRegistry(const ChannelRegistry&) = delete;
     ChannelRegistry& operator=(const ChannelRegistry&) = delete;
@@ -60,8 +61,10 @@ public:
 
     // Queues the call on the channel thread and returns at once. The callback runs exactly
     // once, on the channel thread; callers that need their own thread re-post from there.
-    // A call made after the channel thread has stopped is answered at once, on the caller's
-    // thread, with the error "CHANNEL_CLOSED". A handler that throws answers
+    // The channel thread's stop answers the error "CHANNEL_CLOSED" on the stopping thread to
+    // every call still queued, and to the one in progress when it gives up waiting for it
+    // (whose own late answer is dropped); a call made after the stop, or after the thread has
+    // gone, gets it at once on the caller's thread. A handler that throws answers
     // "NATIVE_HANDLER_FAILED" with the exception's text.
     void invoke(const std::string& channel, MethodCall call, ReplyCallback onReply);
 

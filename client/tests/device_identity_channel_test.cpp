@@ -99,6 +99,8 @@ TEST(MachineGuidTest, MissingOrOverlongValueIsUnavailable) {
     EXPECT_EQ(readMachineGuid(MachineGuidKey::kSubKey), std::nullopt);
     key.set("7b1f3c2e-0000-4000-8000-000000000001");
     EXPECT_EQ(readMachineGuid(MachineGuidKey::kSubKey), "7b1f3c2e-0000-4000-8000-000000000001");
+    key.set(""); // a value all the same: answered as it is
+    EXPECT_EQ(readMachineGuid(MachineGuidKey::kSubKey), "");
     key.set(std::string(300, 'a'));
     EXPECT_EQ(readMachineGuid(MachineGuidKey::kSubKey), std::nullopt);
     EXPECT_EQ(readMachineGuid("SOFTWARE\\ZuvoVpnTest\\NoSuchKey"), std::nullopt);

@@ -11,6 +11,7 @@
 namespace zuvo::channel {
 namespace {
 
+using namespace std::chrono_literals;
 using nlohmann::json;
 
 struct Received {
@@ -182,37 +183,95 @@ TEST(MethodChannelTest, SlowCallNeitherBlocksTheCallerNorLetsLaterCallsOvertake)
     EXPECT_EQ(handled, expected);
 }
 
-TEST(MethodChannelTest, StopAnswersQueuedCallsAndRefusesLaterOnes) {
-    ChannelThread thread;
-    Replies replies;
-    {
-        ChannelRegistry registry(thread);
-        std::promise<void> release;
-        auto released = release.get_future().share();
-        registry.setHandler(
-            "v2ray", [released](const MethodCall& call, std::unique_ptr<MethodResult> result) {
-                released.wait();
-                result->success(call.method);
-            });
-        registry.invoke("v2ray", {"first", nullptr}, replies.callback());
-        registry.invoke("v2ray", {"second", nullptr}, replies.callback());
-        // The registry goes away with both calls still queued behind a blocked handler.
-        release.set_value();
-    }
-    thread.stop();
-    auto received = replies.waitFor(2);
-    EXPECT_EQ(std::get<json>(received[0].reply), "first");
-    EXPECT_EQ(std::get<json>(received[1].reply), "second");
+// A handler blocked until the test lets it go, as a call waiting on an unanswering service.
+// Everything it touches is shared: a stop leaves it running behind the test's back.
+struct Blocker {
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::promise<void> left;
+    std::shared_future<void> released = release.get_future().share();
 
-    ChannelRegistry late(thread);
-    late.setHandler("v2ray", [](const MethodCall&, std::unique_ptr<MethodResult> result) {
+    static MethodHandler handler(std::shared_ptr<Blocker> blocker) {
+        return [blocker](const MethodCall& call, std::unique_ptr<MethodResult> result) {
+            if (call.method == "block") {
+                blocker->entered.set_value();
+                blocker->released.wait();
+            }
+            result->success(call.method);
+            if (call.method == "block") {
+                blocker->left.set_value();
+            }
+        };
+    }
+};
+
+bool isChannelClosed(const Received& received) {
+    const auto* error = std::get_if<ChannelError>(&received.reply);
+    return error && error->code == "CHANNEL_CLOSED";
+}
+
+TEST(MethodChannelTest, StopClosesWaitingCallsWithoutWaitingForABlockedOne) {
+    auto thread = std::make_unique<ChannelThread>();
+    ChannelRegistry registry(*thread);
+    auto blocker = std::make_shared<Blocker>();
+    auto entered = blocker->entered.get_future();
+    auto left = blocker->left.get_future();
+    // Lets the handler go however the test ends, so that it never outlives the process.
+    std::unique_ptr<Blocker, void (*)(Blocker*)> releaseAtEnd(
+        blocker.get(), [](Blocker* b) { b->release.set_value(); });
+    std::shared_ptr<MethodResult> kept;
+    registry.setHandler("v2ray", Blocker::handler(blocker));
+    registry.setHandler("kept", [&kept](const MethodCall&, std::unique_ptr<MethodResult> result) {
+        kept = std::move(result); // answered later from the test's thread
+    });
+    Replies keptReply, blocked, queued, later;
+
+    registry.invoke("kept", {"keep", nullptr}, keptReply.callback());
+    registry.invoke("v2ray", {"block", nullptr}, blocked.callback());
+    entered.wait();
+    registry.invoke("v2ray", {"queued", nullptr}, queued.callback());
+    // Posted back to the channel thread, behind the blocked call.
+    kept->success("late");
+
+    thread->stop(10ms);
+
+    // Everything that waited is answered, here; the answer already given keeps its value.
+    for (Replies* r : {&blocked, &queued}) {
+        const auto received = r->waitFor(1);
+        ASSERT_EQ(received.size(), 1u);
+        EXPECT_TRUE(isChannelClosed(received[0]));
+        EXPECT_EQ(received[0].thread, std::this_thread::get_id());
+    }
+    ASSERT_EQ(keptReply.waitFor(1).size(), 1u);
+    EXPECT_EQ(std::get<json>(keptReply.waitFor(1)[0].reply), "late");
+
+    registry.invoke("v2ray", {"isRunning", nullptr}, later.callback());
+    ASSERT_EQ(later.waitFor(1).size(), 1u);
+    EXPECT_TRUE(isChannelClosed(later.waitFor(1)[0]));
+    EXPECT_EQ(later.waitFor(1)[0].thread, std::this_thread::get_id());
+
+    // The blocked handler finishes on its own after the stop; its late answer goes nowhere.
+    thread.reset();
+    releaseAtEnd.reset();
+    left.wait();
+    EXPECT_EQ(blocked.waitFor(1).size(), 1u);
+    EXPECT_EQ(queued.waitFor(1).size(), 1u);
+}
+
+TEST(MethodChannelTest, RegistryOutlivingItsThreadAnswersChannelClosed) {
+    auto thread = std::make_unique<ChannelThread>();
+    ChannelRegistry registry(*thread);
+    registry.setHandler("v2ray", [](const MethodCall&, std::unique_ptr<MethodResult> result) {
         result->success(true);
     });
-    late.invoke("v2ray", {"isRunning", nullptr}, replies.callback());
-    received = replies.waitFor(3);
-    ASSERT_TRUE(std::holds_alternative<ChannelError>(received[2].reply));
-    EXPECT_EQ(std::get<ChannelError>(received[2].reply).code, "CHANNEL_CLOSED");
-    EXPECT_EQ(received[2].thread, std::this_thread::get_id());
+    thread.reset();
+
+    Replies replies;
+    registry.invoke("v2ray", {"isRunning", nullptr}, replies.callback());
+    const auto received = replies.waitFor(1);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_TRUE(isChannelClosed(received[0]));
+    EXPECT_EQ(received[0].thread, std::this_thread::get_id());
 }
 
 } // namespace

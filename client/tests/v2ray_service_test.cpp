@@ -3,11 +3,13 @@
 #include "client/program_data_folder.h"
 #include "client/tests/channel_call.h"
 #include "client/tests/environment.h"
-#include "client/v2ray_channel.h"
+#include "client/v2ray_channel_handler.h"
 #include "platform/paths.h"
 #include "tests/support/service_process.h"
 
+#include <future>
 #include <gtest/gtest.h>
+#include <thread>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -30,9 +32,9 @@ class V2RayServiceTest : public testing::Test {
 protected:
     void SetUp() override {
         setEnvironment("ZUVO_VPN_DATA_DIR", platform::pathToUtf8(service_.dataDir()));
-        registerV2rayChannel(registry_,
-                             std::make_shared<V2RayChannel>(ServicePipeClient(service_.endpoint()),
-                                                            log_, &runtimeConfigFile));
+        registerV2rayChannel(
+            registry_, std::make_shared<V2RayChannelHandler>(ServicePipeClient(service_.endpoint()),
+                                                             log_, &runtimeConfigFile));
     }
 
     channel::Reply call(const std::string& method, json arguments = nullptr) {
@@ -56,7 +58,8 @@ protected:
     }
 
     ServiceProcess service_;
-    NativeLog log_{{service_.root() / "runner_native.log"}};
+    std::shared_ptr<NativeLog> log_ = std::make_shared<NativeLog>(
+        std::vector<std::filesystem::path>{service_.root() / "runner_native.log"});
     channel::ChannelThread thread_;
     channel::ChannelRegistry registry_{thread_};
 };
@@ -172,6 +175,61 @@ TEST_F(V2RayServiceTest, EveryCallReportsAStoppedService) {
         valueOf(call("runHelper", json{{"serverHost", "10.0.0.1"}})),
         (json{{"ok", false}, {"exitCode", -1}, {"timedOut", false}, {"message", unreachable}}));
     EXPECT_EQ(valueOf(call("getLastNativeResponse")), last);
+}
+
+// Owns a handler on the registry's behalf and tells when the last call holding it has let go.
+struct TrackedHandler {
+    std::shared_ptr<V2RayChannelHandler> handler;
+    std::promise<void> released;
+
+    ~TrackedHandler() {
+        handler.reset(); // its engine object logs on the way out
+        released.set_value();
+    }
+};
+
+// Closing the client while the service runs a route helper that does not come back: the
+// channel thread answers every waiting call and lets go at once; the service finishes the
+// route on its own, and the call left behind never touches what the channel's owner freed.
+TEST_F(V2RayServiceTest, ClosingTheChannelLeavesACallBlockedInTheServiceBehind) {
+    service_.standIns().set(StandIn::RouteHelper, {{"start.sleep_ms", "5000"}});
+    auto tracked = std::make_shared<TrackedHandler>();
+    tracked->handler = std::make_shared<V2RayChannelHandler>(ServicePipeClient(service_.endpoint()),
+                                                             log_, &runtimeConfigFile);
+    auto handlerGone = tracked->released.get_future();
+    registry_.setHandler(kV2rayChannel, [tracked = std::move(tracked)](
+                                            const channel::MethodCall& call,
+                                            std::unique_ptr<channel::MethodResult> result) {
+        tracked->handler->handleV2rayCall(call, std::move(result));
+    });
+
+    auto routeStart = std::make_shared<std::promise<channel::Reply>>();
+    registry_.invoke(kV2rayChannel, {"runHelper", json{{"serverHost", "10.0.0.1"}}},
+                     [routeStart](channel::Reply r) { routeStart->set_value(std::move(r)); });
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (service_.standIns().calls(StandIn::RouteHelper).empty()) {
+        ASSERT_LT(std::chrono::steady_clock::now(), limit) << "the route helper never started";
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    auto isRunning = std::make_shared<std::promise<channel::Reply>>();
+    registry_.invoke(kV2rayChannel, {"isRunning", nullptr},
+                     [isRunning](channel::Reply r) { isRunning->set_value(std::move(r)); });
+
+    thread_.stop();
+
+    // Both calls were answered by the stop itself, while the route helper still ran.
+    for (auto* reply : {routeStart.get(), isRunning.get()}) {
+        auto answer = reply->get_future();
+        ASSERT_EQ(answer.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+        EXPECT_EQ(valueOf(answer.get()), "CHANNEL_CLOSED: The native channel thread has stopped");
+    }
+    EXPECT_EQ(service_.standIns().calls(StandIn::RouteHelper),
+              (std::vector<std::vector<std::string>>{{"start", "10.0.0.1"}}));
+
+    // The call left behind holds the handler until the service has answered it.
+    registry_.setHandler(kV2rayChannel, nullptr);
+    ASSERT_EQ(handlerGone.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    EXPECT_TRUE(service_.logged("Response: ok=true;exitCode=0;message=helper finished"));
 }
 
 TEST(ServicePipeClientServiceTest, AnswersAboveTheReadLimitFailWithMoreData) {

@@ -3,7 +3,7 @@
 #include "client/channel/channel_thread.h"
 #include "client/native_log.h"
 #include "client/program_data_folder.h"
-#include "client/v2ray_channel.h"
+#include "client/v2ray_channel_handler.h"
 #include "platform/paths.h"
 #include "services/native_channel.h"
 #include "services/v2ray_channel.h"
@@ -51,7 +51,7 @@ private slots:
     void init() {
         service_ = std::make_unique<ServiceProcess>();
         qputenv("ZUVO_VPN_DATA_DIR", zuvo::platform::pathToUtf8(service_->dataDir()).c_str());
-        log_ = std::make_unique<zuvo::client::NativeLog>(
+        log_ = std::make_shared<zuvo::client::NativeLog>(
             std::vector<std::filesystem::path>{service_->root() / "runner_native.log"});
         thread_ = std::make_unique<ChannelThread>();
         registry_ = std::make_unique<ChannelRegistry>(*thread_);
@@ -165,9 +165,9 @@ private:
     }
 
     // The client program's own handler, talking to the test's service.
-    std::shared_ptr<zuvo::client::V2RayChannel> realHandler() {
-        return std::make_shared<zuvo::client::V2RayChannel>(
-            zuvo::client::ServicePipeClient(service_->endpoint()), *log_,
+    std::shared_ptr<zuvo::client::V2RayChannelHandler> realHandler() {
+        return std::make_shared<zuvo::client::V2RayChannelHandler>(
+            zuvo::client::ServicePipeClient(service_->endpoint()), log_,
             &zuvo::client::runtimeConfigFile);
     }
 
@@ -186,7 +186,7 @@ private:
     Calls routeRuns() const { return service_->standIns().calls(StandIn::RouteHelper); }
 
     std::unique_ptr<ServiceProcess> service_;
-    std::unique_ptr<zuvo::client::NativeLog> log_;
+    std::shared_ptr<zuvo::client::NativeLog> log_;
     std::unique_ptr<ChannelThread> thread_;
     std::unique_ptr<ChannelRegistry> registry_;
 };

@@ -4,7 +4,7 @@
 #include "client/tests/channel_call.h"
 #include "client/tests/fake_service.h"
 #include "client/tests/test_files.h"
-#include "client/v2ray_channel.h"
+#include "client/v2ray_channel_handler.h"
 #include "platform/paths.h"
 #include "tests/support/temp_dir.h"
 
@@ -20,14 +20,14 @@ constexpr const char* kConfig = R"({"outbounds":[{"tag":"proxy","protocol":"vles
 
 // The handler's own logic (arguments, building, files, log entries) over a recorded service;
 // its exchanges with the real service are in the end-to-end test.
-class V2RayChannelTest : public testing::Test {
+class V2RayChannelHandlerTest : public testing::Test {
 protected:
     void SetUp() override { install(dir_.path() / "xray_config_runtime.json"); }
 
     void install(std::filesystem::path configFile) {
-        registerV2rayChannel(registry_,
-                             std::make_shared<V2RayChannel>(service_.client(), log_,
-                                                            [configFile] { return configFile; }));
+        registerV2rayChannel(
+            registry_, std::make_shared<V2RayChannelHandler>(service_.client(), log_,
+                                                             [configFile] { return configFile; }));
     }
 
     channel::Reply call(const std::string& method, json arguments = nullptr) {
@@ -44,14 +44,14 @@ protected:
 
     test_support::TempDir dir_;
     FakeService service_;
-    NativeLog log_{{dir_.path() / "native.log"}, [] {
-                       return platform::LocalTime{2025, 3, 7, 9, 5, 1};
-                   }};
+    std::shared_ptr<NativeLog> log_ =
+        std::make_shared<NativeLog>(std::vector<std::filesystem::path>{dir_.path() / "native.log"},
+                                    [] { return platform::LocalTime{2025, 3, 7, 9, 5, 1}; });
     channel::ChannelThread thread_;
     channel::ChannelRegistry registry_{thread_};
 };
 
-TEST_F(V2RayChannelTest, StartReadsItsArgumentsByType) {
+TEST_F(V2RayChannelHandlerTest, StartReadsItsArgumentsByType) {
     // A non-text config_data falls back to config; non-text list items are skipped.
     const auto reply = call("start", json{{"config_data", 5},
                                           {"config", kConfig},
@@ -64,7 +64,7 @@ TEST_F(V2RayChannelTest, StartReadsItsArgumentsByType) {
                                      "xray_start \"" + platform::pathToUtf8(configFile()) + "\""});
 }
 
-TEST_F(V2RayChannelTest, StartInAllowModeWithoutAppsExemptsTheClientProgram) {
+TEST_F(V2RayChannelHandlerTest, StartInAllowModeWithoutAppsExemptsTheClientProgram) {
     // A non-text mode counts as the default "allow"; a non-list selection as empty.
     ASSERT_EQ(std::get<json>(call("start", json{{"config_data", kConfig},
                                                 {"apps_filter_mode", 1},
@@ -74,7 +74,7 @@ TEST_F(V2RayChannelTest, StartInAllowModeWithoutAppsExemptsTheClientProgram) {
               buildRuntimeConfig(kConfig, "block", {platform::modulePath()}));
 }
 
-TEST_F(V2RayChannelTest, FailedBuildsSendNothingAndStillReplaceTheBaseConfig) {
+TEST_F(V2RayChannelHandlerTest, FailedBuildsSendNothingAndStillReplaceTheBaseConfig) {
     // No arguments at all: the empty text does not parse, and nothing is kept.
     EXPECT_EQ(errorOf(call("start")),
               "CONFIG_BUILD_FAILED: [json.exception.parse_error.101] parse error at line 1, "
@@ -92,7 +92,7 @@ TEST_F(V2RayChannelTest, FailedBuildsSendNothingAndStillReplaceTheBaseConfig) {
     EXPECT_FALSE(std::filesystem::exists(configFile()));
 }
 
-TEST_F(V2RayChannelTest, UnwritableConfigFileFailsBeforeTheService) {
+TEST_F(V2RayChannelHandlerTest, UnwritableConfigFileFailsBeforeTheService) {
     install(dir_.path() / "missing-folder" / "xray_config_runtime.json");
     EXPECT_EQ(errorOf(call("start", json{{"config", kConfig}})),
               "CONFIG_WRITE_FAILED: Failed to write xray runtime config to ProgramData");
@@ -101,7 +101,7 @@ TEST_F(V2RayChannelTest, UnwritableConfigFileFailsBeforeTheService) {
     EXPECT_TRUE(service_.requests.empty());
 }
 
-TEST_F(V2RayChannelTest, SetAppRulesRestartsTheEngineAndLogsTheEffectiveRules) {
+TEST_F(V2RayChannelHandlerTest, SetAppRulesRestartsTheEngineAndLogsTheEffectiveRules) {
     ASSERT_EQ(std::get<json>(call("start", json{{"config", kConfig}, {"selected_apps", {"x"}}})),
               true);
     service_.requests.clear();
@@ -119,7 +119,7 @@ TEST_F(V2RayChannelTest, SetAppRulesRestartsTheEngineAndLogsTheEffectiveRules) {
                          "[v2ray_channel] App rule: b.exe\n\n");
 }
 
-TEST_F(V2RayChannelTest, StopIsLoggedAndEndingTheHandlerTouchesNoEngine) {
+TEST_F(V2RayChannelHandlerTest, StopIsLoggedAndEndingTheHandlerTouchesNoEngine) {
     ASSERT_EQ(std::get<json>(call("stop")), true);
     registry_.setHandler("v2ray", nullptr); // disposes of the handler and its engine object
     thread_.stop();
@@ -130,7 +130,7 @@ TEST_F(V2RayChannelTest, StopIsLoggedAndEndingTheHandlerTouchesNoEngine) {
                          "[2025-03-07 09:05:01] [V2RayEngine] xray.exe stopped\n");
 }
 
-TEST_F(V2RayChannelTest, RunHelperMapsItsActionToARouteCommand) {
+TEST_F(V2RayChannelHandlerTest, RunHelperMapsItsActionToARouteCommand) {
     struct Case {
         json arguments;
         std::string request; // empty: no request, HELPER_FAILED
@@ -167,7 +167,7 @@ TEST_F(V2RayChannelTest, RunHelperMapsItsActionToARouteCommand) {
     }
 }
 
-TEST_F(V2RayChannelTest, UnknownMethodsAreNotImplemented) {
+TEST_F(V2RayChannelHandlerTest, UnknownMethodsAreNotImplemented) {
     for (const char* method : {"Start", "restart", "getWindowsDeviceId", ""}) {
         EXPECT_TRUE(std::holds_alternative<channel::NotImplemented>(call(method))) << method;
     }

@@ -1,4 +1,4 @@
-#include "client/v2ray_channel.h"
+#include "client/v2ray_channel_handler.h"
 
 #include "client/debug_output.h"
 #include "client/native_log.h"
@@ -38,9 +38,9 @@ std::vector<std::string> selectedApps(const json& arguments) {
     return apps;
 }
 
-V2RayChannel::AppFilter readAppFilter(const json& arguments) {
-    V2RayChannel::AppFilter filter{textArgument(arguments, "apps_filter_mode", "allow"),
-                                   selectedApps(arguments)};
+V2RayChannelHandler::AppFilter readAppFilter(const json& arguments) {
+    V2RayChannelHandler::AppFilter filter{textArgument(arguments, "apps_filter_mode", "allow"),
+                                          selectedApps(arguments)};
     normalizeAppFilter(filter.mode, filter.apps);
     return filter;
 }
@@ -58,12 +58,13 @@ std::u16string command(std::u16string_view verb, std::string_view argument) {
 
 } // namespace
 
-V2RayChannel::V2RayChannel(ServicePipeClient service, NativeLog& log, ConfigFile runtimeConfigFile)
-    : service_(std::move(service)), log_(log), runtimeConfigFile_(std::move(runtimeConfigFile)),
-      engine_(log) {}
+V2RayChannelHandler::V2RayChannelHandler(ServicePipeClient service, std::shared_ptr<NativeLog> log,
+                                         ConfigFile runtimeConfigFile)
+    : service_(std::move(service)), log_(std::move(log)),
+      runtimeConfigFile_(std::move(runtimeConfigFile)), engine_(*log_) {}
 
-void V2RayChannel::handleV2rayCall(const channel::MethodCall& call,
-                                   std::unique_ptr<channel::MethodResult> result) {
+void V2RayChannelHandler::handleV2rayCall(const channel::MethodCall& call,
+                                          std::unique_ptr<channel::MethodResult> result) {
     const std::string& method = call.method;
     if (method == "start") {
         start(call.arguments, *result);
@@ -84,9 +85,9 @@ void V2RayChannel::handleV2rayCall(const channel::MethodCall& call,
     }
 }
 
-std::optional<std::string> V2RayChannel::buildFromBase(const AppFilter& filter,
-                                                       const char* errorCode,
-                                                       channel::MethodResult& result) const {
+std::optional<std::string> V2RayChannelHandler::buildFromBase(const AppFilter& filter,
+                                                              const char* errorCode,
+                                                              channel::MethodResult& result) const {
     try {
         return engine_.buildRuntimeConfig(baseConfigText_, filter.mode, filter.apps);
     } catch (const RuntimeConfigError& e) {
@@ -95,7 +96,7 @@ std::optional<std::string> V2RayChannel::buildFromBase(const AppFilter& filter,
     }
 }
 
-ServiceResult V2RayChannel::sendStart(const std::filesystem::path& configPath) {
+ServiceResult V2RayChannelHandler::sendStart(const std::filesystem::path& configPath) {
     // Quoted: the data folder may contain spaces.
     std::string quoted(1, '"');
     quoted += platform::pathToUtf8(configPath);
@@ -103,7 +104,7 @@ ServiceResult V2RayChannel::sendStart(const std::filesystem::path& configPath) {
     return service_.sendServiceCommand(command(u"xray_start", quoted));
 }
 
-void V2RayChannel::start(const json& arguments, channel::MethodResult& result) {
+void V2RayChannelHandler::start(const json& arguments, channel::MethodResult& result) {
     baseConfigText_ = textArgument(arguments, "config_data", textArgument(arguments, "config", ""));
     const auto runtimeConfig =
         buildFromBase(readAppFilter(arguments), "CONFIG_BUILD_FAILED", result);
@@ -124,8 +125,8 @@ void V2RayChannel::start(const json& arguments, channel::MethodResult& result) {
     }
 }
 
-void V2RayChannel::stop(channel::MethodResult& result) {
-    log_.write("[v2ray_channel] stop called via service");
+void V2RayChannelHandler::stop(channel::MethodResult& result) {
+    log_->write("[v2ray_channel] stop called via service");
     const ServiceResult stopped = service_.sendServiceCommand(u"xray_stop");
     if (stopped.ok) {
         result.success(true);
@@ -134,22 +135,22 @@ void V2RayChannel::stop(channel::MethodResult& result) {
     }
 }
 
-void V2RayChannel::isRunning(channel::MethodResult& result) {
+void V2RayChannelHandler::isRunning(channel::MethodResult& result) {
     // An unreachable service means no engine the client can use: false, not an error.
     const ServiceResult status = service_.sendServiceCommand(u"xray_status");
     result.success(status.message.find("running=true") != std::string::npos);
 }
 
-void V2RayChannel::getXrayLastError(channel::MethodResult& result) {
+void V2RayChannelHandler::getXrayLastError(channel::MethodResult& result) {
     result.success(service_.sendServiceCommand(u"xray_last_error").message);
 }
 
-void V2RayChannel::getLastNativeResponse(channel::MethodResult& result) {
+void V2RayChannelHandler::getLastNativeResponse(channel::MethodResult& result) {
     writeDebugOutput("[v2ray_channel] getLastNativeResponse called");
     result.success(service_.lastNativeResponse());
 }
 
-void V2RayChannel::setAppRules(const json& arguments, channel::MethodResult& result) {
+void V2RayChannelHandler::setAppRules(const json& arguments, channel::MethodResult& result) {
     const AppFilter filter = readAppFilter(arguments);
     if (baseConfigText_.empty()) {
         result.error("SET_RULES_FAILED", "No previous Xray base config available");
@@ -173,7 +174,7 @@ void V2RayChannel::setAppRules(const json& arguments, channel::MethodResult& res
     for (const std::string& app : filter.apps) {
         entry += "[v2ray_channel] App rule: " + app + "\n";
     }
-    log_.write(entry);
+    log_->write(entry);
 
     if (started.ok) {
         result.success(true);
@@ -183,7 +184,7 @@ void V2RayChannel::setAppRules(const json& arguments, channel::MethodResult& res
     }
 }
 
-void V2RayChannel::runHelper(const json& arguments, channel::MethodResult& result) {
+void V2RayChannelHandler::runHelper(const json& arguments, channel::MethodResult& result) {
     const std::string action = textArgument(arguments, "action", "start");
     const std::string serverHost = textArgument(arguments, "serverHost", "");
     // "timeoutMs" is the UI's own wait; the service bounds the helper run itself.
@@ -199,7 +200,7 @@ void V2RayChannel::runHelper(const json& arguments, channel::MethodResult& resul
 }
 
 void registerV2rayChannel(channel::ChannelRegistry& registry,
-                          std::shared_ptr<V2RayChannel> handler) {
+                          std::shared_ptr<V2RayChannelHandler> handler) {
     registry.setHandler(kV2rayChannel,
                         [handler = std::move(handler)](const channel::MethodCall& call,
                                                        std::unique_ptr<channel::MethodResult> r) {
@@ -208,9 +209,9 @@ void registerV2rayChannel(channel::ChannelRegistry& registry,
 }
 
 void registerV2rayChannel(channel::ChannelRegistry& registry) {
-    registerV2rayChannel(
-        registry, std::make_shared<V2RayChannel>(ServicePipeClient(platform::serviceEndpointName()),
-                                                 NativeLog::process(), &runtimeConfigFile));
+    registerV2rayChannel(registry, std::make_shared<V2RayChannelHandler>(
+                                       ServicePipeClient(platform::serviceEndpointName()),
+                                       NativeLog::process(), &runtimeConfigFile));
 }
 
 } // namespace zuvo::client

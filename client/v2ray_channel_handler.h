@@ -19,8 +19,10 @@ inline constexpr const char* kV2rayChannel = "v2ray";
 
 // Native end of the "v2ray" channel: turns engine and route requests into service commands
 // and keeps the UI's last configuration so the application rules can change without a new
-// one. Runs on the channel thread only, one call at a time.
-class V2RayChannel {
+// one. Runs on the channel thread only, one call at a time. A call still waiting for the
+// service when the client closes outlives the channel's owner, so the handler owns or shares
+// everything it uses.
+class V2RayChannelHandler {
 public:
     using ConfigFile = std::function<std::filesystem::path()>;
 
@@ -30,7 +32,8 @@ public:
         std::vector<std::string> apps;
     };
 
-    V2RayChannel(ServicePipeClient service, NativeLog& log, ConfigFile runtimeConfigFile);
+    V2RayChannelHandler(ServicePipeClient service, std::shared_ptr<NativeLog> log,
+                        ConfigFile runtimeConfigFile);
 
     void handleV2rayCall(const channel::MethodCall& call,
                          std::unique_ptr<channel::MethodResult> result);
@@ -51,7 +54,7 @@ private:
     ServiceResult sendStart(const std::filesystem::path& configPath);
 
     ServicePipeClient service_;
-    NativeLog& log_;
+    std::shared_ptr<NativeLog> log_;
     ConfigFile runtimeConfigFile_;
     std::string baseConfigText_;
     std::optional<std::filesystem::path> runtimeConfigPath_;
@@ -62,6 +65,6 @@ private:
 // are disposed of) talking to the service endpoint and data folder of this installation.
 void registerV2rayChannel(channel::ChannelRegistry& registry);
 void registerV2rayChannel(channel::ChannelRegistry& registry,
-                          std::shared_ptr<V2RayChannel> handler);
+                          std::shared_ptr<V2RayChannelHandler> handler);
 
 } // namespace zuvo::client
