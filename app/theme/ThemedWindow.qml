@@ -37,8 +37,18 @@ ApplicationWindow {
     // button, tab and tool button label. Set here, the choice reaches every control and popup.
     font.capitalization: Font.MixedCase
 
+    // Messages that must outlive the page that shows them (a page that closes itself and says
+    // why) go to the window's own host; a page's own host serves everything else.
+    readonly property alias snackBars: windowSnackBars
+
     color: colors.pageBackground
     Behavior on color {
         ColorAnimation { duration: 200 }
+    }
+
+    M3SnackBarHost {
+        id: windowSnackBars
+        anchors.fill: parent
+        z: 1
     }
 }
