@@ -23,12 +23,8 @@ const QList<int>& anySuccess() {
     return statuses;
 }
 
-QString number(qint64 value) {
-    return QString::number(value);
-}
-
 QString itemPath(const char* collection, qint64 id, const char* action = nullptr) {
-    QString path = QLatin1String(collection) + QLatin1Char('/') + number(id);
+    QString path = QLatin1String(collection) + QLatin1Char('/') + QString::number(id);
     if (action)
         path += QLatin1Char('/') + QLatin1String(action);
     return path;
@@ -36,8 +32,8 @@ QString itemPath(const char* collection, qint64 id, const char* action = nullptr
 
 // The query of the searchable lists, in the order the backend documents.
 QList<QPair<QString, QString>> listQuery(qint64 page, qint64 pageSize, const QString& search) {
-    return {{QStringLiteral("page"), number(page)},
-            {QStringLiteral("pageSize"), number(pageSize)},
+    return {{QStringLiteral("page"), QString::number(page)},
+            {QStringLiteral("pageSize"), QString::number(pageSize)},
             {QStringLiteral("search"), search},
             {QStringLiteral("sortBy"), QStringLiteral("id")},
             {QStringLiteral("sortDir"), QStringLiteral("desc")}};
@@ -118,8 +114,8 @@ QCoro::Task<AdminPage<AdminPlan>> AdminApiService::fetchPlans(qint64 page, qint6
 QCoro::Task<AdminPage<AdminAuditLog>> AdminApiService::fetchAuditLogs(qint64 page) {
     return pageOf<AdminAuditLog>(
         _getPaginated(QStringLiteral("/api/admin/audit-logs/paginate-last"),
-                      {{QStringLiteral("per_page"), number(kAuditLogsPerPage)},
-                       {QStringLiteral("page"), number(page)}}));
+                      {{QStringLiteral("per_page"), QString::number(kAuditLogsPerPage)},
+                       {QStringLiteral("page"), QString::number(page)}}));
 }
 
 QCoro::Task<std::vector<AdminVpnServer>> AdminApiService::fetchServers() {
