@@ -8,17 +8,8 @@
 #include <limits>
 #include <string>
 
-using nlohmann::json;
-
 namespace json_fields {
 namespace {
-
-const json* find(const json& object, const char* key) {
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null())
-        return nullptr;
-    return &*it;
-}
 
 [[noreturn]] void fail(const char* record, const char* key, const char* expected) {
     throw ModelParseError(std::string(record) + ": \"" + key + "\" must be " + expected);
@@ -83,122 +74,133 @@ std::optional<qint64> parseDecimal(const std::string& text) {
     return value;
 }
 
-std::optional<qint64> jsonInteger(const json& value) {
+template <typename Json> bool numberEquals(const Json& value, double number) {
+    return value.is_number() && value.template get<double>() == number;
+}
+
+} // namespace
+
+template <typename Json> const Json* member(const Json& object, const char* key) {
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null())
+        return nullptr;
+    return &*it;
+}
+
+template <typename Json> std::optional<qint64> integerValue(const Json& value) {
     if (value.is_number_unsigned()) {
-        const auto number = value.get<std::uint64_t>();
+        const auto number = value.template get<std::uint64_t>();
         if (number > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max()))
             return std::nullopt;
         return static_cast<qint64>(number);
     }
     if (value.is_number_integer())
-        return value.get<qint64>();
+        return value.template get<qint64>();
     return std::nullopt;
 }
 
-bool numberEquals(const json& value, double number) {
-    return value.is_number() && value.get<double>() == number;
-}
-
-} // namespace
-
-const json& requireObject(const json& value, const char* record) {
+template <typename Json> const Json& requireObject(const Json& value, const char* record) {
     if (!value.is_object())
         throw ModelParseError(std::string(record) + ": expected a JSON object");
     return value;
 }
 
-QString textForm(const json& value) {
+template <typename Json> QString textForm(const Json& value) {
     switch (value.type()) {
-    case json::value_t::null:
+    case Json::value_t::null:
         return {};
-    case json::value_t::string:
-        return QString::fromStdString(value.get_ref<const std::string&>());
-    case json::value_t::boolean:
-        return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
-    case json::value_t::number_integer:
-        return QString::number(value.get<qint64>());
-    case json::value_t::number_unsigned:
-        return QString::number(value.get<quint64>());
-    case json::value_t::number_float:
-        return QString::fromStdString(realText(value.get<double>()));
+    case Json::value_t::string:
+        return QString::fromStdString(value.template get_ref<const std::string&>());
+    case Json::value_t::boolean:
+        return value.template get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
+    case Json::value_t::number_integer:
+        return QString::number(value.template get<qint64>());
+    case Json::value_t::number_unsigned:
+        return QString::number(value.template get<quint64>());
+    case Json::value_t::number_float:
+        return QString::fromStdString(realText(value.template get<double>()));
     default:
         return QString::fromStdString(value.dump());
     }
 }
 
-QString text(const json& object, const char* key) {
-    const json* value = find(object, key);
+template <typename Json> QString text(const Json& object, const char* key) {
+    const Json* value = member(object, key);
     return value ? textForm(*value) : QString();
 }
 
-std::optional<QString> optionalText(const json& object, const char* key) {
-    const json* value = find(object, key);
+template <typename Json> std::optional<QString> optionalText(const Json& object, const char* key) {
+    const Json* value = member(object, key);
     if (!value)
         return std::nullopt;
     return textForm(*value);
 }
 
-std::optional<QString> strictText(const json& object, const char* record, const char* key) {
-    const json* value = find(object, key);
+template <typename Json>
+std::optional<QString> strictText(const Json& object, const char* record, const char* key) {
+    const Json* value = member(object, key);
     if (!value)
         return std::nullopt;
     if (!value->is_string())
         fail(record, key, "a string");
-    return QString::fromStdString(value->get_ref<const std::string&>());
+    return QString::fromStdString(value->template get_ref<const std::string&>());
 }
 
-qint64 lenientInt(const json& object, const char* key) {
-    const json* value = find(object, key);
+template <typename Json> qint64 lenientInt(const Json& object, const char* key) {
+    const Json* value = member(object, key);
     if (!value)
         return 0;
     return parseDecimal(textForm(*value).toStdString()).value_or(0);
 }
 
-std::optional<qint64> strictInt(const json& object, const char* record, const char* key) {
-    const json* value = find(object, key);
+template <typename Json>
+std::optional<qint64> strictInt(const Json& object, const char* record, const char* key) {
+    const Json* value = member(object, key);
     if (!value)
         return std::nullopt;
-    const auto number = jsonInteger(*value);
+    const auto number = integerValue(*value);
     if (!number)
         fail(record, key, "an integer");
     return number;
 }
 
-qint64 requiredInt(const json& object, const char* record, const char* key) {
+template <typename Json>
+qint64 requiredInt(const Json& object, const char* record, const char* key) {
     const auto number = strictInt(object, record, key);
     if (!number)
         fail(record, key, "present");
     return *number;
 }
 
-std::optional<qint64> integerFromText(const json& value) {
+template <typename Json> std::optional<qint64> integerFromText(const Json& value) {
     return parseDecimal(textForm(value).toStdString());
 }
 
-std::optional<qint64> integerOrParsedText(const json& object, const char* key) {
-    const json* value = find(object, key);
+template <typename Json>
+std::optional<qint64> integerOrParsedText(const Json& object, const char* key) {
+    const Json* value = member(object, key);
     if (!value)
         return std::nullopt;
     if (value->is_number_integer())
-        return jsonInteger(*value);
+        return integerValue(*value);
     return parseDecimal(textForm(*value).toStdString());
 }
 
-bool flagUnlessZero(const json& object, const char* key) {
-    const json* value = find(object, key);
+template <typename Json> bool flagUnlessZero(const Json& object, const char* key) {
+    const Json* value = member(object, key);
     if (!value)
         return false;
     if (value->is_boolean())
-        return value->get<bool>();
+        return value->template get<bool>();
     return !numberEquals(*value, 0);
 }
 
-bool flagOnlyWhenOne(const json& object, const char* key) {
-    const json* value = find(object, key);
+template <typename Json> bool flagOnlyWhenOne(const Json& object, const char* key) {
+    const Json* value = member(object, key);
     if (!value)
         return false;
     if (value->is_boolean())
-        return value->get<bool>();
+        return value->template get<bool>();
     return numberEquals(*value, 1);
 }
 
@@ -209,5 +211,26 @@ nlohmann::ordered_json orNull(const std::optional<QString>& value) {
 nlohmann::ordered_json orNull(const std::optional<qint64>& value) {
     return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json();
 }
+
+// The two JSON types the module reads: nlohmann::json and the ordered JsonMap of the answers.
+#define ZUVO_JSON_FIELDS_READERS(Json)                                                             \
+    template const Json* member(const Json&, const char*);                                         \
+    template std::optional<qint64> integerValue(const Json&);                                      \
+    template const Json& requireObject(const Json&, const char*);                                  \
+    template QString textForm(const Json&);                                                        \
+    template QString text(const Json&, const char*);                                               \
+    template std::optional<QString> optionalText(const Json&, const char*);                        \
+    template std::optional<QString> strictText(const Json&, const char*, const char*);             \
+    template qint64 lenientInt(const Json&, const char*);                                          \
+    template std::optional<qint64> strictInt(const Json&, const char*, const char*);               \
+    template qint64 requiredInt(const Json&, const char*, const char*);                            \
+    template std::optional<qint64> integerFromText(const Json&);                                   \
+    template std::optional<qint64> integerOrParsedText(const Json&, const char*);                  \
+    template bool flagUnlessZero(const Json&, const char*);                                        \
+    template bool flagOnlyWhenOne(const Json&, const char*);
+
+ZUVO_JSON_FIELDS_READERS(nlohmann::json)
+ZUVO_JSON_FIELDS_READERS(nlohmann::ordered_json)
+#undef ZUVO_JSON_FIELDS_READERS
 
 } // namespace json_fields

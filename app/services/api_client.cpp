@@ -36,6 +36,15 @@ bool isConnectionFailure(QNetworkReply::NetworkError error) {
            error <= QNetworkReply::UnknownNetworkError;
 }
 
+QNetworkReply* start(QNetworkAccessManager& http, const QNetworkRequest& networkRequest,
+                     const ApiRequest& request) {
+    if (request.method == "GET")
+        return http.get(networkRequest);
+    if (request.method == "POST")
+        return http.post(networkRequest, request.body);
+    return http.sendCustomRequest(networkRequest, request.method, request.body);
+}
+
 } // namespace
 
 ApiClient::ApiClient(std::chrono::milliseconds timeout,
@@ -79,9 +88,7 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request) {
                                     QNetworkRequest::ManualRedirectPolicy);
         for (const auto& [name, value] : request.headers)
             networkRequest.setRawHeader(name, value);
-        std::unique_ptr<QNetworkReply, DeleteLater> reply(
-            request.method == "POST" ? http->post(networkRequest, request.body)
-                                     : http->get(networkRequest));
+        std::unique_ptr<QNetworkReply, DeleteLater> reply(start(*http, networkRequest, request));
 
         const bool finished = co_await qCoro(reply.get()).waitForFinished(timeout);
         const QVariant status =

@@ -19,10 +19,10 @@ using HeaderMap = QList<QPair<QByteArray, QByteArray>>;
 // One request as the request paths send it. logLabel names it in the log lines
 // ("<label> status=<code>", "<label> failed: <failure>"); it must not carry a query string.
 struct ApiRequest {
-    QByteArray method; // "GET" or "POST"
+    QByteArray method; // "GET", "POST", "PUT" or "DELETE"
     QUrl uri;
     HeaderMap headers;
-    QByteArray body; // POST only: JSON text the caller encoded
+    QByteArray body; // POST and PUT: JSON text the caller encoded
     QString logLabel;
 };
 

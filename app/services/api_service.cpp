@@ -18,19 +18,22 @@ QByteArray compact(const JsonMap& body) {
     return QByteArray::fromStdString(body.dump());
 }
 
+// Every name and value fully percent-encoded: a "+", "&" or "=" in a search text stays text.
+QString encodedQuery(const QList<QPair<QString, QString>>& items) {
+    QByteArray query;
+    for (const auto& [name, value] : items) {
+        if (!query.isEmpty())
+            query += '&';
+        query += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
+    }
+    return QString::fromLatin1(query);
+}
+
 std::string utf8(const QString& text) {
     return text.toStdString();
 }
 
 } // namespace
-
-struct ApiService::Endpoint {
-    QByteArray method;
-    QString path;
-    std::optional<JsonMap> body; // POST only
-    QList<int> success;
-    QString fallback;
-};
 
 // Where a list answer may keep its array besides the bare array itself.
 struct ApiService::ListShape {
@@ -199,13 +202,14 @@ QCoro::Task<std::optional<VpnServer>> ApiService::getServer() {
 QCoro::Task<ApiResponse> ApiService::_send(Endpoint endpoint) {
     const auto self = shared_from_this();
     const HeaderMap headers = co_await self->auth_->_authorizedHeaders();
-    const QUrl uri(self->baseUrl_ + endpoint.path);
-    // Plain statements around co_await: GCC 12 mishandles it inside ?: expressions.
-    ApiResponse response;
-    if (endpoint.body)
-        response = co_await self->client_->post(uri, compact(*endpoint.body), headers);
-    else
-        response = co_await self->client_->get(uri, headers);
+    QUrl uri(self->baseUrl_ + endpoint.path);
+    if (!endpoint.query.isEmpty())
+        uri.setQuery(encodedQuery(endpoint.query), QUrl::StrictMode);
+    // A named request: GCC 12 miscompiles braced temporaries in a co_await expression.
+    ApiRequest request{endpoint.method, uri, headers,
+                       endpoint.body ? compact(*endpoint.body) : QByteArray(),
+                       ApiClient::logLabelFor(endpoint.method, uri)};
+    const ApiResponse response = co_await self->client_->send(std::move(request));
     co_await self->_clearSessionIfUnauthorized(response);
     if (!endpoint.success.contains(response.statusCode))
         _throwForStatus(response, endpoint.fallback);

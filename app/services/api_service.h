@@ -48,6 +48,20 @@ public:
 
     const QString& baseUrl() const { return baseUrl_; }
 
+    // One call of a backend endpoint: what goes out and which statuses count as success.
+    struct Endpoint {
+        QByteArray method; // "GET", "POST", "PUT" or "DELETE"
+        QString path;
+        std::optional<JsonMap> body; // POST and PUT
+        QList<int> success;
+        QString fallback; // the sentence for a validation status without one of the backend's
+        QList<QPair<QString, QString>> query = {}; // sent percent-encoded, in this order
+    };
+
+    // Sends the call with the session's headers and hands back a success answer; a 401 ends
+    // the session first, and any other status fails through _throwForStatus.
+    QCoro::Task<ApiResponse> _send(Endpoint endpoint);
+
     // Response routines shared by the endpoints.
     QCoro::Task<> _clearSessionIfUnauthorized(ApiResponse response);
     [[noreturn]] static void _throwForStatus(const ApiResponse& response, const QString& fallback);
@@ -63,8 +77,6 @@ private:
     static std::optional<QString> _backendSentence(const ApiResponse& response);
 
     struct ListShape;
-    struct Endpoint;
-    QCoro::Task<ApiResponse> _send(Endpoint endpoint);
     QCoro::Task<JsonMap> _fetchObject(Endpoint endpoint);
     QCoro::Task<std::vector<JsonMap>> _fetchList(Endpoint endpoint, ListShape shape);
 

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace zuvo::test {
+
+// The reference backend (tools/dev-backend) as a child process on 127.0.0.1, with a database
+// of its own in a temporary folder, seeded with an administrator, a user, the three sample
+// plans and seven servers. Stopped when the object goes.
+class ReferenceBackend {
+public:
+    static inline const QString kAdminEmail = QStringLiteral("admin@zuvo.test");
+    static inline const QString kAdminPassword = QStringLiteral("admin-password-1");
+    static inline const QString kUserEmail = QStringLiteral("user@zuvo.test");
+    static inline const QString kUserPassword = QStringLiteral("user-password-1");
+
+    // Throws std::runtime_error when the backend does not come up within a minute.
+    ReferenceBackend();
+    ~ReferenceBackend();
+    ReferenceBackend(const ReferenceBackend&) = delete;
+    ReferenceBackend& operator=(const ReferenceBackend&) = delete;
+
+    // Scheme, host and port, without a trailing slash.
+    const QString& baseUrl() const { return baseUrl_; }
+
+private:
+    QTemporaryDir folder_;
+    QProcess process_;
+    QString baseUrl_;
+};
+
+} // namespace zuvo::test
