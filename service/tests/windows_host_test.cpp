@@ -62,6 +62,21 @@ DWORD waitForState(SC_HANDLE service, DWORD wanted) {
     return status.dwCurrentState;
 }
 
+// The service manager holds its database lock while it starts the session's boot services;
+// a start asked for meanwhile is refused with ERROR_SERVICE_DATABASE_LOCKED.
+bool startWhenUnlocked(SC_HANDLE service) {
+    for (int attempt = 0; attempt < 600; ++attempt) {
+        if (StartServiceW(service, 0, nullptr)) {
+            return true;
+        }
+        if (GetLastError() != ERROR_SERVICE_DATABASE_LOCKED) {
+            return false;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    return false;
+}
+
 std::optional<std::string> requestDefaultPipe(const char* text) {
     for (int attempt = 0; attempt < 3000; ++attempt) {
         const auto result = platform::ipc::exchange(
@@ -99,7 +114,7 @@ TEST(WindowsHost, ServiceManagerStartsServesAndStopsIt) {
         ~Removal() { DeleteService(service); }
     } removal{service.get()};
 
-    ASSERT_TRUE(StartServiceW(service.get(), 0, nullptr)) << GetLastError();
+    ASSERT_TRUE(startWhenUnlocked(service.get())) << GetLastError();
     ASSERT_EQ(waitForState(service.get(), SERVICE_RUNNING), DWORD(SERVICE_RUNNING));
     EXPECT_EQ(requestDefaultPipe("status"), "ok=true;exitCode=0;message=service running");
     EXPECT_EQ(requestDefaultPipe("route_start 10.0.0.1"),
