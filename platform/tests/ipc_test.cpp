@@ -1,6 +1,7 @@
 #include "platform/ipc.h"
 #include "platform/paths.h"
 #include "platform/utf.h"
+#include "tests/support/silent_client.h"
 #include "tests/support/temp_dir.h"
 
 #include <atomic>
@@ -34,11 +35,14 @@ std::string uniqueEndpoint([[maybe_unused]] const test_support::TempDir& temp) {
 #endif
 }
 
-// On Windows the pipe exists only once the server thread has created its instance.
-ExchangeResult exchangeWhenListening(const std::string& endpoint, std::string_view bytes) {
+// On Windows the pipe exists only once the server thread has created its instance, and it
+// is busy while that instance has a client.
+ExchangeResult exchangeWhenListening(const std::string& endpoint, std::string_view bytes,
+                                     std::chrono::milliseconds answerTimeLimit = kAnswerWaitLimit) {
     for (int attempt = 0;; ++attempt) {
-        auto result = ipc::exchange(endpoint, bytes);
-        if (result.stage != Stage::Connect || result.errorCode != kErrorFileNotFound ||
+        auto result = ipc::exchange(endpoint, bytes, answerTimeLimit);
+        if (result.stage != Stage::Connect ||
+            (result.errorCode != kErrorFileNotFound && result.errorCode != kErrorPipeBusy) ||
             attempt == 30000) {
             return result;
         }
@@ -46,51 +50,7 @@ ExchangeResult exchangeWhenListening(const std::string& endpoint, std::string_vi
     }
 }
 
-// A client that connects and holds the connection without sending anything.
-class IdleClient {
-public:
-    explicit IdleClient(const std::string& endpoint) {
-#ifdef _WIN32
-        const auto name = utf8ToUtf16(endpoint);
-        for (int attempt = 0; attempt < 30000 && handle_ == INVALID_HANDLE_VALUE; ++attempt) {
-            handle_ =
-                CreateFileW(reinterpret_cast<LPCWSTR>(name.c_str()), GENERIC_READ | GENERIC_WRITE,
-                            0, nullptr, OPEN_EXISTING, 0, nullptr);
-            std::this_thread::sleep_for(1ms);
-        }
-#else
-        fd_ = socket(AF_UNIX, SOCK_SEQPACKET, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        endpoint.copy(address.sun_path, sizeof address.sun_path - 1);
-        connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-#endif
-    }
-    ~IdleClient() {
-#ifdef _WIN32
-        if (handle_ != INVALID_HANDLE_VALUE) {
-            CloseHandle(handle_);
-        }
-#else
-        close(fd_);
-#endif
-    }
-    bool connected() const {
-#ifdef _WIN32
-        return handle_ != INVALID_HANDLE_VALUE;
-#else
-        return connected_;
-#endif
-    }
-
-private:
-#ifdef _WIN32
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
-#else
-    int fd_ = -1;
-    bool connected_ = false;
-#endif
-};
+using test_support::SilentClient;
 
 class IpcTest : public ::testing::Test {
 protected:
@@ -100,18 +60,32 @@ protected:
         ASSERT_TRUE(listener) << error.what;
     }
 
-    // Serves one client on a thread with the given answer (nullopt: close without one).
+    // Serves one request on a thread with the given answer (nullopt: close without one).
+    // Yields the request, or nullopt when the round ended without one.
     std::future<std::optional<std::string>> serveOnce(std::optional<std::string> answer) {
         return std::async(std::launch::async, [this, answer] {
-            auto accepted = listener->accept(stop);
-            if (!accepted.connection) {
+            auto received = listener->nextRequest(stop);
+            if (received.outcome != ReceiveResult::Outcome::Received) {
                 return std::optional<std::string>();
             }
-            auto request = accepted.connection->readMessage(kRequestReadLimit, stop);
-            if (request && answer) {
-                accepted.connection->writeMessage(*answer);
+            if (answer) {
+                received.connection->writeMessage(*answer, stop);
             }
-            return request;
+            return std::optional<std::string>(received.requestBytes);
+        });
+    }
+
+    // Answers every request with `answer` until the stop.
+    std::future<int> serveUntilStopped(std::string answer) {
+        return std::async(std::launch::async, [this, answer] {
+            int served = 0;
+            while (!stop.requested()) {
+                auto received = listener->nextRequest(stop);
+                if (received.connection) {
+                    served += received.connection->writeMessage(answer, stop) ? 1 : 0;
+                }
+            }
+            return served;
         });
     }
 
@@ -153,7 +127,9 @@ TEST_F(IpcTest, ClosedWithoutAnswerEndsInTheRead) {
 
 TEST_F(IpcTest, RequestsOverTheReadLimitAreNotDelivered) {
     auto served = serveOnce(std::string("x"));
-    exchangeWhenListening(endpoint, std::string(kRequestReadLimit + 2, 's'));
+    const auto result = exchangeWhenListening(endpoint, std::string(kRequestReadLimit + 2, 's'));
+    EXPECT_EQ(result.stage, Stage::Read);
+    stop.request(); // POSIX keeps waiting for a request that could be delivered
     EXPECT_EQ(served.get(), std::nullopt);
 }
 
@@ -164,36 +140,71 @@ TEST_F(IpcTest, NoServerMeansFileNotFound) {
     EXPECT_EQ(result.errorCode, kErrorFileNotFound);
 }
 
-TEST_F(IpcTest, StopEndsAWaitingAcceptAndAnIdleRead) {
-    auto waiting =
-        std::async(std::launch::async, [this] { return listener->accept(stop).outcome; });
+TEST_F(IpcTest, StopEndsTheWaitForAClientAndForAnIdleClientsRequest) {
+    auto waiting = serveOnce(std::string("x"));
     EXPECT_EQ(waiting.wait_for(200ms), std::future_status::timeout);
     stop.request();
-    EXPECT_EQ(waiting.get(), AcceptResult::Outcome::Stopped);
+    EXPECT_EQ(waiting.get(), std::nullopt);
     // Raised before the call: returns at once.
-    EXPECT_EQ(listener->accept(stop).outcome, AcceptResult::Outcome::Stopped);
-}
+    EXPECT_EQ(listener->nextRequest(stop).outcome, ReceiveResult::Outcome::Stopped);
 
-TEST_F(IpcTest, StopEndsTheWaitForAnIdleClientsRequest) {
-    auto served = serveOnce(std::string("x"));
-    IdleClient idle(endpoint);
+    StopSignal secondStop;
+    auto served = std::async(std::launch::async, [&] { return listener->nextRequest(secondStop); });
+    SilentClient idle(endpoint);
     ASSERT_TRUE(idle.connected());
     EXPECT_EQ(served.wait_for(200ms), std::future_status::timeout);
-    stop.request();
-    EXPECT_EQ(served.get(), std::nullopt);
+    secondStop.request();
+    EXPECT_EQ(served.get().outcome, ReceiveResult::Outcome::Stopped);
 }
 
-TEST_F(IpcTest, WakeListenerHandsTheWaitingServerAConnection) {
-    auto waiting =
-        std::async(std::launch::async, [this] { return listener->accept(stop).outcome; });
-    // The wake-up may come before the server listens; repeat until it is taken.
-    while (waiting.wait_for(10ms) != std::future_status::ready) {
-        wakeListener(endpoint);
-    }
-    EXPECT_EQ(waiting.get(), AcceptResult::Outcome::Connected);
+TEST_F(IpcTest, SilentClientIsDroppedAndTheNextOneServed) {
+    auto serving = serveUntilStopped(encodeWireMessage(u"ok"));
+    SilentClient silent(endpoint);
+    ASSERT_TRUE(silent.connected());
+    EXPECT_TRUE(silent.waitUntilDropped(30s));
+    // The silent client still holds its end: that keeps nobody out.
+    const auto result = exchangeWhenListening(endpoint, encodeWireMessage(u"status"));
+    EXPECT_EQ(result.stage, Stage::Answered);
+    stop.request();
+    EXPECT_EQ(serving.get(), 1);
+}
+
+TEST_F(IpcTest, ClientStopsWaitingForAnAnswerAtItsLimit) {
+    auto held = std::async(std::launch::async, [this] { return listener->nextRequest(stop); });
+    const auto result = exchangeWhenListening(endpoint, encodeWireMessage(u"status"), 300ms);
+    EXPECT_EQ(result.stage, Stage::Read);
+    EXPECT_EQ(result.errorCode, kErrorTimeout);
+    EXPECT_TRUE(result.timedOut());
+    EXPECT_EQ(held.get().outcome, ReceiveResult::Outcome::Received);
 }
 
 #ifndef _WIN32
+TEST_F(IpcTest, AFullBacklogIsBusyAtOnce) {
+    // Nobody serves: connections pile up in the socket's backlog until it is full.
+    std::vector<std::unique_ptr<SilentClient>> waiting;
+    do {
+        waiting.push_back(std::make_unique<SilentClient>(endpoint, 0ms));
+    } while (waiting.back()->connected() && waiting.size() < 1000);
+    ASSERT_FALSE(waiting.back()->connected());
+    const auto result = ipc::exchange(endpoint, encodeWireMessage(u"status"));
+    EXPECT_EQ(result.stage, Stage::Connect);
+    EXPECT_EQ(result.errorCode, kErrorPipeBusy);
+    wakeListener(endpoint); // returns, too
+}
+
+TEST_F(IpcTest, ManySilentClientsDelayNobody) {
+    auto serving = serveUntilStopped(encodeWireMessage(u"ok"));
+    std::vector<std::unique_ptr<SilentClient>> silent;
+    for (int i = 0; i < 200; ++i) {
+        silent.push_back(std::make_unique<SilentClient>(endpoint));
+        ASSERT_TRUE(silent.back()->connected()) << i;
+    }
+    const auto result = exchangeWhenListening(endpoint, encodeWireMessage(u"status"));
+    EXPECT_EQ(result.stage, Stage::Answered);
+    stop.request();
+    EXPECT_EQ(serving.get(), 1);
+}
+
 TEST_F(IpcTest, SocketIsOwnerOnlyWithoutTheServiceGroup) {
     struct stat info {};
     ASSERT_EQ(stat(endpoint.c_str(), &info), 0);
@@ -219,9 +230,9 @@ TEST_F(IpcTest, LiveSocketIsNotStolenAndStaleOneIsReplaced) {
     auto replaced = listen(stale, &error);
     ASSERT_TRUE(replaced) << error.what;
     auto served = std::async(std::launch::async, [&] {
-        auto accepted = replaced->accept(stop);
-        return accepted.connection && accepted.connection->readMessage(kRequestReadLimit, stop) &&
-               accepted.connection->writeMessage(encodeWireMessage(u"hi"));
+        auto received = replaced->nextRequest(stop);
+        return received.connection &&
+               received.connection->writeMessage(encodeWireMessage(u"hi"), stop);
     });
     EXPECT_EQ(ipc::exchange(stale, encodeWireMessage(u"status")).stage, Stage::Answered);
     EXPECT_TRUE(served.get());
