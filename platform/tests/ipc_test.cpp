@@ -11,6 +11,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
 #else
 #include <grp.h>
 #include <sys/socket.h>
@@ -178,7 +180,123 @@ TEST_F(IpcTest, ClientStopsWaitingForAnAnswerAtItsLimit) {
     EXPECT_EQ(held.get().outcome, ReceiveResult::Outcome::Received);
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+// Wine neither enforces access rights nor FILE_FLAG_FIRST_PIPE_INSTANCE, and hands a server
+// full impersonation whatever the client asked for: those checks need Windows itself.
+bool runningUnderWine() {
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+// What the descriptor grants is read back rather than tried, which Wine would not refuse.
+TEST_F(IpcTest, LoggedOnUsersMayReadAndWriteButNotServeTheirOwnInstance) {
+    auto waiting = serveOnce(std::nullopt);
+    const auto name = utf8ToUtf16(endpoint);
+    HANDLE client = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 30000 && client == INVALID_HANDLE_VALUE; ++attempt) {
+        client = CreateFileW(reinterpret_cast<LPCWSTR>(name.c_str()), READ_CONTROL, 0, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_NE(client, INVALID_HANDLE_VALUE) << GetLastError();
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_EQ(GetSecurityInfo(client, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                              &dacl, nullptr, &descriptor),
+              DWORD(ERROR_SUCCESS));
+    CloseHandle(client);
+    PSID interactive = nullptr;
+    ASSERT_TRUE(ConvertStringSidToSidW(L"S-1-5-4", &interactive));
+    ASSERT_NE(dacl, nullptr);
+    std::optional<ACCESS_MASK> granted;
+    for (WORD i = 0; i < dacl->AceCount; ++i) {
+        void* ace = nullptr;
+        if (GetAce(dacl, i, &ace) &&
+            static_cast<ACE_HEADER*>(ace)->AceType == ACCESS_ALLOWED_ACE_TYPE) {
+            auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(ace);
+            if (EqualSid(&allowed->SidStart, interactive)) {
+                granted = allowed->Mask;
+            }
+        }
+    }
+    LocalFree(interactive);
+    LocalFree(descriptor);
+    ASSERT_TRUE(granted);
+    EXPECT_EQ(*granted, ACCESS_MASK(0x0012019B));
+    EXPECT_EQ(*granted & FILE_CREATE_PIPE_INSTANCE, 0u);
+    stop.request();
+    waiting.get();
+}
+
+TEST_F(IpcTest, ARivalInstanceOfTheNameIsRefusedNotShared) {
+    if (runningUnderWine()) {
+        GTEST_SKIP() << "Wine does not enforce FILE_FLAG_FIRST_PIPE_INSTANCE";
+    }
+    const auto name = utf8ToUtf16(endpoint);
+    HANDLE rival = CreateNamedPipeW(reinterpret_cast<LPCWSTR>(name.c_str()), PIPE_ACCESS_DUPLEX,
+                                    PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT,
+                                    PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, nullptr);
+    ASSERT_NE(rival, INVALID_HANDLE_VALUE);
+    auto round = std::async(std::launch::async, [this] { return listener->nextRequest(stop); });
+    if (round.wait_for(10s) != std::future_status::ready) {
+        stop.request(); // it shares the name with the rival and waits for a client
+    }
+    const auto result = round.get();
+    EXPECT_EQ(result.outcome, ReceiveResult::Outcome::Failed);
+    EXPECT_EQ(result.errorCode, DWORD(ERROR_ACCESS_DENIED));
+    CloseHandle(rival);
+
+    StopSignal serving;
+    auto served = std::async(std::launch::async, [&] {
+        auto received = listener->nextRequest(serving);
+        return received.connection &&
+               received.connection->writeMessage(encodeWireMessage(u"ok"), serving);
+    });
+    EXPECT_EQ(exchangeWhenListening(endpoint, encodeWireMessage(u"status")).stage, Stage::Answered);
+    EXPECT_TRUE(served.get());
+}
+
+// A client only lets the server identify it, never act as it: a rival that got the client
+// to connect learns who it is and nothing more.
+TEST_F(IpcTest, ServerMayOnlyIdentifyTheClient) {
+    if (runningUnderWine()) {
+        GTEST_SKIP() << "Wine ignores the impersonation level a pipe client asks for";
+    }
+    listener.reset();
+    const auto name = utf8ToUtf16(endpoint);
+    HANDLE rival = CreateNamedPipeW(reinterpret_cast<LPCWSTR>(name.c_str()), PIPE_ACCESS_DUPLEX,
+                                    PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT, 1, 4096,
+                                    4096, 0, nullptr);
+    ASSERT_NE(rival, INVALID_HANDLE_VALUE);
+    auto client = std::async(std::launch::async, [&] {
+        return ipc::exchange(endpoint, encodeWireMessage(u"status"), 10s);
+    });
+    ASSERT_TRUE(ConnectNamedPipe(rival, nullptr) || GetLastError() == ERROR_PIPE_CONNECTED);
+    char request[64];
+    DWORD read = 0;
+    ASSERT_TRUE(ReadFile(rival, request, sizeof request, &read, nullptr));
+    ASSERT_TRUE(ImpersonateNamedPipeClient(rival)) << GetLastError();
+    HANDLE token = nullptr;
+    const bool opened = OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token);
+    const DWORD openError = GetLastError();
+    SECURITY_IMPERSONATION_LEVEL level = SecurityAnonymous;
+    DWORD size = 0;
+    const bool queried =
+        opened && GetTokenInformation(token, TokenImpersonationLevel, &level, sizeof level, &size);
+    RevertToSelf();
+    if (token != nullptr) {
+        CloseHandle(token);
+    }
+    DisconnectNamedPipe(rival);
+    CloseHandle(rival);
+    client.get();
+    // An identification-level token cannot be opened for use, or reports that level.
+    if (queried) {
+        EXPECT_EQ(level, SecurityIdentification);
+    } else {
+        EXPECT_EQ(openError, DWORD(ERROR_BAD_IMPERSONATION_LEVEL));
+    }
+}
+#else
 TEST_F(IpcTest, AFullBacklogIsBusyAtOnce) {
     // Nobody serves: connections pile up in the socket's backlog until it is full.
     std::vector<std::unique_ptr<SilentClient>> waiting;

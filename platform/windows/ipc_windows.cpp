@@ -17,12 +17,15 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// Users logged on at the machine may read and write; LocalSystem and Administrators have
-// full control.
-constexpr const wchar_t* kPipeSecurity = L"D:(A;;GRGW;;;IU)(A;;GA;;;SY)(A;;GA;;;BA)";
+// Users logged on at the machine may read and write (FILE_GENERIC_READ | FILE_GENERIC_WRITE
+// without FILE_CREATE_PIPE_INSTANCE, so none of them can serve a rival instance of the
+// pipe); LocalSystem and Administrators have full control.
+constexpr const wchar_t* kPipeSecurity = L"D:(A;;0x0012019B;;;IU)(A;;GA;;;SY)(A;;GA;;;BA)";
 
-constexpr DWORD kClientAccess = GENERIC_READ | GENERIC_WRITE;
-constexpr DWORD kClientFlags = 0;
+// What a client needs: read, write and switch to message mode; nothing more. The server
+// may learn who the client is but never act as the client.
+constexpr DWORD kClientAccess = GENERIC_READ | FILE_WRITE_DATA | FILE_WRITE_ATTRIBUTES;
+constexpr DWORD kClientFlags = SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION;
 
 std::wstring wide(const std::string& text) {
     const auto units = utf8ToUtf16(text);
@@ -252,10 +255,12 @@ public:
         if (stop.requested()) {
             return result;
         }
+        // Only ever the first instance: when someone else holds the name (a rival server
+        // squatting between two of ours), creation fails instead of sharing the name.
         // Without a descriptor the pipe gets the system's default security.
         HANDLE created = CreateNamedPipeW(
             name_.c_str(),
-            PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
+            PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
             PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
             PIPE_UNLIMITED_INSTANCES, DWORD(kRequestBufferSize), DWORD(kRequestBufferSize), 0,
             descriptor_ != nullptr ? &attributes_ : nullptr);
