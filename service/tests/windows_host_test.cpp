@@ -18,13 +18,14 @@ using namespace std::chrono_literals;
 
 constexpr const char* kDefaultPipe = R"(\\.\pipe\zuvo_vpn_service_pipe)";
 
+// Also when asked to run in the foreground: that is for the test build's own host only.
 TEST(WindowsHost, StartedFromAConsoleExitsWithOneAndPrintsNothing) {
     test_support::TempDir temp;
     platform::SpawnRequest request;
     request.executable = test_support::serviceExecutablePath();
     request.outputFile = platform::pathToUtf8(temp.path() / "output.log");
     request.environment = {
-        {"ZUVO_VPN_STOP_EVENT", ""},
+        {"ZUVO_VPN_STOP_EVENT", "zuvo_console_test_stop_" + std::to_string(GetCurrentProcessId())},
         {"ZUVO_VPN_PIPE", R"(\\.\pipe\zuvo_console_test)"},
         {"ZUVO_VPN_SERVICE_LOG", platform::pathToUtf8(temp.path() / "service.log")}};
     auto process = platform::Process::spawn(request);
