@@ -307,29 +307,31 @@ private:
     // One wait for anything to do: a client, a request, the stop or a request's deadline.
     std::optional<ReceiveResult> pollOnce(const StopSignal& stop) {
         const bool mayAccept = openClients() < kOpenClientLimit || !waiting_.empty();
-        std::vector<pollfd> entries;
-        entries.reserve(2 + waiting_.size());
-        entries.push_back({stop.impl().readEnd, POLLIN, 0});
-        entries.push_back({mayAccept ? fd_.get() : -1, POLLIN, 0});
+        entries_.clear();
+        entries_.push_back({stop.impl().readEnd, POLLIN, 0});
+        entries_.push_back({mayAccept ? fd_.get() : -1, POLLIN, 0});
         for (const auto& client : waiting_) {
-            entries.push_back({client.fd.get(), POLLIN, 0});
+            entries_.push_back({client.fd.get(), POLLIN, 0});
         }
         const int timeout = waiting_.empty() ? -1 : pollTimeout(waiting_.front().deadline);
-        if (poll(entries.data(), entries.size(), timeout) < 0) {
+        if (poll(entries_.data(), entries_.size(), timeout) < 0) {
             if (errno == EINTR) {
                 return std::nullopt;
             }
             return failure("poll");
         }
-        std::deque<Waiting> stillWaiting;
+        std::size_t kept = 0;
         for (std::size_t i = 0; i < waiting_.size(); ++i) {
-            if (entries[2 + i].revents == 0 || !readRequest(waiting_[i])) {
-                stillWaiting.push_back(std::move(waiting_[i]));
+            if (entries_[2 + i].revents == 0 || !readRequest(waiting_[i])) {
+                if (kept != i) {
+                    waiting_[kept] = std::move(waiting_[i]);
+                }
+                ++kept;
             }
         }
-        waiting_ = std::move(stillWaiting);
-        if (entries[1].revents != 0) {
-            return acceptAll();
+        waiting_.erase(waiting_.begin() + static_cast<std::ptrdiff_t>(kept), waiting_.end());
+        if (entries_[1].revents != 0) {
+            return acceptOne();
         }
         return std::nullopt;
     }
@@ -349,22 +351,25 @@ private:
         return true;
     }
 
-    std::optional<ReceiveResult> acceptAll() {
-        while (openClients() < kOpenClientLimit || !waiting_.empty()) {
-            const int client = accept4(fd_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-            if (client < 0) {
-                if (errno == EINTR || errno == ECONNABORTED) {
-                    continue;
-                }
-                if (errno == EAGAIN) {
-                    return std::nullopt;
-                }
-                return failure("accept");
+    // One client per wake-up (the poll reports the next at once). Its request is read
+    // straight away: it has usually been sent by then, which saves a wait.
+    std::optional<ReceiveResult> acceptOne() {
+        int client;
+        do {
+            client = accept4(fd_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        } while (client < 0 && (errno == EINTR || errno == ECONNABORTED));
+        if (client < 0) {
+            if (errno == EAGAIN) {
+                return std::nullopt;
             }
-            if (openClients() >= kOpenClientLimit) {
-                waiting_.pop_front();
-            }
-            waiting_.push_back({FileDescriptor(client), Clock::now() + kRequestTimeLimit});
+            return failure("accept");
+        }
+        if (openClients() >= kOpenClientLimit) {
+            waiting_.pop_front();
+        }
+        Waiting waiting{FileDescriptor(client), Clock::now() + kRequestTimeLimit};
+        if (!readRequest(waiting)) {
+            waiting_.push_back(std::move(waiting));
         }
         return std::nullopt;
     }
@@ -384,6 +389,7 @@ private:
     ino_t inode_;
     std::deque<Waiting> waiting_; // connected, request still to come; oldest first
     std::deque<Arrived> arrived_; // requests read and not yet handed out; in arrival order
+    std::vector<pollfd> entries_; // of the last poll, kept for its capacity
 };
 
 std::unique_ptr<Listener> failListen(ListenError* error, int code, std::string what) {
