@@ -354,6 +354,11 @@ private:
     // One client per wake-up (the poll reports the next at once). Its request is read
     // straight away: it has usually been sent by then, which saves a wait.
     std::optional<ReceiveResult> acceptOne() {
+        // Every place taken by a request (some may have just arrived): newcomers wait in
+        // the backlog until one has been served.
+        if (openClients() >= kOpenClientLimit && waiting_.empty()) {
+            return std::nullopt;
+        }
         int client;
         do {
             client = accept4(fd_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
@@ -365,7 +370,7 @@ private:
             return failure("accept");
         }
         if (openClients() >= kOpenClientLimit) {
-            waiting_.pop_front();
+            waiting_.pop_front(); // the one silent the longest
         }
         Waiting waiting{FileDescriptor(client), Clock::now() + kRequestTimeLimit};
         if (!readRequest(waiting)) {

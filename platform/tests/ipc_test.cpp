@@ -310,6 +310,24 @@ TEST_F(IpcTest, AFullBacklogIsBusyAtOnce) {
     wakeListener(endpoint); // returns, too
 }
 
+TEST_F(IpcTest, EveryClientOfACrowdIsAnswered) {
+    auto serving = serveUntilStopped(encodeWireMessage(u"ok"));
+    constexpr int kClients = 150; // more than the service keeps connected at once
+    std::vector<std::future<Stage>> crowd;
+    for (int i = 0; i < kClients; ++i) {
+        crowd.push_back(std::async(std::launch::async, [this] {
+            return exchangeWhenListening(endpoint, encodeWireMessage(u"status")).stage;
+        }));
+    }
+    int answered = 0;
+    for (auto& client : crowd) {
+        answered += client.get() == Stage::Answered ? 1 : 0;
+    }
+    EXPECT_EQ(answered, kClients);
+    stop.request();
+    EXPECT_EQ(serving.get(), kClients);
+}
+
 TEST_F(IpcTest, ManySilentClientsDelayNobody) {
     auto serving = serveUntilStopped(encodeWireMessage(u"ok"));
     std::vector<std::unique_ptr<SilentClient>> silent;
