@@ -80,7 +80,13 @@ int parseExitCode(std::string_view answer) {
 
 ServicePipeClient::ServicePipeClient(std::string endpointName, Exchange exchange,
                                      ConnectRetry retry)
-    : endpointName_(std::move(endpointName)), exchange_(std::move(exchange)), retry_(retry) {}
+    : endpointName_(std::move(endpointName)), exchange_(std::move(exchange)), retry_(retry) {
+    if (!exchange_) {
+        exchange_ = [](const std::string& endpoint, std::string_view request) {
+            return platform::ipc::exchange(endpoint, request);
+        };
+    }
+}
 
 ServiceResult ServicePipeClient::sendServiceCommand(std::u16string_view request) {
     ServiceResult result;
@@ -99,6 +105,7 @@ ServiceResult ServicePipeClient::sendServiceCommand(std::u16string_view request)
         return result;
     }
     if (exchanged.stage != ExchangeResult::Stage::Answered) {
+        result.timedOut = exchanged.timedOut();
         result.message = failureText(exchanged);
         return result;
     }

@@ -14,7 +14,7 @@ namespace zuvo::client {
 struct ServiceResult {
     bool ok = false;
     int exitCode = -1;
-    bool timedOut = false; // kept for callers that report time-outs; never set here
+    bool timedOut = false; // the service's answer did not come within kAnswerWaitLimit
     std::string message = "Unknown service failure";
 
     // {"ok", "exitCode", "timedOut", "message"}
@@ -30,14 +30,15 @@ struct ConnectRetry {
 };
 
 // Talks to ZuvoVPNService: one connection per request, one request line, one answer line.
+// No exchange waits longer than platform::ipc::kAnswerWaitLimit for its answer.
 // Not thread-safe: the channel thread is its only user.
 class ServicePipeClient {
 public:
     using Exchange = std::function<platform::ipc::ExchangeResult(const std::string& endpoint,
                                                                  std::string_view request)>;
 
-    explicit ServicePipeClient(std::string endpointName,
-                               Exchange exchange = &platform::ipc::exchange,
+    // Without `exchange`, the real endpoint (platform::ipc::exchange).
+    explicit ServicePipeClient(std::string endpointName, Exchange exchange = {},
                                ConnectRetry retry = {});
 
     // Never throws: every failure is described in the result. The message of an answered

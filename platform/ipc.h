@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,12 +17,23 @@ inline constexpr std::size_t kRequestBufferSize = 4096;
 inline constexpr std::size_t kAnswerReadLimit = 8190; // bytes the client reads of an answer
 inline constexpr std::size_t kAnswerBufferSize = 8192;
 
+// How long the service waits for a client: to send its request once connected, and to take
+// its answer. A client that has not done so by then is dropped.
+inline constexpr std::chrono::milliseconds kRequestTimeLimit{1000};
+inline constexpr std::chrono::milliseconds kAnswerTakeLimit{1000};
+// After a stop request the service gives a client that much more to take its answer.
+inline constexpr std::chrono::milliseconds kAnswerTakeLimitAfterStop{250};
+// How long the client waits for its answer: longer than the longest action, a route helper
+// run (70 s) after which the engine's stop grace (5 s) may still follow.
+inline constexpr std::chrono::milliseconds kAnswerWaitLimit{90000};
+
 // Windows system error codes the client reports; POSIX maps its failures onto them so the
 // texts the UI shows are the same on both back ends.
 inline constexpr std::uint32_t kErrorFileNotFound = 2;
 inline constexpr std::uint32_t kErrorBrokenPipe = 109;
 inline constexpr std::uint32_t kErrorPipeBusy = 231;
 inline constexpr std::uint32_t kErrorMoreData = 234;
+inline constexpr std::uint32_t kErrorTimeout = 1460;
 
 // ---- client side -------------------------------------------------------------------------
 
@@ -32,11 +42,16 @@ struct ExchangeResult {
     Stage stage = Stage::Connect; // where the exchange ended
     std::uint32_t errorCode = 0;  // system error code of the failed stage
     std::string answerBytes;      // raw bytes read when stage == Answered
+
+    bool timedOut() const { return stage == Stage::Read && errorCode == kErrorTimeout; }
 };
 
 // One request, one answer: connect, write the message, read at most kAnswerReadLimit bytes,
-// close. A read of zero bytes or of an over-long answer ends in Stage::Read.
-ExchangeResult exchange(const std::string& endpointName, std::string_view requestBytes);
+// close. Nothing waits for a free endpoint: a service that is busy answers kErrorPipeBusy
+// at once. A read of zero bytes or of an over-long answer ends in Stage::Read, and so does
+// an answer that has not come within `answerTimeLimit` (kErrorTimeout).
+ExchangeResult exchange(const std::string& endpointName, std::string_view requestBytes,
+                        std::chrono::milliseconds answerTimeLimit = kAnswerWaitLimit);
 
 // ---- server side -------------------------------------------------------------------------
 
@@ -66,21 +81,22 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// A client whose request has arrived; its answer goes back on the same connection.
 class Connection {
 public:
-    virtual ~Connection() = default; // flushes, disconnects and closes
-    // Waits for one message of at most maxBytes. nullopt when the read failed, the message
-    // was longer than maxBytes, the peer went away, or the stop signal came first.
-    virtual std::optional<std::string> readMessage(std::size_t maxBytes,
-                                                   const StopSignal& stop) = 0;
-    virtual bool writeMessage(std::string_view bytes) = 0;
+    virtual ~Connection() = default; // disconnects and closes
+    // Sends the answer and waits until the client has taken it, at most kAnswerTakeLimit
+    // (kAnswerTakeLimitAfterStop once `stop` is raised). False when it did not get there.
+    virtual bool writeMessage(std::string_view bytes, const StopSignal& stop) = 0;
 };
 
-struct AcceptResult {
-    // NoClient: the round ended without a client (one that left at once); loop again.
-    enum class Outcome { Connected, NoClient, Stopped, Failed };
+struct ReceiveResult {
+    // NoRequest: a client came and was dropped without a request (it left, sent nothing in
+    // time, or sent an empty or over-long message); loop again.
+    enum class Outcome { Received, NoRequest, Stopped, Failed };
     Outcome outcome = Outcome::Stopped;
-    std::unique_ptr<Connection> connection; // when Connected
+    std::unique_ptr<Connection> connection; // when Received
+    std::string requestBytes;               // when Received: 1 to kRequestReadLimit bytes
     std::uint32_t errorCode = 0;            // when Failed
     std::string failureText;                // the service log line for a failure
 };
@@ -88,10 +104,14 @@ struct AcceptResult {
 class Listener {
 public:
     virtual ~Listener() = default;
-    // Waits for the next client or the stop signal, whichever comes first (a stop raised
-    // before the call counts). On Windows each call creates the one pipe instance that
-    // exists while the server listens, so clients that come while it serves find none.
-    virtual AcceptResult accept(const StopSignal& stop) = 0;
+    // Waits for the next request or the stop signal, whichever comes first (a stop raised
+    // before the call counts). No client is waited for longer than kRequestTimeLimit.
+    // On Windows each call creates the one pipe instance that exists while the server
+    // listens, so clients that come while it serves find none (busy, or not found between
+    // two instances). On POSIX the requests of all connected clients are read side by side
+    // and handed out in the order they arrived; clients that connect while the server is
+    // busy wait in the socket's backlog, and once that is full a client is told busy.
+    virtual ReceiveResult nextRequest(const StopSignal& stop) = 0;
 };
 
 struct ListenError {
@@ -101,12 +121,11 @@ struct ListenError {
 
 // Opens the endpoint for serving. On POSIX this creates the socket's folder (0755) when
 // missing, replaces a stale socket file, refuses to steal one a live server owns, and sets
-// mode 0660 with the group "zuvo-vpn" when it exists (owner only otherwise). Clients that
-// connect while the server is busy wait in the socket's backlog and are served in order.
+// mode 0660 with the group "zuvo-vpn" when it exists (owner only otherwise).
 std::unique_ptr<Listener> listen(const std::string& endpointName, ListenError* error = nullptr);
 
-// Connects to the endpoint and closes at once, waking a server blocked in accept. Failures
-// are ignored.
+// Connects to the endpoint and closes at once, waking a server blocked in accept. Never
+// waits; failures are ignored.
 void wakeListener(const std::string& endpointName);
 
 } // namespace zuvo::platform::ipc

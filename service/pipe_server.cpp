@@ -6,7 +6,7 @@
 
 namespace zuvo::service {
 
-using platform::ipc::AcceptResult;
+using platform::ipc::ReceiveResult;
 
 PipeServer::PipeServer(platform::ipc::Listener& listener, CommandDispatcher& dispatcher,
                        ServiceLog& log)
@@ -19,32 +19,25 @@ void PipeServer::runPipeServer(const platform::ipc::StopSignal& stop) {
             log_.writeServiceLog("Pipe server loop stopped.");
             return;
         }
-        auto accepted = listener_.accept(stop);
-        switch (accepted.outcome) {
-        case AcceptResult::Outcome::Connected:
-            serve(*accepted.connection, stop);
+        // Clients that leave, stay silent, or send an empty or over-long message never get
+        // this far: they get no answer.
+        auto received = listener_.nextRequest(stop);
+        switch (received.outcome) {
+        case ReceiveResult::Outcome::Received: {
+            const auto reply =
+                dispatcher_.handleCommand(platform::decodeWireMessage(received.requestBytes));
+            received.connection->writeMessage(platform::encodeWireMessage(reply), stop);
             break;
-        case AcceptResult::Outcome::Failed:
-            log_.writeServiceLog(accepted.failureText);
+        }
+        case ReceiveResult::Outcome::Failed:
+            log_.writeServiceLog(received.failureText);
             stop.waitFor(kRetryPause);
             break;
-        case AcceptResult::Outcome::NoClient:
-        case AcceptResult::Outcome::Stopped:
+        case ReceiveResult::Outcome::NoRequest:
+        case ReceiveResult::Outcome::Stopped:
             break;
         }
     }
-}
-
-void PipeServer::serve(platform::ipc::Connection& connection,
-                       const platform::ipc::StopSignal& stop) {
-    // A failed read, an empty or over-long message, or a client gone gets no answer; the
-    // connection closes as it goes out of scope.
-    const auto request = connection.readMessage(platform::ipc::kRequestReadLimit, stop);
-    if (!request || request->empty()) {
-        return;
-    }
-    const auto reply = dispatcher_.handleCommand(platform::decodeWireMessage(*request));
-    connection.writeMessage(platform::encodeWireMessage(reply));
 }
 
 } // namespace zuvo::service

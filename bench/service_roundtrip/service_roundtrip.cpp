@@ -1,16 +1,20 @@
 // `status` round trips against the running service versus the floor of the same exchange on
-// a bare SOCK_SEQPACKET socket (connect, send, receive, close), then the service's resident
-// memory and open descriptors before and after 10,000 sequential requests.
+// a bare SOCK_SEQPACKET socket (connect, send, receive, close); the time to an answer while
+// a crowd of silent clients stays connected; then the service's resident memory and open
+// descriptors before and after 10,000 sequential requests.
 #include "platform/ipc.h"
 #include "platform/utf.h"
 #include "tests/support/service_process.h"
+#include "tests/support/silent_client.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -92,6 +96,58 @@ double medianRoundTrip(const std::string& endpoint, int count) {
     return samples[count / 2];
 }
 
+// Time to an answer, busy answers tried again like the client program does (every 20 ms),
+// while a thread keeps `silentCount` silent clients connected: it replaces each one the
+// service drops and keeps trying while the backlog is full.
+void answerAmongSilentClients(const std::string& endpoint, std::size_t silentCount) {
+    using zuvo::test_support::SilentClient;
+    std::atomic<bool> done{false};
+    std::atomic<std::size_t> peak{0};
+    std::thread crowd([&] {
+        std::deque<std::unique_ptr<SilentClient>> open;
+        while (!done) {
+            std::erase_if(open, [](const auto& c) {
+                return c->waitUntilDropped(std::chrono::milliseconds(0));
+            });
+            while (open.size() < silentCount) {
+                auto client =
+                    std::make_unique<SilentClient>(endpoint, std::chrono::milliseconds(0));
+                if (!client->connected()) {
+                    break;
+                }
+                open.push_back(std::move(client));
+            }
+            peak = std::max(peak.load(), open.size());
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // the crowd at full size
+    const std::string request = zuvo::platform::encodeWireMessage(u"status");
+    std::vector<double> samples;
+    int busy = 0;
+    const auto end = Clock::now() + std::chrono::seconds(5);
+    while (Clock::now() < end) {
+        const auto start = Clock::now();
+        for (;;) {
+            const auto result = zuvo::platform::ipc::exchange(endpoint, request);
+            if (result.stage == zuvo::platform::ipc::ExchangeResult::Stage::Answered) {
+                break;
+            }
+            ++busy;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    done = true;
+    crowd.join();
+    std::sort(samples.begin(), samples.end());
+    std::printf("status among %zu silent clients (peak %zu connected, %zu requests): median %.2f "
+                "ms, max %.2f ms, %d busy answers tried again (goal: max < 2000 ms)\n",
+                silentCount, peak.load(), samples.size(), samples[samples.size() / 2],
+                samples.back(), busy);
+}
+
 long residentKiB(std::uint32_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
@@ -132,6 +188,9 @@ int main() {
         "status round trip (median of %d x %d): service %.1f us, bare socket floor %.1f us, "
         "ratio %.2f (goal <= 1.5)\n",
         kRounds, kPerBlock, serviceUs, floorUs, serviceUs / floorUs);
+
+    answerAmongSilentClients(service.endpoint(), 40);
+    answerAmongSilentClients(service.endpoint(), 500);
 
     const auto pid = service.processId();
     const std::vector<std::string> requests = {

@@ -62,6 +62,7 @@ TEST(ServicePipeClientTest, FailedExchangesNameTheirStageAndKeepTheLastAnswer) {
         Stage stage;
         std::uint32_t code;
         const char* message;
+        bool timedOut = false;
     };
     const std::vector<Case> cases{
         {Stage::Connect, 2, "Cannot connect to ZuvoVPNService pipe. Error=2"},
@@ -69,6 +70,7 @@ TEST(ServicePipeClientTest, FailedExchangesNameTheirStageAndKeepTheLastAnswer) {
         {Stage::Write, 232, "WriteFile to service failed. Error=232"},
         {Stage::Read, 234, "ReadFile from service failed. Error=234"},
         {Stage::Read, 109, "ReadFile from service failed. Error=109"},
+        {Stage::Read, 1460, "ReadFile from service failed. Error=1460", true},
     };
     FakeService service;
     ServicePipeClient client = service.client({1, {}});
@@ -80,7 +82,7 @@ TEST(ServicePipeClientTest, FailedExchangesNameTheirStageAndKeepTheLastAnswer) {
 
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.exitCode, -1);
-        EXPECT_FALSE(result.timedOut);
+        EXPECT_EQ(result.timedOut, c.timedOut) << c.message;
         EXPECT_EQ(result.message, c.message);
         EXPECT_EQ(client.lastNativeResponse(), service.defaultAnswer);
     }

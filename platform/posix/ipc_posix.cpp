@@ -1,11 +1,14 @@
 #include "platform/ipc.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <filesystem>
 #include <grp.h>
+#include <optional>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -16,9 +19,20 @@
 
 namespace zuvo::platform::ipc {
 
+using Clock = std::chrono::steady_clock;
+
+struct StopSignal::Impl {
+    std::atomic<bool> raised{false};
+    int readEnd = -1;
+    int writeEnd = -1;
+    int error = 0;
+};
+
 namespace {
 
 constexpr int kBacklog = 16;
+// Clients connected at once; past it the one that has been silent the longest makes room.
+constexpr std::size_t kOpenClientLimit = 64;
 constexpr const char* kSocketGroup = "zuvo-vpn";
 
 class FileDescriptor {
@@ -29,10 +43,14 @@ public:
             close(fd_);
         }
     }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.release()) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+        FileDescriptor(std::move(other)).swap(*this);
+        return *this;
+    }
     int get() const { return fd_; }
     int release() { return std::exchange(fd_, -1); }
+    void swap(FileDescriptor& other) noexcept { std::swap(fd_, other.fd_); }
 
 private:
     int fd_;
@@ -48,8 +66,10 @@ std::optional<sockaddr_un> socketAddress(const std::string& path) {
     return address;
 }
 
-int newSocket() {
-    return socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+// Non-blocking: a connect to a server whose backlog is full fails with EAGAIN at once
+// instead of waiting for room.
+int newClientSocket() {
+    return socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
 }
 
 int connectTo(int fd, const sockaddr_un& address) {
@@ -75,7 +95,37 @@ std::uint32_t clientError(int error) {
     }
 }
 
-// One recvmsg of at most maxBytes; MSG_TRUNC in the flags tells an over-long message.
+int pollTimeout(Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, 60000));
+}
+
+// Waits until `fd` is ready for `events` (true) or `deadline` passes (false). A raised
+// `stop` moves the deadline to `afterStop` from then on.
+bool waitReady(int fd, short events, Clock::time_point deadline, const StopSignal* stop = nullptr,
+               std::chrono::milliseconds afterStop = {}) {
+    for (;;) {
+        if (stop != nullptr && stop->requested()) {
+            deadline = std::min(deadline, Clock::now() + afterStop);
+            stop = nullptr; // it stays readable: no use polling it again
+        }
+        pollfd entries[2] = {{fd, events, 0},
+                             {stop != nullptr ? stop->impl().readEnd : -1, POLLIN, 0}};
+        const int ready = poll(entries, 2, pollTimeout(deadline));
+        if (ready < 0 && errno != EINTR) {
+            return false;
+        }
+        if (entries[0].revents != 0) {
+            return true;
+        }
+        if (Clock::now() >= deadline) {
+            return false;
+        }
+    }
+}
+
+// One recvmsg of at most maxBytes that never waits; MSG_TRUNC in the flags tells an
+// over-long message.
 struct Received {
     ssize_t length = 0;
     bool truncated = false;
@@ -89,33 +139,41 @@ Received receiveMessage(int fd, char* buffer, std::size_t maxBytes) {
     header.msg_iovlen = 1;
     Received received;
     do {
-        received.length = recvmsg(fd, &header, 0);
+        received.length = recvmsg(fd, &header, MSG_DONTWAIT);
     } while (received.length < 0 && errno == EINTR);
     received.error = received.length < 0 ? errno : 0;
     received.truncated = (header.msg_flags & MSG_TRUNC) != 0;
     return received;
 }
 
-bool sendMessage(int fd, std::string_view bytes) {
-    ssize_t sent;
-    do {
-        sent = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    } while (sent < 0 && errno == EINTR);
-    return sent == static_cast<ssize_t>(bytes.size());
+// Sends one message, waiting for room until `deadline` (see waitReady for `stop`). The
+// error of a failed send, or 0.
+int sendMessage(int fd, std::string_view bytes, Clock::time_point deadline,
+                const StopSignal* stop = nullptr, std::chrono::milliseconds afterStop = {}) {
+    for (;;) {
+        const ssize_t sent = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent >= 0) {
+            return sent == static_cast<ssize_t>(bytes.size()) ? 0 : EMSGSIZE;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EAGAIN) {
+            return errno;
+        }
+        if (!waitReady(fd, POLLOUT, deadline, stop, afterStop)) {
+            return ETIMEDOUT;
+        }
+    }
 }
 
-// Waits until `fd` is readable (true) or the stop signal is raised (false); a ready socket
-// wins over a simultaneous stop.
-bool waitReadable(int fd, const StopSignal& stop);
+// True once the client has closed its end (or the connection broke).
+bool peerGone(int fd) {
+    pollfd entry{fd, POLLRDHUP, 0};
+    return poll(&entry, 1, 0) > 0 && (entry.revents & (POLLHUP | POLLRDHUP | POLLERR)) != 0;
+}
 
 } // namespace
-
-struct StopSignal::Impl {
-    std::atomic<bool> raised{false};
-    int readEnd = -1;
-    int writeEnd = -1;
-    int error = 0;
-};
 
 StopSignal::StopSignal() : impl_(std::make_unique<Impl>()) {
     int ends[2];
@@ -154,61 +212,38 @@ bool StopSignal::requested() const {
 }
 
 bool StopSignal::waitFor(std::chrono::milliseconds timeout) const {
-    using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + timeout;
     while (!requested()) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) {
+        if (Clock::now() >= deadline) {
             return false;
         }
         pollfd entry{impl_->readEnd, POLLIN, 0};
-        poll(&entry, 1, static_cast<int>(left.count()));
+        poll(&entry, 1, pollTimeout(deadline));
     }
     return true;
 }
 
 namespace {
 
-bool waitReadable(int fd, const StopSignal& stop) {
-    for (;;) {
-        pollfd entries[2] = {{fd, POLLIN, 0}, {stop.impl().readEnd, POLLIN, 0}};
-        const int ready = poll(entries, 2, -1);
-        if (ready < 0 && errno != EINTR) {
-            return false;
-        }
-        if (entries[0].revents != 0) {
-            return true;
-        }
-        if (entries[1].revents != 0 || stop.requested()) {
-            return false;
-        }
-    }
-}
-
 class SocketConnection final : public Connection {
 public:
-    explicit SocketConnection(int fd) : fd_(fd) {}
+    explicit SocketConnection(FileDescriptor fd) : fd_(std::move(fd)) {}
 
-    std::optional<std::string> readMessage(std::size_t maxBytes, const StopSignal& stop) override {
-        if (!waitReadable(fd_.get(), stop)) {
-            return std::nullopt;
-        }
-        std::string buffer(maxBytes, '\0');
-        const auto received = receiveMessage(fd_.get(), buffer.data(), maxBytes);
-        if (received.length <= 0 || received.truncated) {
-            return std::nullopt;
-        }
-        buffer.resize(static_cast<std::size_t>(received.length));
-        return buffer;
+    // Once in the client's receive queue the answer is the client's: closing this end does
+    // not take it back, so there is nothing more to wait for.
+    bool writeMessage(std::string_view bytes, const StopSignal& stop) override {
+        return sendMessage(fd_.get(), bytes, Clock::now() + kAnswerTakeLimit, &stop,
+                           kAnswerTakeLimitAfterStop) == 0;
     }
-
-    bool writeMessage(std::string_view bytes) override { return sendMessage(fd_.get(), bytes); }
 
 private:
     FileDescriptor fd_;
 };
 
+// Reads the requests of every connected client side by side, so that a client that says
+// nothing delays nobody; hands them out one at a time in the order they arrived. Runs on
+// the pipe loop's thread only: while the loop serves a request, newcomers wait in the
+// socket's backlog.
 class SocketListener final : public Listener {
 public:
     SocketListener(int fd, std::string path, const struct stat& identity)
@@ -223,37 +258,143 @@ public:
         }
     }
 
-    AcceptResult accept(const StopSignal& stop) override {
+    ReceiveResult nextRequest(const StopSignal& stop) override {
         for (;;) {
-            if (stop.requested() || !waitReadable(fd_.get(), stop)) {
-                AcceptResult result;
-                result.outcome = stop.requested() ? AcceptResult::Outcome::Stopped
-                                                  : AcceptResult::Outcome::NoClient;
-                return result;
+            if (stop.requested()) {
+                return {};
             }
-            const int client = accept4(fd_.get(), nullptr, nullptr, SOCK_CLOEXEC);
-            if (client >= 0) {
-                AcceptResult result;
-                result.outcome = AcceptResult::Outcome::Connected;
-                result.connection = std::make_unique<SocketConnection>(client);
-                return result;
+            if (auto request = takeArrived()) {
+                return std::move(*request);
             }
-            if (errno == EINTR || errno == EAGAIN || errno == ECONNABORTED) {
-                continue;
+            while (!waiting_.empty() && waiting_.front().deadline <= Clock::now()) {
+                waiting_.pop_front(); // silent too long
             }
-            AcceptResult result;
-            result.outcome = AcceptResult::Outcome::Failed;
-            result.errorCode = static_cast<std::uint32_t>(errno);
-            result.failureText = "accept failed. Error=" + std::to_string(result.errorCode);
-            return result;
+            if (auto failure = pollOnce(stop)) {
+                return std::move(*failure);
+            }
         }
     }
 
 private:
+    struct Waiting {
+        FileDescriptor fd;
+        Clock::time_point deadline; // for its request
+    };
+    struct Arrived {
+        FileDescriptor fd;
+        std::string bytes;
+    };
+
+    std::size_t openClients() const { return waiting_.size() + arrived_.size(); }
+
+    // A request whose client has left meanwhile (it gave up waiting) is not carried out.
+    std::optional<ReceiveResult> takeArrived() {
+        while (!arrived_.empty()) {
+            Arrived next = std::move(arrived_.front());
+            arrived_.pop_front();
+            if (peerGone(next.fd.get())) {
+                continue;
+            }
+            ReceiveResult result;
+            result.outcome = ReceiveResult::Outcome::Received;
+            result.connection = std::make_unique<SocketConnection>(std::move(next.fd));
+            result.requestBytes = std::move(next.bytes);
+            return result;
+        }
+        return std::nullopt;
+    }
+
+    // One wait for anything to do: a client, a request, the stop or a request's deadline.
+    std::optional<ReceiveResult> pollOnce(const StopSignal& stop) {
+        const bool mayAccept = openClients() < kOpenClientLimit || !waiting_.empty();
+        entries_.clear();
+        entries_.push_back({stop.impl().readEnd, POLLIN, 0});
+        entries_.push_back({mayAccept ? fd_.get() : -1, POLLIN, 0});
+        for (const auto& client : waiting_) {
+            entries_.push_back({client.fd.get(), POLLIN, 0});
+        }
+        const int timeout = waiting_.empty() ? -1 : pollTimeout(waiting_.front().deadline);
+        if (poll(entries_.data(), entries_.size(), timeout) < 0) {
+            if (errno == EINTR) {
+                return std::nullopt;
+            }
+            return failure("poll");
+        }
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < waiting_.size(); ++i) {
+            if (entries_[2 + i].revents == 0 || !readRequest(waiting_[i])) {
+                if (kept != i) {
+                    waiting_[kept] = std::move(waiting_[i]);
+                }
+                ++kept;
+            }
+        }
+        waiting_.erase(waiting_.begin() + static_cast<std::ptrdiff_t>(kept), waiting_.end());
+        if (entries_[1].revents != 0) {
+            return acceptOne();
+        }
+        return std::nullopt;
+    }
+
+    // False while the client's request is still to come; true once it has arrived or the
+    // client is dropped (gone, an empty or over-long message).
+    bool readRequest(Waiting& client) {
+        std::string buffer(kRequestReadLimit, '\0');
+        const auto received = receiveMessage(client.fd.get(), buffer.data(), kRequestReadLimit);
+        if (received.length < 0 && received.error == EAGAIN) {
+            return false;
+        }
+        if (received.length > 0 && !received.truncated) {
+            buffer.resize(static_cast<std::size_t>(received.length));
+            arrived_.push_back({std::move(client.fd), std::move(buffer)});
+        }
+        return true;
+    }
+
+    // One client per wake-up (the poll reports the next at once). Its request is read
+    // straight away: it has usually been sent by then, which saves a wait.
+    std::optional<ReceiveResult> acceptOne() {
+        // Every place taken by a request (some may have just arrived): newcomers wait in
+        // the backlog until one has been served.
+        if (openClients() >= kOpenClientLimit && waiting_.empty()) {
+            return std::nullopt;
+        }
+        int client;
+        do {
+            client = accept4(fd_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        } while (client < 0 && (errno == EINTR || errno == ECONNABORTED));
+        if (client < 0) {
+            if (errno == EAGAIN) {
+                return std::nullopt;
+            }
+            return failure("accept");
+        }
+        if (openClients() >= kOpenClientLimit) {
+            waiting_.pop_front(); // the one silent the longest
+        }
+        Waiting waiting{FileDescriptor(client), Clock::now() + kRequestTimeLimit};
+        if (!readRequest(waiting)) {
+            waiting_.push_back(std::move(waiting));
+        }
+        return std::nullopt;
+    }
+
+    static ReceiveResult failure(const char* call) {
+        ReceiveResult result;
+        result.outcome = ReceiveResult::Outcome::Failed;
+        result.errorCode = static_cast<std::uint32_t>(errno);
+        result.failureText =
+            std::string(call) + " failed. Error=" + std::to_string(result.errorCode);
+        return result;
+    }
+
     FileDescriptor fd_;
     std::string path_;
     dev_t device_;
     ino_t inode_;
+    std::deque<Waiting> waiting_; // connected, request still to come; oldest first
+    std::deque<Arrived> arrived_; // requests read and not yet handed out; in arrival order
+    std::vector<pollfd> entries_; // of the last poll, kept for its capacity
 };
 
 std::unique_ptr<Listener> failListen(ListenError* error, int code, std::string what) {
@@ -273,7 +414,7 @@ int clearStaleSocket(const std::string& path, const sockaddr_un& address) {
     if (!S_ISSOCK(existing.st_mode)) {
         return EEXIST;
     }
-    FileDescriptor probe(newSocket());
+    FileDescriptor probe(newClientSocket());
     if (probe.get() < 0) {
         return errno;
     }
@@ -315,7 +456,7 @@ std::unique_ptr<Listener> listen(const std::string& endpointName, ListenError* e
                               ? "another server is listening on " + endpointName
                               : "cannot replace " + endpointName + ": " + std::strerror(stale));
     }
-    FileDescriptor fd(newSocket());
+    FileDescriptor fd(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (fd.get() < 0) {
         return failListen(error, errno, "cannot create a socket");
     }
@@ -330,8 +471,7 @@ std::unique_ptr<Listener> listen(const std::string& endpointName, ListenError* e
     restrictSocketAccess(endpointName);
     struct stat identity {};
     stat(endpointName.c_str(), &identity);
-    if (::listen(fd.get(), kBacklog) != 0 ||
-        fcntl(fd.get(), F_SETFL, fcntl(fd.get(), F_GETFL) | O_NONBLOCK) != 0) {
+    if (::listen(fd.get(), kBacklog) != 0) {
         const int listenError = errno;
         unlink(endpointName.c_str());
         return failListen(error, listenError, "cannot listen on " + endpointName);
@@ -341,30 +481,36 @@ std::unique_ptr<Listener> listen(const std::string& endpointName, ListenError* e
 
 void wakeListener(const std::string& endpointName) {
     const auto address = socketAddress(endpointName);
-    FileDescriptor fd(newSocket());
+    FileDescriptor fd(newClientSocket());
     if (address && fd.get() >= 0) {
         connectTo(fd.get(), *address);
     }
 }
 
-ExchangeResult exchange(const std::string& endpointName, std::string_view requestBytes) {
+ExchangeResult exchange(const std::string& endpointName, std::string_view requestBytes,
+                        std::chrono::milliseconds answerTimeLimit) {
+    const auto deadline = Clock::now() + answerTimeLimit;
     ExchangeResult result;
     const auto address = socketAddress(endpointName);
     if (!address) {
         result.errorCode = kErrorFileNotFound;
         return result;
     }
-    FileDescriptor fd(newSocket());
+    FileDescriptor fd(newClientSocket());
     if (fd.get() < 0 || connectTo(fd.get(), *address) != 0) {
         result.errorCode = clientError(errno);
         return result;
     }
     result.stage = ExchangeResult::Stage::Write;
-    if (!sendMessage(fd.get(), requestBytes)) {
-        result.errorCode = clientError(errno);
+    if (const int error = sendMessage(fd.get(), requestBytes, deadline); error != 0) {
+        result.errorCode = error == ETIMEDOUT ? kErrorTimeout : clientError(error);
         return result;
     }
     result.stage = ExchangeResult::Stage::Read;
+    if (!waitReady(fd.get(), POLLIN, deadline)) {
+        result.errorCode = kErrorTimeout;
+        return result;
+    }
     std::string buffer(kAnswerReadLimit, '\0');
     const auto received = receiveMessage(fd.get(), buffer.data(), kAnswerReadLimit);
     if (received.length < 0) {

@@ -1,6 +1,7 @@
 #include "platform/ipc.h"
 #include "platform/paths.h"
 #include "platform/utf.h"
+#include "tests/support/silent_client.h"
 #include "tests/support/temp_dir.h"
 
 #include <atomic>
@@ -10,6 +11,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
 #else
 #include <grp.h>
 #include <sys/socket.h>
@@ -34,11 +37,14 @@ std::string uniqueEndpoint([[maybe_unused]] const test_support::TempDir& temp) {
 #endif
 }
 
-// On Windows the pipe exists only once the server thread has created its instance.
-ExchangeResult exchangeWhenListening(const std::string& endpoint, std::string_view bytes) {
+// On Windows the pipe exists only once the server thread has created its instance, and it
+// is busy while that instance has a client.
+ExchangeResult exchangeWhenListening(const std::string& endpoint, std::string_view bytes,
+                                     std::chrono::milliseconds answerTimeLimit = kAnswerWaitLimit) {
     for (int attempt = 0;; ++attempt) {
-        auto result = ipc::exchange(endpoint, bytes);
-        if (result.stage != Stage::Connect || result.errorCode != kErrorFileNotFound ||
+        auto result = ipc::exchange(endpoint, bytes, answerTimeLimit);
+        if (result.stage != Stage::Connect ||
+            (result.errorCode != kErrorFileNotFound && result.errorCode != kErrorPipeBusy) ||
             attempt == 30000) {
             return result;
         }
@@ -46,51 +52,7 @@ ExchangeResult exchangeWhenListening(const std::string& endpoint, std::string_vi
     }
 }
 
-// A client that connects and holds the connection without sending anything.
-class IdleClient {
-public:
-    explicit IdleClient(const std::string& endpoint) {
-#ifdef _WIN32
-        const auto name = utf8ToUtf16(endpoint);
-        for (int attempt = 0; attempt < 30000 && handle_ == INVALID_HANDLE_VALUE; ++attempt) {
-            handle_ =
-                CreateFileW(reinterpret_cast<LPCWSTR>(name.c_str()), GENERIC_READ | GENERIC_WRITE,
-                            0, nullptr, OPEN_EXISTING, 0, nullptr);
-            std::this_thread::sleep_for(1ms);
-        }
-#else
-        fd_ = socket(AF_UNIX, SOCK_SEQPACKET, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        endpoint.copy(address.sun_path, sizeof address.sun_path - 1);
-        connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-#endif
-    }
-    ~IdleClient() {
-#ifdef _WIN32
-        if (handle_ != INVALID_HANDLE_VALUE) {
-            CloseHandle(handle_);
-        }
-#else
-        close(fd_);
-#endif
-    }
-    bool connected() const {
-#ifdef _WIN32
-        return handle_ != INVALID_HANDLE_VALUE;
-#else
-        return connected_;
-#endif
-    }
-
-private:
-#ifdef _WIN32
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
-#else
-    int fd_ = -1;
-    bool connected_ = false;
-#endif
-};
+using test_support::SilentClient;
 
 class IpcTest : public ::testing::Test {
 protected:
@@ -100,18 +62,32 @@ protected:
         ASSERT_TRUE(listener) << error.what;
     }
 
-    // Serves one client on a thread with the given answer (nullopt: close without one).
+    // Serves one request on a thread with the given answer (nullopt: close without one).
+    // Yields the request, or nullopt when the round ended without one.
     std::future<std::optional<std::string>> serveOnce(std::optional<std::string> answer) {
         return std::async(std::launch::async, [this, answer] {
-            auto accepted = listener->accept(stop);
-            if (!accepted.connection) {
+            auto received = listener->nextRequest(stop);
+            if (received.outcome != ReceiveResult::Outcome::Received) {
                 return std::optional<std::string>();
             }
-            auto request = accepted.connection->readMessage(kRequestReadLimit, stop);
-            if (request && answer) {
-                accepted.connection->writeMessage(*answer);
+            if (answer) {
+                received.connection->writeMessage(*answer, stop);
             }
-            return request;
+            return std::optional<std::string>(received.requestBytes);
+        });
+    }
+
+    // Answers every request with `answer` until the stop.
+    std::future<int> serveUntilStopped(std::string answer) {
+        return std::async(std::launch::async, [this, answer] {
+            int served = 0;
+            while (!stop.requested()) {
+                auto received = listener->nextRequest(stop);
+                if (received.connection) {
+                    served += received.connection->writeMessage(answer, stop) ? 1 : 0;
+                }
+            }
+            return served;
         });
     }
 
@@ -153,7 +129,9 @@ TEST_F(IpcTest, ClosedWithoutAnswerEndsInTheRead) {
 
 TEST_F(IpcTest, RequestsOverTheReadLimitAreNotDelivered) {
     auto served = serveOnce(std::string("x"));
-    exchangeWhenListening(endpoint, std::string(kRequestReadLimit + 2, 's'));
+    const auto result = exchangeWhenListening(endpoint, std::string(kRequestReadLimit + 2, 's'));
+    EXPECT_EQ(result.stage, Stage::Read);
+    stop.request(); // POSIX keeps waiting for a request that could be delivered
     EXPECT_EQ(served.get(), std::nullopt);
 }
 
@@ -164,36 +142,205 @@ TEST_F(IpcTest, NoServerMeansFileNotFound) {
     EXPECT_EQ(result.errorCode, kErrorFileNotFound);
 }
 
-TEST_F(IpcTest, StopEndsAWaitingAcceptAndAnIdleRead) {
-    auto waiting =
-        std::async(std::launch::async, [this] { return listener->accept(stop).outcome; });
+TEST_F(IpcTest, StopEndsTheWaitForAClientAndForAnIdleClientsRequest) {
+    auto waiting = serveOnce(std::string("x"));
     EXPECT_EQ(waiting.wait_for(200ms), std::future_status::timeout);
     stop.request();
-    EXPECT_EQ(waiting.get(), AcceptResult::Outcome::Stopped);
+    EXPECT_EQ(waiting.get(), std::nullopt);
     // Raised before the call: returns at once.
-    EXPECT_EQ(listener->accept(stop).outcome, AcceptResult::Outcome::Stopped);
-}
+    EXPECT_EQ(listener->nextRequest(stop).outcome, ReceiveResult::Outcome::Stopped);
 
-TEST_F(IpcTest, StopEndsTheWaitForAnIdleClientsRequest) {
-    auto served = serveOnce(std::string("x"));
-    IdleClient idle(endpoint);
+    StopSignal secondStop;
+    auto served = std::async(std::launch::async, [&] { return listener->nextRequest(secondStop); });
+    SilentClient idle(endpoint);
     ASSERT_TRUE(idle.connected());
     EXPECT_EQ(served.wait_for(200ms), std::future_status::timeout);
+    secondStop.request();
+    EXPECT_EQ(served.get().outcome, ReceiveResult::Outcome::Stopped);
+}
+
+TEST_F(IpcTest, SilentClientIsDroppedAndTheNextOneServed) {
+    auto serving = serveUntilStopped(encodeWireMessage(u"ok"));
+    SilentClient silent(endpoint);
+    ASSERT_TRUE(silent.connected());
+    EXPECT_TRUE(silent.waitUntilDropped(30s));
+    // The silent client still holds its end: that keeps nobody out.
+    const auto result = exchangeWhenListening(endpoint, encodeWireMessage(u"status"));
+    EXPECT_EQ(result.stage, Stage::Answered);
     stop.request();
-    EXPECT_EQ(served.get(), std::nullopt);
+    EXPECT_EQ(serving.get(), 1);
 }
 
-TEST_F(IpcTest, WakeListenerHandsTheWaitingServerAConnection) {
-    auto waiting =
-        std::async(std::launch::async, [this] { return listener->accept(stop).outcome; });
-    // The wake-up may come before the server listens; repeat until it is taken.
-    while (waiting.wait_for(10ms) != std::future_status::ready) {
-        wakeListener(endpoint);
+TEST_F(IpcTest, ClientStopsWaitingForAnAnswerAtItsLimit) {
+    auto held = std::async(std::launch::async, [this] { return listener->nextRequest(stop); });
+    const auto result = exchangeWhenListening(endpoint, encodeWireMessage(u"status"), 300ms);
+    EXPECT_EQ(result.stage, Stage::Read);
+    EXPECT_EQ(result.errorCode, kErrorTimeout);
+    EXPECT_TRUE(result.timedOut());
+    EXPECT_EQ(held.get().outcome, ReceiveResult::Outcome::Received);
+}
+
+#ifdef _WIN32
+// Wine neither enforces access rights nor FILE_FLAG_FIRST_PIPE_INSTANCE, and hands a server
+// full impersonation whatever the client asked for: those checks need Windows itself.
+bool runningUnderWine() {
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+// What the descriptor grants is read back rather than tried, which Wine would not refuse.
+TEST_F(IpcTest, LoggedOnUsersMayReadAndWriteButNotServeTheirOwnInstance) {
+    auto waiting = serveOnce(std::nullopt);
+    const auto name = utf8ToUtf16(endpoint);
+    HANDLE client = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 30000 && client == INVALID_HANDLE_VALUE; ++attempt) {
+        client = CreateFileW(reinterpret_cast<LPCWSTR>(name.c_str()), READ_CONTROL, 0, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+        std::this_thread::sleep_for(1ms);
     }
-    EXPECT_EQ(waiting.get(), AcceptResult::Outcome::Connected);
+    ASSERT_NE(client, INVALID_HANDLE_VALUE) << GetLastError();
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_EQ(GetSecurityInfo(client, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                              &dacl, nullptr, &descriptor),
+              DWORD(ERROR_SUCCESS));
+    CloseHandle(client);
+    PSID interactive = nullptr;
+    ASSERT_TRUE(ConvertStringSidToSidW(L"S-1-5-4", &interactive));
+    ASSERT_NE(dacl, nullptr);
+    std::optional<ACCESS_MASK> granted;
+    for (WORD i = 0; i < dacl->AceCount; ++i) {
+        void* ace = nullptr;
+        if (GetAce(dacl, i, &ace) &&
+            static_cast<ACE_HEADER*>(ace)->AceType == ACCESS_ALLOWED_ACE_TYPE) {
+            auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(ace);
+            if (EqualSid(&allowed->SidStart, interactive)) {
+                granted = allowed->Mask;
+            }
+        }
+    }
+    LocalFree(interactive);
+    LocalFree(descriptor);
+    ASSERT_TRUE(granted);
+    EXPECT_EQ(*granted, ACCESS_MASK(0x0012019B));
+    EXPECT_EQ(*granted & FILE_CREATE_PIPE_INSTANCE, 0u);
+    stop.request();
+    waiting.get();
 }
 
-#ifndef _WIN32
+TEST_F(IpcTest, ARivalInstanceOfTheNameIsRefusedNotShared) {
+    if (runningUnderWine()) {
+        GTEST_SKIP() << "Wine does not enforce FILE_FLAG_FIRST_PIPE_INSTANCE";
+    }
+    const auto name = utf8ToUtf16(endpoint);
+    HANDLE rival = CreateNamedPipeW(reinterpret_cast<LPCWSTR>(name.c_str()), PIPE_ACCESS_DUPLEX,
+                                    PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT,
+                                    PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, nullptr);
+    ASSERT_NE(rival, INVALID_HANDLE_VALUE);
+    auto round = std::async(std::launch::async, [this] { return listener->nextRequest(stop); });
+    if (round.wait_for(10s) != std::future_status::ready) {
+        stop.request(); // it shares the name with the rival and waits for a client
+    }
+    const auto result = round.get();
+    EXPECT_EQ(result.outcome, ReceiveResult::Outcome::Failed);
+    EXPECT_EQ(result.errorCode, DWORD(ERROR_ACCESS_DENIED));
+    CloseHandle(rival);
+
+    StopSignal serving;
+    auto served = std::async(std::launch::async, [&] {
+        auto received = listener->nextRequest(serving);
+        return received.connection &&
+               received.connection->writeMessage(encodeWireMessage(u"ok"), serving);
+    });
+    EXPECT_EQ(exchangeWhenListening(endpoint, encodeWireMessage(u"status")).stage, Stage::Answered);
+    EXPECT_TRUE(served.get());
+}
+
+// A client only lets the server identify it, never act as it: a rival that got the client
+// to connect learns who it is and nothing more.
+TEST_F(IpcTest, ServerMayOnlyIdentifyTheClient) {
+    if (runningUnderWine()) {
+        GTEST_SKIP() << "Wine ignores the impersonation level a pipe client asks for";
+    }
+    listener.reset();
+    const auto name = utf8ToUtf16(endpoint);
+    HANDLE rival = CreateNamedPipeW(reinterpret_cast<LPCWSTR>(name.c_str()), PIPE_ACCESS_DUPLEX,
+                                    PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT, 1, 4096,
+                                    4096, 0, nullptr);
+    ASSERT_NE(rival, INVALID_HANDLE_VALUE);
+    auto client = std::async(std::launch::async, [&] {
+        return ipc::exchange(endpoint, encodeWireMessage(u"status"), 10s);
+    });
+    ASSERT_TRUE(ConnectNamedPipe(rival, nullptr) || GetLastError() == ERROR_PIPE_CONNECTED);
+    char request[64];
+    DWORD read = 0;
+    ASSERT_TRUE(ReadFile(rival, request, sizeof request, &read, nullptr));
+    ASSERT_TRUE(ImpersonateNamedPipeClient(rival)) << GetLastError();
+    HANDLE token = nullptr;
+    const bool opened = OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token);
+    const DWORD openError = GetLastError();
+    SECURITY_IMPERSONATION_LEVEL level = SecurityAnonymous;
+    DWORD size = 0;
+    const bool queried =
+        opened && GetTokenInformation(token, TokenImpersonationLevel, &level, sizeof level, &size);
+    RevertToSelf();
+    if (token != nullptr) {
+        CloseHandle(token);
+    }
+    DisconnectNamedPipe(rival);
+    CloseHandle(rival);
+    client.get();
+    // An identification-level token cannot be opened for use, or reports that level.
+    if (queried) {
+        EXPECT_EQ(level, SecurityIdentification);
+    } else {
+        EXPECT_EQ(openError, DWORD(ERROR_BAD_IMPERSONATION_LEVEL));
+    }
+}
+#else
+TEST_F(IpcTest, AFullBacklogIsBusyAtOnce) {
+    // Nobody serves: connections pile up in the socket's backlog until it is full.
+    std::vector<std::unique_ptr<SilentClient>> waiting;
+    do {
+        waiting.push_back(std::make_unique<SilentClient>(endpoint, 0ms));
+    } while (waiting.back()->connected() && waiting.size() < 1000);
+    ASSERT_FALSE(waiting.back()->connected());
+    const auto result = ipc::exchange(endpoint, encodeWireMessage(u"status"));
+    EXPECT_EQ(result.stage, Stage::Connect);
+    EXPECT_EQ(result.errorCode, kErrorPipeBusy);
+    wakeListener(endpoint); // returns, too
+}
+
+TEST_F(IpcTest, EveryClientOfACrowdIsAnswered) {
+    auto serving = serveUntilStopped(encodeWireMessage(u"ok"));
+    constexpr int kClients = 150; // more than the service keeps connected at once
+    std::vector<std::future<Stage>> crowd;
+    for (int i = 0; i < kClients; ++i) {
+        crowd.push_back(std::async(std::launch::async, [this] {
+            return exchangeWhenListening(endpoint, encodeWireMessage(u"status")).stage;
+        }));
+    }
+    int answered = 0;
+    for (auto& client : crowd) {
+        answered += client.get() == Stage::Answered ? 1 : 0;
+    }
+    EXPECT_EQ(answered, kClients);
+    stop.request();
+    EXPECT_EQ(serving.get(), kClients);
+}
+
+TEST_F(IpcTest, ManySilentClientsDelayNobody) {
+    auto serving = serveUntilStopped(encodeWireMessage(u"ok"));
+    std::vector<std::unique_ptr<SilentClient>> silent;
+    for (int i = 0; i < 200; ++i) {
+        silent.push_back(std::make_unique<SilentClient>(endpoint));
+        ASSERT_TRUE(silent.back()->connected()) << i;
+    }
+    const auto result = exchangeWhenListening(endpoint, encodeWireMessage(u"status"));
+    EXPECT_EQ(result.stage, Stage::Answered);
+    stop.request();
+    EXPECT_EQ(serving.get(), 1);
+}
+
 TEST_F(IpcTest, SocketIsOwnerOnlyWithoutTheServiceGroup) {
     struct stat info {};
     ASSERT_EQ(stat(endpoint.c_str(), &info), 0);
@@ -219,9 +366,9 @@ TEST_F(IpcTest, LiveSocketIsNotStolenAndStaleOneIsReplaced) {
     auto replaced = listen(stale, &error);
     ASSERT_TRUE(replaced) << error.what;
     auto served = std::async(std::launch::async, [&] {
-        auto accepted = replaced->accept(stop);
-        return accepted.connection && accepted.connection->readMessage(kRequestReadLimit, stop) &&
-               accepted.connection->writeMessage(encodeWireMessage(u"hi"));
+        auto received = replaced->nextRequest(stop);
+        return received.connection &&
+               received.connection->writeMessage(encodeWireMessage(u"hi"), stop);
     });
     EXPECT_EQ(ipc::exchange(stale, encodeWireMessage(u"status")).stage, Stage::Answered);
     EXPECT_TRUE(served.get());

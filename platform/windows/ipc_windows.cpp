@@ -2,15 +2,30 @@
 #include "platform/utf.h"
 
 #include <windows.h>
+#include <algorithm>
 #include <sddl.h>
 
 namespace zuvo::platform::ipc {
 
+struct StopSignal::Impl {
+    HANDLE event = nullptr;
+    DWORD error = ERROR_SUCCESS;
+};
+
 namespace {
 
-// Users logged on at the machine may read and write; LocalSystem and Administrators have
-// full control.
-constexpr const wchar_t* kPipeSecurity = L"D:(A;;GRGW;;;IU)(A;;GA;;;SY)(A;;GA;;;BA)";
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// Users logged on at the machine may read and write (FILE_GENERIC_READ | FILE_GENERIC_WRITE
+// without FILE_CREATE_PIPE_INSTANCE, so none of them can serve a rival instance of the
+// pipe); LocalSystem and Administrators have full control.
+constexpr const wchar_t* kPipeSecurity = L"D:(A;;0x0012019B;;;IU)(A;;GA;;;SY)(A;;GA;;;BA)";
+
+// What a client needs: read, write and switch to message mode; nothing more. The server
+// may learn who the client is but never act as the client.
+constexpr DWORD kClientAccess = GENERIC_READ | FILE_WRITE_DATA | FILE_WRITE_ATTRIBUTES;
+constexpr DWORD kClientFlags = SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION;
 
 std::wstring wide(const std::string& text) {
     const auto units = utf8ToUtf16(text);
@@ -36,24 +51,59 @@ private:
     HANDLE handle_;
 };
 
-// An overlapped operation on the pipe that ends when it completes or when the stop event
-// fires, whichever is first (a completed operation wins a tie).
-enum class Completion { Done, Failed, Stopped };
+HANDLE openAsClient(const std::string& endpointName, DWORD flags) {
+    return CreateFileW(wide(endpointName).c_str(), kClientAccess, 0, nullptr, OPEN_EXISTING,
+                       flags | kClientFlags, nullptr);
+}
 
-Completion awaitOperation(HANDLE pipe, OVERLAPPED& overlapped, BOOL started, HANDLE stopEvent,
+// The time limit of one wait on the peer. A raised stop signal ends the wait `afterStop`
+// later (at once by default).
+struct WaitLimit {
+    Clock::time_point deadline = Clock::time_point::max();
+    const StopSignal* stop = nullptr;
+    milliseconds afterStop{0};
+};
+
+enum class Completion { Done, Failed, TimedOut, Stopped };
+
+// Waits for an overlapped operation on `pipe` that `started` began. Whatever ends the wait,
+// the operation is over when this returns: one still pending is cancelled and waited for,
+// so its OVERLAPPED may go out of scope.
+Completion awaitOperation(HANDLE pipe, OVERLAPPED& overlapped, BOOL started, WaitLimit limit,
                           DWORD* transferred, DWORD* error) {
     *error = started ? ERROR_SUCCESS : GetLastError();
     if (!started && *error != ERROR_IO_PENDING) {
         return Completion::Failed;
     }
-    if (!started) {
-        const HANDLE waits[2] = {overlapped.hEvent, stopEvent};
-        const DWORD count = stopEvent != nullptr ? 2 : 1;
-        if (WaitForMultipleObjects(count, waits, FALSE, INFINITE) != WAIT_OBJECT_0) {
-            CancelIoEx(pipe, &overlapped);
-            GetOverlappedResult(pipe, &overlapped, transferred, TRUE);
-            return Completion::Stopped;
+    bool stopped = false;
+    while (!started) {
+        if (limit.stop != nullptr && limit.stop->requested()) {
+            limit.deadline = std::min(limit.deadline, Clock::now() + limit.afterStop);
+            limit.stop = nullptr;
+            stopped = true;
         }
+        const HANDLE waits[2] = {overlapped.hEvent,
+                                 limit.stop != nullptr ? limit.stop->impl().event : nullptr};
+        const auto left =
+            limit.deadline == Clock::time_point::max()
+                ? INFINITE
+                : DWORD(std::clamp<milliseconds::rep>(
+                      std::chrono::ceil<milliseconds>(limit.deadline - Clock::now()).count(), 0,
+                      60000));
+        const DWORD woken = WaitForMultipleObjects(waits[1] != nullptr ? 2 : 1, waits, FALSE, left);
+        if (woken == WAIT_OBJECT_0) {
+            break;
+        }
+        if (woken == WAIT_OBJECT_0 + 1 ||
+            (woken == WAIT_TIMEOUT && Clock::now() < limit.deadline)) {
+            continue;
+        }
+        CancelIoEx(pipe, &overlapped);
+        if (GetOverlappedResult(pipe, &overlapped, transferred, TRUE)) {
+            return Completion::Done; // it completed before the cancel took hold
+        }
+        *error = GetLastError();
+        return stopped ? Completion::Stopped : Completion::TimedOut;
     }
     if (!GetOverlappedResult(pipe, &overlapped, transferred, TRUE)) {
         *error = GetLastError();
@@ -62,12 +112,24 @@ Completion awaitOperation(HANDLE pipe, OVERLAPPED& overlapped, BOOL started, HAN
     return Completion::Done;
 }
 
-} // namespace
+// One overlapped read or write on `pipe` with the manual-reset `event`.
+Completion readPipe(HANDLE pipe, HANDLE event, char* buffer, std::size_t size, WaitLimit limit,
+                    DWORD* transferred, DWORD* error) {
+    OVERLAPPED overlapped{};
+    overlapped.hEvent = event;
+    const BOOL started = ReadFile(pipe, buffer, DWORD(size), nullptr, &overlapped);
+    return awaitOperation(pipe, overlapped, started, limit, transferred, error);
+}
 
-struct StopSignal::Impl {
-    HANDLE event = nullptr;
-    DWORD error = ERROR_SUCCESS;
-};
+Completion writePipe(HANDLE pipe, HANDLE event, std::string_view bytes, WaitLimit limit,
+                     DWORD* transferred, DWORD* error) {
+    OVERLAPPED overlapped{};
+    overlapped.hEvent = event;
+    const BOOL started = WriteFile(pipe, bytes.data(), DWORD(bytes.size()), nullptr, &overlapped);
+    return awaitOperation(pipe, overlapped, started, limit, transferred, error);
+}
+
+} // namespace
 
 StopSignal::StopSignal() : impl_(std::make_unique<Impl>()) {
     impl_->event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -106,43 +168,64 @@ bool StopSignal::waitFor(std::chrono::milliseconds timeout) const {
 
 namespace {
 
+// One pipe instance with its client. Every operation on it is overlapped and bounded, so
+// no client can hold the service: not one that stays silent, nor one that never reads.
 class PipeConnection final : public Connection {
 public:
     explicit PipeConnection(HANDLE pipe)
         : pipe_(pipe), event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 
-    ~PipeConnection() override {
-        FlushFileBuffers(pipe_.get());
-        DisconnectNamedPipe(pipe_.get());
-    }
+    // Nothing is pending here (every wait cancels what it leaves), so disconnecting and
+    // closing return at once.
+    ~PipeConnection() override { DisconnectNamedPipe(pipe_.get()); }
 
-    std::optional<std::string> readMessage(std::size_t maxBytes, const StopSignal& stop) override {
-        std::string buffer(maxBytes, '\0');
+    bool valid() const { return event_.valid(); }
+
+    Completion connect(const StopSignal& stop) {
         OVERLAPPED overlapped{};
         overlapped.hEvent = event_.get();
+        DWORD ignored = 0;
+        DWORD error = 0;
+        BOOL started = ConnectNamedPipe(pipe_.get(), &overlapped);
+        if (!started && GetLastError() == ERROR_PIPE_CONNECTED) {
+            return Completion::Done; // the client came between creation and this call
+        }
+        return awaitOperation(pipe_.get(), overlapped, started, {Clock::time_point::max(), &stop},
+                              &ignored, &error);
+    }
+
+    // ERROR_MORE_DATA (an over-long request) fails like any other read error.
+    Completion readRequest(std::string& bytes, const StopSignal& stop) {
+        std::string buffer(kRequestBufferSize, '\0');
         DWORD read = 0;
         DWORD error = 0;
-        const BOOL started =
-            ReadFile(pipe_.get(), buffer.data(), DWORD(maxBytes), nullptr, &overlapped);
-        // ERROR_MORE_DATA (an over-long request) fails here like any other read error.
-        if (awaitOperation(pipe_.get(), overlapped, started, stop.impl().event, &read, &error) !=
-            Completion::Done) {
-            return std::nullopt;
+        const auto completion =
+            readPipe(pipe_.get(), event_.get(), buffer.data(), kRequestReadLimit,
+                     {Clock::now() + kRequestTimeLimit, &stop}, &read, &error);
+        if (completion == Completion::Done) {
+            buffer.resize(read);
+            bytes = std::move(buffer);
         }
-        buffer.resize(read);
-        return buffer;
+        return completion;
     }
 
-    bool writeMessage(std::string_view bytes) override {
-        OVERLAPPED overlapped{};
-        overlapped.hEvent = event_.get();
+    // Disconnecting throws away what the client has not read yet, so the answer counts as
+    // taken once the client has closed its end (the read below then fails): the bounded
+    // form of flushing the pipe.
+    bool writeMessage(std::string_view bytes, const StopSignal& stop) override {
+        const WaitLimit limit{Clock::now() + kAnswerTakeLimit, &stop, kAnswerTakeLimitAfterStop};
         DWORD written = 0;
         DWORD error = 0;
-        const BOOL started =
-            WriteFile(pipe_.get(), bytes.data(), DWORD(bytes.size()), nullptr, &overlapped);
-        return awaitOperation(pipe_.get(), overlapped, started, nullptr, &written, &error) ==
-                   Completion::Done &&
-               written == bytes.size();
+        if (writePipe(pipe_.get(), event_.get(), bytes, limit, &written, &error) !=
+                Completion::Done ||
+            written != bytes.size()) {
+            return false;
+        }
+        char ignored[1];
+        DWORD read = 0;
+        const auto leaving =
+            readPipe(pipe_.get(), event_.get(), ignored, sizeof ignored, limit, &read, &error);
+        return leaving == Completion::Failed || leaving == Completion::Done;
     }
 
 private:
@@ -167,47 +250,55 @@ public:
         }
     }
 
-    AcceptResult accept(const StopSignal& stop) override {
-        AcceptResult result;
+    ReceiveResult nextRequest(const StopSignal& stop) override {
+        ReceiveResult result;
         if (stop.requested()) {
             return result;
         }
+        // Only ever the first instance: when someone else holds the name (a rival server
+        // squatting between two of ours), creation fails instead of sharing the name.
         // Without a descriptor the pipe gets the system's default security.
         HANDLE created = CreateNamedPipeW(
-            name_.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
+            name_.c_str(),
+            PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
             PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
             PIPE_UNLIMITED_INSTANCES, DWORD(kRequestBufferSize), DWORD(kRequestBufferSize), 0,
             descriptor_ != nullptr ? &attributes_ : nullptr);
         if (created == INVALID_HANDLE_VALUE) {
-            result.outcome = AcceptResult::Outcome::Failed;
+            result.outcome = ReceiveResult::Outcome::Failed;
             result.errorCode = GetLastError();
             result.failureText = "CreateNamedPipeW failed.";
             return result;
         }
         auto connection = std::make_unique<PipeConnection>(created);
-        Handle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-        OVERLAPPED overlapped{};
-        overlapped.hEvent = event.get();
-        DWORD ignored = 0;
-        DWORD error = 0;
-        BOOL started = ConnectNamedPipe(created, &overlapped);
-        if (!started && GetLastError() == ERROR_PIPE_CONNECTED) {
-            // The client came between creation and the connect call.
-            started = TRUE;
-            SetEvent(event.get());
+        if (!connection->valid()) {
+            result.outcome = ReceiveResult::Outcome::Failed;
+            result.errorCode = GetLastError();
+            result.failureText = "CreateEventW failed.";
+            return result;
         }
-        switch (awaitOperation(created, overlapped, started, stop.impl().event, &ignored, &error)) {
+        auto completion = connection->connect(stop);
+        if (completion == Completion::Done) {
+            completion = connection->readRequest(result.requestBytes, stop);
+        }
+        switch (completion) {
         case Completion::Done:
-            result.outcome = AcceptResult::Outcome::Connected;
-            result.connection = std::move(connection);
-            break;
+            if (!result.requestBytes.empty()) {
+                result.outcome = ReceiveResult::Outcome::Received;
+                result.connection = std::move(connection);
+                return result;
+            }
+            result.outcome = ReceiveResult::Outcome::NoRequest;
+            return result;
         case Completion::Stopped:
-            result.outcome = AcceptResult::Outcome::Stopped;
-            break;
+            result.outcome = ReceiveResult::Outcome::Stopped;
+            return result;
         case Completion::Failed:
-            result.outcome = AcceptResult::Outcome::NoClient;
+        case Completion::TimedOut:
             break;
         }
+        result.outcome = ReceiveResult::Outcome::NoRequest;
+        result.requestBytes.clear();
         return result;
     }
 
@@ -224,41 +315,51 @@ std::unique_ptr<Listener> listen(const std::string& endpointName, ListenError*) 
 }
 
 void wakeListener(const std::string& endpointName) {
-    HANDLE client = CreateFileW(wide(endpointName).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
-                                nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE client = openAsClient(endpointName, 0);
     if (client != INVALID_HANDLE_VALUE) {
         CloseHandle(client);
     }
 }
 
-ExchangeResult exchange(const std::string& endpointName, std::string_view requestBytes) {
+ExchangeResult exchange(const std::string& endpointName, std::string_view requestBytes,
+                        std::chrono::milliseconds answerTimeLimit) {
+    const WaitLimit limit{Clock::now() + answerTimeLimit};
     ExchangeResult result;
-    Handle pipe(CreateFileW(wide(endpointName).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                            OPEN_EXISTING, 0, nullptr));
+    Handle pipe(openAsClient(endpointName, FILE_FLAG_OVERLAPPED));
     if (!pipe.valid()) {
+        result.errorCode = GetLastError();
+        return result;
+    }
+    Handle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!event.valid()) {
         result.errorCode = GetLastError();
         return result;
     }
     DWORD mode = PIPE_READMODE_MESSAGE;
     SetNamedPipeHandleState(pipe.get(), &mode, nullptr, nullptr);
 
+    const auto failedWith = [&](Completion completion, DWORD error) {
+        result.errorCode = completion == Completion::TimedOut ? kErrorTimeout : error;
+        return result;
+    };
     result.stage = ExchangeResult::Stage::Write;
     DWORD written = 0;
-    if (!WriteFile(pipe.get(), requestBytes.data(), DWORD(requestBytes.size()), &written,
-                   nullptr)) {
-        result.errorCode = GetLastError();
-        return result;
+    DWORD error = 0;
+    if (const auto completion =
+            writePipe(pipe.get(), event.get(), requestBytes, limit, &written, &error);
+        completion != Completion::Done) {
+        return failedWith(completion, error);
     }
     result.stage = ExchangeResult::Stage::Read;
     std::string buffer(kAnswerBufferSize, '\0');
     DWORD read = 0;
-    if (!ReadFile(pipe.get(), buffer.data(), DWORD(kAnswerReadLimit), &read, nullptr)) {
-        result.errorCode = GetLastError();
-        return result;
+    if (const auto completion = readPipe(pipe.get(), event.get(), buffer.data(), kAnswerReadLimit,
+                                         limit, &read, &error);
+        completion != Completion::Done) {
+        return failedWith(completion, error);
     }
     if (read == 0) {
-        const DWORD error = GetLastError();
-        result.errorCode = error != ERROR_SUCCESS ? error : kErrorBrokenPipe;
+        result.errorCode = kErrorBrokenPipe;
         return result;
     }
     buffer.resize(read);

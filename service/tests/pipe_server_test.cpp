@@ -4,6 +4,7 @@
 #include "service/tests/shared_service.h"
 #include "tests/support/build_paths.h"
 #include "tests/support/service_process.h"
+#include "tests/support/silent_client.h"
 
 #include <chrono>
 #include <future>
@@ -94,6 +95,19 @@ TEST(StopControl, WhileServingTakesEffectAfterTheAnswer) {
     EXPECT_EQ(service.stop(), 0u);
 }
 
+TEST(StopControl, AClientThatNeverReadsItsAnswerDoesNotHoldTheService) {
+    ServiceProcess service;
+    test_support::SilentClient client(service.endpoint());
+    ASSERT_TRUE(client.connected());
+    ASSERT_TRUE(client.send(platform::encodeWireMessage(u"xray_last_error")));
+    while (!service.logged("Received command: xray_last_error")) {
+        std::this_thread::sleep_for(10ms);
+    }
+    service.sendStopControl();
+    EXPECT_TRUE(service.waitForExit(30s)) << service.serviceLog();
+    EXPECT_EQ(service.stop(), 0u);
+}
+
 TEST(StopControl, StopsARunningEngine) {
     ServiceProcess service;
     test_support::writeWholeFile(service.dataDir() / "c.json", test_support::kUsableEngineConfig);
@@ -132,6 +146,48 @@ TEST(OneClientAtATime, ClientsArrivingWhileBusyAreNotServedMeanwhile) {
     EXPECT_LT(firstAnswer, secondRequest) << log;
 #endif
 }
+
+TEST(SilentClients, AreDroppedWithoutHoldingUpOthers) {
+    ServiceProcess service;
+    // Windows has one pipe instance at a time, so one silent client is the most that can
+    // hold it; a POSIX service reads every connected client's request side by side.
+#ifdef _WIN32
+    constexpr int kSilent = 1;
+#else
+    constexpr int kSilent = 40;
+#endif
+    std::vector<std::unique_ptr<test_support::SilentClient>> silent;
+    for (int i = 0; i < kSilent; ++i) {
+        silent.push_back(std::make_unique<test_support::SilentClient>(service.endpoint()));
+        ASSERT_TRUE(silent.back()->connected()) << i;
+    }
+    EXPECT_EQ(service.request("status"), kServiceRunning);
+    for (auto& client : silent) {
+        EXPECT_TRUE(client->waitUntilDropped(30s));
+    }
+}
+
+#ifndef _WIN32
+// Requests that arrive while the service is busy wait their turn; one whose client has given
+// up meanwhile is not carried out.
+TEST(OneClientAtATime, ARequestWhoseClientLeftIsNotCarriedOut) {
+    ServiceProcess service;
+    service.standIns().set(StandIn::RouteHelper, {{"sleep_ms", "1500"}});
+    auto first = std::async(std::launch::async, [&] { return service.request("route_start h"); });
+    while (service.standIns().calls(StandIn::RouteHelper).empty()) {
+        std::this_thread::sleep_for(10ms);
+    }
+    {
+        test_support::SilentClient departed(service.endpoint());
+        ASSERT_TRUE(departed.connected());
+        ASSERT_TRUE(departed.send(platform::encodeWireMessage(u"route_stop gone")));
+    }
+    EXPECT_EQ(first.get(), "ok=true;exitCode=0;message=helper finished");
+    EXPECT_EQ(service.request("status"), kServiceRunning);
+    EXPECT_EQ(service.standIns().calls(StandIn::RouteHelper).size(), 1u);
+    EXPECT_FALSE(service.logged("Received command: route_stop gone")) << service.serviceLog();
+}
+#endif
 
 TEST(ServiceLog, IsOffUnlessTurnedOn) {
     ServiceProcess service(ServiceProcess::Environment{{"ZUVO_VPN_SERVICE_LOG", ""}});

@@ -18,13 +18,14 @@ using namespace std::chrono_literals;
 
 constexpr const char* kDefaultPipe = R"(\\.\pipe\zuvo_vpn_service_pipe)";
 
+// Also when asked to run in the foreground: that is for the test build's own host only.
 TEST(WindowsHost, StartedFromAConsoleExitsWithOneAndPrintsNothing) {
     test_support::TempDir temp;
     platform::SpawnRequest request;
     request.executable = test_support::serviceExecutablePath();
     request.outputFile = platform::pathToUtf8(temp.path() / "output.log");
     request.environment = {
-        {"ZUVO_VPN_STOP_EVENT", ""},
+        {"ZUVO_VPN_STOP_EVENT", "zuvo_console_test_stop_" + std::to_string(GetCurrentProcessId())},
         {"ZUVO_VPN_PIPE", R"(\\.\pipe\zuvo_console_test)"},
         {"ZUVO_VPN_SERVICE_LOG", platform::pathToUtf8(temp.path() / "service.log")}};
     auto process = platform::Process::spawn(request);
@@ -60,6 +61,21 @@ DWORD waitForState(SC_HANDLE service, DWORD wanted) {
         std::this_thread::sleep_for(10ms);
     }
     return status.dwCurrentState;
+}
+
+// The service manager holds its database lock while it starts the session's boot services;
+// a start asked for meanwhile is refused with ERROR_SERVICE_DATABASE_LOCKED.
+bool startWhenUnlocked(SC_HANDLE service) {
+    for (int attempt = 0; attempt < 600; ++attempt) {
+        if (StartServiceW(service, 0, nullptr)) {
+            return true;
+        }
+        if (GetLastError() != ERROR_SERVICE_DATABASE_LOCKED) {
+            return false;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    return false;
 }
 
 std::optional<std::string> requestDefaultPipe(const char* text) {
@@ -99,7 +115,7 @@ TEST(WindowsHost, ServiceManagerStartsServesAndStopsIt) {
         ~Removal() { DeleteService(service); }
     } removal{service.get()};
 
-    ASSERT_TRUE(StartServiceW(service.get(), 0, nullptr)) << GetLastError();
+    ASSERT_TRUE(startWhenUnlocked(service.get())) << GetLastError();
     ASSERT_EQ(waitForState(service.get(), SERVICE_RUNNING), DWORD(SERVICE_RUNNING));
     EXPECT_EQ(requestDefaultPipe("status"), "ok=true;exitCode=0;message=service running");
     EXPECT_EQ(requestDefaultPipe("route_start 10.0.0.1"),

@@ -1,12 +1,9 @@
 #include "service/windows/service_host.h"
 
-#include "platform/utf.h"
 #include "service/service_runtime.h"
 
 #include <windows.h>
-#include <atomic>
 #include <mutex>
-#include <thread>
 
 namespace zuvo::service {
 
@@ -91,29 +88,6 @@ bool ServiceHost::runUnderServiceManager(ServiceRuntime& runtime) {
     SERVICE_TABLE_ENTRYW table[] = {{const_cast<LPWSTR>(kServiceNameW), serviceMain},
                                     {nullptr, nullptr}};
     return StartServiceCtrlDispatcherW(table) != FALSE;
-}
-
-bool ServiceHost::runInForeground(ServiceRuntime& runtime, const char* stopEventName) {
-    host.runtime = &runtime;
-    const auto name = platform::utf8ToUtf16(stopEventName);
-    HANDLE event = CreateEventW(nullptr, TRUE, FALSE, reinterpret_cast<LPCWSTR>(name.c_str()));
-    if (event == nullptr) {
-        return false;
-    }
-    platform::ipc::StopSignal stop;
-    std::atomic<bool> ended{false};
-    std::thread control([&] {
-        WaitForSingleObject(event, INFINITE);
-        if (!ended) {
-            raiseStop(runtime);
-        }
-    });
-    const bool served = stop.valid() && serve(runtime, stop, [] {});
-    ended = true;
-    SetEvent(event); // releases the control thread when the loop ended on its own
-    control.join();
-    CloseHandle(event);
-    return served;
 }
 
 } // namespace zuvo::service

@@ -11,10 +11,6 @@ public:
     // Connects to the service control manager and blocks until the service has stopped.
     // False when the process was not started by it.
     static bool runUnderServiceManager(ServiceRuntime& runtime);
-
-    // Runs in the foreground until the named event is signalled: the same stop path without
-    // a service manager, for tests and diagnostics.
-    static bool runInForeground(ServiceRuntime& runtime, const char* stopEventName);
 };
 
 } // namespace zuvo::service

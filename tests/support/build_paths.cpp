@@ -22,6 +22,14 @@ std::string serviceExecutablePath() {
     return hostPath(ZUVO_TEST_SERVICE_PATH);
 }
 
+std::string foregroundServicePath() {
+#ifdef _WIN32
+    return hostPath(ZUVO_TEST_FOREGROUND_SERVICE_PATH);
+#else
+    return serviceExecutablePath();
+#endif
+}
+
 std::string engineStandInPath() {
     return hostPath(ZUVO_TEST_ENGINE_STAND_IN_PATH);
 }

@@ -7,6 +7,9 @@
 namespace zuvo::test_support {
 
 std::string serviceExecutablePath();
+// The service as a foreground process that ServiceProcess can stop: the daemon itself on
+// POSIX, a test host around the same runtime on Windows.
+std::string foregroundServicePath();
 std::string engineStandInPath();
 std::string routeHelperStandInPath();
 

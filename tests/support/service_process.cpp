@@ -64,7 +64,7 @@ ServiceProcess::ServiceProcess(const Environment& environment)
     std::filesystem::create_directories(dataDir());
 
     platform::SpawnRequest spawn;
-    spawn.executable = serviceExecutablePath();
+    spawn.executable = foregroundServicePath();
     spawn.outputFile = platform::pathToUtf8(outputFile());
     spawn.environment = {
         {"ZUVO_VPN_PIPE", endpoint_},
