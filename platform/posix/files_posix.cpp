@@ -1,5 +1,6 @@
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/posix/file_descriptor.h"
 #include "platform/posix/open_below.h"
 
 #include <cerrno>
@@ -12,23 +13,7 @@ namespace zuvo::platform {
 
 namespace {
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
+using posix::FileDescriptor;
 
 std::uint32_t lastError() {
     return static_cast<std::uint32_t>(errno);

@@ -1,5 +1,8 @@
 #include "platform/posix/open_below.h"
 
+#include "platform/posix/file_descriptor.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -50,35 +53,25 @@ int openName(int dirFd, const std::filesystem::path& name, int flags) {
     return fd;
 }
 
+bool isPlainName(const std::filesystem::path& name) {
+    return !name.empty() && name != ".." && name != "." && name != "/";
+}
+
 int openByWalk(int folderFd, const std::filesystem::path& below) {
-    int dirFd = fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
-    if (dirFd < 0) {
-        return -1;
-    }
-    const auto last = below.filename();
-    for (const auto& name : below.parent_path()) {
-        if (name == ".." || name == "." || name == "/") {
-            close(dirFd);
-            errno = EXDEV;
-            return -1;
-        }
-        const int next = openName(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        close(dirFd);
-        if (next < 0) {
-            return -1;
-        }
-        dirFd = next;
-    }
-    if (last.empty() || last == ".." || last == ".") {
-        close(dirFd);
+    if (!below.has_filename() || !std::all_of(below.begin(), below.end(),
+                                              [](const auto& name) { return isPlainName(name); })) {
         errno = EXDEV;
         return -1;
     }
-    const int fd = openName(dirFd, last, kFileFlags);
-    const int error = errno;
-    close(dirFd);
-    errno = error;
-    return fd;
+    FileDescriptor dir(fcntl(folderFd, F_DUPFD_CLOEXEC, 0));
+    for (const auto& name : below.parent_path()) {
+        if (!dir) {
+            return -1;
+        }
+        dir = FileDescriptor(
+            openName(dir.get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+    return dir ? openName(dir.get(), below.filename(), kFileFlags) : -1;
 }
 
 } // namespace
