@@ -36,8 +36,8 @@ public:
         std::chrono::milliseconds stopWait{5000};
     };
 
-    // Answer codes of refused configurations, the Windows system error codes on every
-    // platform as the client reads them.
+    // Codes that refuse a configuration: Windows system error codes on every platform, the
+    // codes the client knows.
     static constexpr std::uint32_t kAccessDenied = 5;
     static constexpr std::uint32_t kInvalidData = 13;
     static constexpr std::uint32_t kFileTooLarge = 223;
