@@ -4,7 +4,7 @@
 #include "client/native_log.h"
 #include "client/program_data_folder.h"
 #include "client/runtime_config.h"
-#include "client/write_text_file.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/utf.h"
 
@@ -113,7 +113,7 @@ void V2RayChannelHandler::start(const json& arguments, channel::MethodResult& re
     }
     const std::filesystem::path path = runtimeConfigFile_();
     runtimeConfigPath_ = path;
-    if (!writeTextFile(path, *runtimeConfig)) {
+    if (!platform::writeTextFile(path, *runtimeConfig)) {
         result.error("CONFIG_WRITE_FAILED", "Failed to write xray runtime config to ProgramData");
         return;
     }
@@ -162,7 +162,7 @@ void V2RayChannelHandler::setAppRules(const json& arguments, channel::MethodResu
     }
     const std::filesystem::path path =
         runtimeConfigPath_ ? *runtimeConfigPath_ : runtimeConfigFile_();
-    if (!writeTextFile(path, *runtimeConfig)) {
+    if (!platform::writeTextFile(path, *runtimeConfig)) {
         result.error("SET_RULES_FAILED", "Failed to write updated Xray runtime config");
         return;
     }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace zuvo::platform {
 
@@ -16,5 +18,49 @@ bool appendToFile(const std::filesystem::path& file, std::string_view bytes);
 // the path is not followed: a privileged reader must not be led out of a folder others may
 // write to.
 std::string readRegularFileTail(const std::filesystem::path& file, std::size_t maxBytes);
+
+struct FileBelowRead {
+    enum class Outcome {
+        Read,
+        // Not below the folder, a link or junction on the way, not a regular file, or a file
+        // with more than one name (a hard link may lead anywhere on the volume).
+        Refused,
+        TooLarge,
+        Failed, // errorCode says why
+    };
+    Outcome outcome = Outcome::Failed;
+    std::string bytes;           // when Read
+    std::uint32_t errorCode = 0; // system error code when Failed
+
+    static FileBelowRead read(std::string bytes) { return {Outcome::Read, std::move(bytes), 0}; }
+    static FileBelowRead refused() { return {Outcome::Refused, {}, 0}; }
+    static FileBelowRead tooLarge() { return {Outcome::TooLarge, {}, 0}; }
+    static FileBelowRead failed(std::uint32_t errorCode) {
+        return {Outcome::Failed, {}, errorCode};
+    }
+};
+
+// Reads the whole file at the absolute path `file`, which must lie below `folder` (named as
+// configured or by its resolved path), without following any link or junction from the folder
+// down: others may write to the folder, and a privileged reader must not be led out of it, not
+// even by a swap between a check and the read.
+FileBelowRead readFileBelow(const std::filesystem::path& folder, const std::filesystem::path& file,
+                            std::size_t maxBytes);
+
+// Makes `folder` a folder that only this process's account can use (owner-only on POSIX;
+// LocalSystem, the Administrators and the account on Windows), creating it when missing.
+// Returns 0, or a system error code: a link, junction or anything but a folder at the path,
+// and a folder owned by another account, are refused as access denied.
+std::uint32_t preparePrivateFolder(const std::filesystem::path& folder);
+
+// Replaces the file's contents with exactly these bytes. The file may carry credentials, so
+// it is readable and writable by the current account only (plus LocalSystem and the
+// Administrators on Windows, under whom the service runs). The bytes go to a temporary file
+// in the same folder that is then renamed over the old one, so readers see the old file or
+// the new one, never a half-written one, and a link at the path is replaced, never written
+// through. Returns false when any step failed (`errorCode`, when given, then says why); the
+// old file is then left as it was.
+bool writeTextFile(const std::filesystem::path& path, std::string_view text,
+                   std::uint32_t* errorCode = nullptr);
 
 } // namespace zuvo::platform

@@ -2,6 +2,9 @@
 
 #include "platform/utf.h"
 
+#include <algorithm>
+#include <cwctype>
+
 namespace zuvo::platform {
 
 std::string moduleDirectory() {
@@ -29,6 +32,74 @@ std::filesystem::path serviceDataFolder() {
     return pathFromUtf8(R"(C:\ProgramData\ZUVO-VPN)");
 #else
     return "/var/lib/zuvo-vpn";
+#endif
+}
+
+std::filesystem::path servicePrivateFolder() {
+    if (auto folder = environmentValue("ZUVO_VPN_PRIVATE_DIR")) {
+        return pathFromUtf8(*folder);
+    }
+#ifdef _WIN32
+    return pathFromUtf8(moduleDirectory()) / L"private";
+#else
+    return serviceDataFolder() / "private";
+#endif
+}
+
+namespace {
+
+bool sameName(const std::filesystem::path& a, const std::filesystem::path& b) {
+#ifdef _WIN32
+    const auto& x = a.native();
+    const auto& y = b.native();
+    return std::equal(x.begin(), x.end(), y.begin(), y.end(),
+                      [](wchar_t l, wchar_t r) { return std::towlower(l) == std::towlower(r); });
+#else
+    return a == b;
+#endif
+}
+
+} // namespace
+
+std::optional<std::filesystem::path> pathBelow(const std::filesystem::path& folder,
+                                               const std::filesystem::path& path) {
+    if (!path.is_absolute()) {
+        return std::nullopt;
+    }
+    const auto base = folder.lexically_normal();
+    const auto target = path.lexically_normal();
+    auto inBase = base.begin();
+    auto inTarget = target.begin();
+    for (; inBase != base.end() && !inBase->empty(); ++inBase, ++inTarget) {
+        if (inTarget == target.end() || !sameName(*inBase, *inTarget)) {
+            return std::nullopt;
+        }
+    }
+    std::filesystem::path below;
+    for (; inTarget != target.end(); ++inTarget) {
+        below /= *inTarget;
+    }
+    // A trailing separator names the folder itself, never a file below it.
+    if (below.empty() || !below.has_filename() || *below.begin() == "..") {
+        return std::nullopt;
+    }
+    return below;
+}
+
+std::filesystem::path pathFromUtf16(std::u16string_view text) {
+#ifdef _WIN32
+    return std::filesystem::path(std::wstring(text.begin(), text.end()));
+#else
+    return std::filesystem::path(utf16ToUtf8(text));
+#endif
+}
+
+std::u16string pathToUtf16(const std::filesystem::path& path) {
+#ifdef _WIN32
+    const auto& native = path.native();
+    return std::u16string(native.begin(), native.end());
+#else
+    return utf8ToUtf16(path.native());
 #endif
 }
 

@@ -20,18 +20,34 @@ std::string modulePath();
 // and "/run/zuvo-vpn/service.sock" on POSIX.
 std::string serviceEndpointName();
 
-// The service's data folder (engine logs, runtime configuration): ZUVO_VPN_DATA_DIR, else
-// "C:\ProgramData\ZUVO-VPN" on Windows and "/var/lib/zuvo-vpn" on POSIX. Not created here.
+// The data folder, where the client program writes the engine's configuration:
+// ZUVO_VPN_DATA_DIR, else "C:\ProgramData\ZUVO-VPN" on Windows and "/var/lib/zuvo-vpn" on
+// POSIX. Not created here.
 std::filesystem::path serviceDataFolder();
+
+// The service's private folder, which only the service may write to: the engine's copy of its
+// configuration and the engine's logs. ZUVO_VPN_PRIVATE_DIR, else a "private" folder beside the
+// service's executable on Windows (the installation folder, which users cannot write to) and
+// in the data folder on POSIX (the data folder is sticky there, so no one else can move it).
+// Not created here.
+std::filesystem::path servicePrivateFolder();
 
 // The absolute path with every link, junction and ".." resolved as the file system resolves
 // them, for the part of the path that exists (the rest is appended as written, normalised);
 // nullopt when it cannot be resolved.
 std::optional<std::filesystem::path> resolvedPath(const std::filesystem::path& path);
 
-// UTF-8 text to a path and back; std::filesystem's narrow strings are the ANSI code page on
-// Windows, so every conversion goes through these.
+// The part of `path` below `folder`, both taken lexically normal ("." and ".." resolved by
+// name, as Windows does); nullopt unless `path` is absolute and lies strictly below the
+// folder. Names compare as the file system compares them: without regard to case on Windows.
+std::optional<std::filesystem::path> pathBelow(const std::filesystem::path& folder,
+                                               const std::filesystem::path& path);
+
+// UTF-8 or UTF-16 text to a path and back; std::filesystem's narrow strings are the ANSI code
+// page on Windows, so every conversion goes through these.
 std::filesystem::path pathFromUtf8(std::string_view text);
 std::string pathToUtf8(const std::filesystem::path& path);
+std::filesystem::path pathFromUtf16(std::u16string_view text);
+std::u16string pathToUtf16(const std::filesystem::path& path);
 
 } // namespace zuvo::platform

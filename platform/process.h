@@ -63,12 +63,13 @@ public:
     // True once the process has ended, false when `timeout` passed first.
     bool waitForExit(std::chrono::milliseconds timeout);
 
-    // Asks the process to end (SIGTERM on POSIX) and waits up to `grace`; a process still
-    // running then is killed. Windows has no request: it ends at once with `windowsExitCode`.
-    void terminate(std::chrono::milliseconds grace, std::uint32_t windowsExitCode = 1);
+    // A stop the caller wants: asks the process to end and waits up to `grace`; a process
+    // still running then is killed.
+    void terminate(std::chrono::milliseconds grace);
 
-    // Kills without any grace (SIGKILL / TerminateProcess) and reaps.
-    void kill(std::uint32_t windowsExitCode = 1);
+    // A forced end, without any grace, for a process that overran its time; waits until it
+    // has ended.
+    void kill();
 
 private:
     explicit Process(std::unique_ptr<Impl> impl);

@@ -1,5 +1,6 @@
 #include "service/command_dispatcher.h"
 
+#include "platform/paths.h"
 #include "service/engine_supervisor.h"
 #include "service/route_helper_runner.h"
 #include "service/service_log.h"
@@ -100,7 +101,7 @@ std::u16string CommandDispatcher::dispatch(std::u16string_view action, std::u16s
             return u"ok=false;exitCode=-3;message=missing config path";
         }
         logAnswer = true;
-        const auto result = engine_.startEngine(path);
+        const auto result = engine_.startEngine(platform::pathFromUtf16(path));
         return answer(result.ok, result.code, "xray start finished");
     }
     const bool isStart = action == u"start" || action == u"route_start";

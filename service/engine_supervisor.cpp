@@ -3,9 +3,9 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/utf.h"
+#include "service/engine_run_config.h"
 #include "service/service_log.h"
-
-#include <algorithm>
+#include "service/service_settings.h"
 
 namespace zuvo::service {
 
@@ -17,16 +17,8 @@ constexpr const char* kEngineFileName = "xray.exe";
 constexpr const char* kEngineFileName = "xray";
 #endif
 
-bool sameElement(const std::filesystem::path& a, const std::filesystem::path& b) {
-#ifdef _WIN32
-    // Windows file names compare without regard to case.
-    const auto& x = a.native();
-    const auto& y = b.native();
-    return std::equal(x.begin(), x.end(), y.begin(), y.end(),
-                      [](wchar_t l, wchar_t r) { return towlower(l) == towlower(r); });
-#else
-    return a == b;
-#endif
+OperationResult failure(std::uint32_t code) {
+    return {false, code};
 }
 
 } // namespace
@@ -36,53 +28,76 @@ EngineSupervisor::EngineSupervisor(Settings settings, ServiceLog& log)
 
 EngineSupervisor::~EngineSupervisor() = default;
 
+std::filesystem::path EngineSupervisor::runConfigPath() const {
+    return settings_.privateFolder / "xray_config.json";
+}
+
 std::filesystem::path EngineSupervisor::outputLogPath() const {
-    return settings_.dataFolder / "xray_runtime_error.log";
+    return settings_.privateFolder / "xray_runtime_error.log";
 }
 
 std::filesystem::path EngineSupervisor::errorLogPath() const {
-    return settings_.dataFolder / "xray_error.log";
+    return settings_.privateFolder / "xray_error.log";
 }
 
-std::optional<std::filesystem::path>
-EngineSupervisor::resolveConfigPath(std::u16string_view configPath) const {
-    const auto resolvedFolder = platform::resolvedPath(settings_.dataFolder);
-    if (!resolvedFolder) {
-        return std::nullopt;
+std::uint32_t EngineSupervisor::preparePrivateFolder() {
+    const auto code = platform::preparePrivateFolder(settings_.privateFolder);
+    if (code != 0) {
+        log_.writeServiceLog(u"[XRAY] cannot use the private folder " +
+                             platform::pathToUtf16(settings_.privateFolder) + u". Error=" +
+                             platform::utf8ToUtf16(std::to_string(code)));
     }
-    auto folder = *resolvedFolder;
-    if (!folder.has_filename()) {
-        folder = folder.parent_path();
-    }
-    const auto requested = platform::pathFromUtf8(platform::utf16ToUtf8(configPath));
-    if (!requested.is_absolute()) {
-        return std::nullopt;
-    }
-    const auto resolvedConfig = platform::resolvedPath(requested);
-    if (!resolvedConfig) {
-        return std::nullopt;
-    }
-    const auto& resolved = *resolvedConfig;
-    auto inFolder = folder.begin();
-    auto inResolved = resolved.begin();
-    for (; inFolder != folder.end(); ++inFolder, ++inResolved) {
-        if (inResolved == resolved.end() || !sameElement(*inFolder, *inResolved)) {
-            return std::nullopt;
-        }
-    }
-    if (inResolved == resolved.end() || !resolved.has_filename()) {
-        return std::nullopt;
-    }
-    return resolved;
+    return code;
 }
 
-OperationResult EngineSupervisor::startEngine(std::u16string_view configPath) {
-    const std::lock_guard guard(lock_);
-    const auto config = resolveConfigPath(configPath);
-    if (!config) {
+void EngineSupervisor::explainRefusal(std::string_view reason) {
+    platform::appendToFile(outputLogPath(), std::string(kServiceName) +
+                                                ": configuration refused: " + std::string(reason) +
+                                                "\n");
+}
+
+EngineSupervisor::RunConfig
+EngineSupervisor::readRunConfig(const std::filesystem::path& configPath) {
+    using Outcome = platform::FileBelowRead::Outcome;
+    const std::u16string requested = platform::pathToUtf16(configPath);
+    auto read = platform::readFileBelow(settings_.dataFolder, configPath, kConfigLimit);
+    switch (read.outcome) {
+    case Outcome::Refused:
         log_.writeServiceLog(u"[XRAY] refused a configuration outside the data folder: " +
-                             std::u16string(configPath));
-        return {false, kAccessDenied};
+                             requested);
+        return {{}, failure(kAccessDenied)};
+    case Outcome::Failed:
+        log_.writeServiceLog(u"[XRAY] cannot read the configuration " + requested + u". Error=" +
+                             platform::utf8ToUtf16(std::to_string(read.errorCode)));
+        return {{}, failure(read.errorCode)};
+    case Outcome::TooLarge: {
+        const std::string reason = "larger than " + std::to_string(kConfigLimit) + " bytes";
+        log_.writeServiceLog(u"[XRAY] refused a configuration " + platform::utf8ToUtf16(reason) +
+                             u": " + requested);
+        explainRefusal(reason);
+        return {{}, failure(kFileTooLarge)};
+    }
+    case Outcome::Read:
+        break;
+    }
+    try {
+        return {engineRunConfig(read.bytes, settings_.privateFolder), std::nullopt};
+    } catch (const EngineConfigError& error) {
+        log_.writeServiceLog(u"[XRAY] refused a configuration that is not usable: " + requested);
+        explainRefusal(error.what());
+        return {{}, failure(kInvalidData)};
+    }
+}
+
+OperationResult EngineSupervisor::startEngine(const std::filesystem::path& configPath) {
+    const std::lock_guard guard(lock_);
+    if (const auto code = preparePrivateFolder(); code != 0) {
+        return failure(code);
+    }
+    // A refused configuration is refused also while an engine runs.
+    const auto config = readRunConfig(configPath);
+    if (config.refusal) {
+        return *config.refusal;
     }
     if (engine_) {
         const auto query = engine_->exitCode();
@@ -93,24 +108,27 @@ OperationResult EngineSupervisor::startEngine(std::u16string_view configPath) {
         engine_.reset();
     }
 
-    std::error_code ignored;
-    std::filesystem::create_directories(settings_.dataFolder, ignored);
+    std::uint32_t writeError = 0;
+    if (!platform::writeTextFile(runConfigPath(), config.text, &writeError)) {
+        log_.writeServiceLog("[XRAY] cannot write the engine's configuration. Error=" +
+                             std::to_string(writeError));
+        return failure(writeError);
+    }
 
-    const std::string configText = platform::pathToUtf8(*config);
     platform::SpawnRequest request;
     request.executable = settings_.enginePath;
-    request.arguments = {"run", "-config", configText};
+    request.arguments = {"run", "-config", platform::pathToUtf8(runConfigPath())};
     request.workingDirectory = settings_.workingDirectory;
     request.outputFile = platform::pathToUtf8(outputLogPath());
 
-    platform::SpawnFailure failure;
-    auto process = platform::Process::spawn(request, &failure);
+    platform::SpawnFailure spawnFailure;
+    auto process = platform::Process::spawn(request, &spawnFailure);
     if (!process) {
-        if (failure.stage == platform::SpawnFailure::Stage::Create) {
+        if (spawnFailure.stage == platform::SpawnFailure::Stage::Create) {
             log_.writeServiceLog(std::string("[XRAY] ") + platform::kSpawnFunctionName +
-                                 " failed. Error=" + std::to_string(failure.errorCode));
+                                 " failed. Error=" + std::to_string(spawnFailure.errorCode));
         }
-        return {false, failure.errorCode};
+        return failure(spawnFailure.errorCode);
     }
 
     // An engine that rejects its configuration ends at once; waiting for the exit instead of
@@ -119,12 +137,12 @@ OperationResult EngineSupervisor::startEngine(std::u16string_view configPath) {
         const auto query = process->exitCode();
         if (query.ok && query.code != platform::kStillActive) {
             log_.writeServiceLog("[XRAY] exited immediately. Code=" + std::to_string(query.code));
-            return {false, query.code};
+            return failure(query.code);
         }
     }
     engine_ = std::move(process);
     log_.writeServiceLog(u"[XRAY] started successfully with config: " +
-                         platform::utf8ToUtf16(configText));
+                         platform::pathToUtf16(configPath));
     return {true, 0};
 }
 
@@ -137,7 +155,7 @@ OperationResult EngineSupervisor::stopEngine() {
     const auto query = engine_->exitCode();
     if (query.ok && query.code == platform::kStillActive) {
         log_.writeServiceLog(std::string("[XRAY] terminating ") + kEngineFileName);
-        engine_->terminate(settings_.stopWait, 0);
+        engine_->terminate(settings_.stopWait);
     }
     engine_.reset();
     log_.writeServiceLog("[XRAY] stopped.");

@@ -19,36 +19,58 @@ struct EngineStatus {
     std::uint32_t code = 0; // kStillActive while running, else the exit or error code
 };
 
-// Owns the one engine process the service may have: starts it with a configuration from
-// the data folder, reports whether it still runs, terminates it, and reads back its output.
+// Owns the one engine process the service may have: starts it with a configuration from the
+// data folder, reports whether it still runs, terminates it, and reads back its output.
+//
+// The data folder is open to the service's users, so the engine never reads anything there:
+// the service reads the requested file itself, following no link, and starts the engine on
+// its own copy in the private folder, where the engine's logs live too.
 class EngineSupervisor {
 public:
     struct Settings {
         std::string enginePath;
-        std::filesystem::path dataFolder;
+        std::filesystem::path dataFolder;    // configurations are taken from here only
+        std::filesystem::path privateFolder; // only the service writes here
         std::string workingDirectory;
         std::chrono::milliseconds startCheckDelay{700};
         std::chrono::milliseconds stopWait{5000};
     };
 
+    // Codes that refuse a configuration: Windows system error codes on every platform, the
+    // codes the client knows.
     static constexpr std::uint32_t kAccessDenied = 5;
+    static constexpr std::uint32_t kInvalidData = 13;
+    static constexpr std::uint32_t kFileTooLarge = 223;
     static constexpr std::size_t kErrorTextLimit = 8192;
+    static constexpr std::size_t kConfigLimit = 1024 * 1024;
 
     EngineSupervisor(Settings settings, ServiceLog& log);
     ~EngineSupervisor();
 
-    OperationResult startEngine(std::u16string_view configPath);
+    // Creates the private folder owner-only, or makes an existing one so; logs a refusal.
+    // Every start does this too; doing it when the service starts leaves no one the time
+    // to take the name first.
+    std::uint32_t preparePrivateFolder();
+
+    OperationResult startEngine(const std::filesystem::path& configPath);
     OperationResult stopEngine();
     EngineStatus queryEngine();
     std::u16string readEngineErrorText() const;
 
+    std::filesystem::path runConfigPath() const;
     std::filesystem::path outputLogPath() const;
     std::filesystem::path errorLogPath() const;
 
 private:
-    // The canonical form of a configuration path strictly inside the data folder, else
-    // nullopt: the engine runs with the service's rights and must not read other files.
-    std::optional<std::filesystem::path> resolveConfigPath(std::u16string_view configPath) const;
+    // The text the engine is to run with, or the answer that refuses the start.
+    struct RunConfig {
+        std::string text;
+        std::optional<OperationResult> refusal;
+    };
+    RunConfig readRunConfig(const std::filesystem::path& configPath);
+
+    // Puts the reason of a refused configuration where `xray_last_error` finds it.
+    void explainRefusal(std::string_view reason);
 
     Settings settings_;
     ServiceLog& log_;

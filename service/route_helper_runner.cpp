@@ -30,7 +30,7 @@ OperationResult RouteHelperRunner::runHiddenProcess(const std::string& executabl
         return {false, failure.errorCode};
     }
     if (!process->waitForExit(timeout)) {
-        process->kill(1);
+        process->kill();
         log_.writeServiceLog("Process timeout.");
         return {false, kTimeoutCode};
     }

@@ -6,7 +6,9 @@ namespace zuvo::service {
 
 ServiceRuntime::ServiceRuntime(ServiceSettings settings)
     : settings_(std::move(settings)), log_(settings_.logFile),
-      engine_({settings_.enginePath, settings_.dataFolder, settings_.workingDirectory}, log_),
+      engine_({settings_.enginePath, settings_.dataFolder, settings_.privateFolder,
+               settings_.workingDirectory},
+              log_),
       routeHelper_(
           {settings_.routeHelperPath, settings_.workingDirectory, settings_.routeHelperTimeout},
           log_),
@@ -21,6 +23,7 @@ bool ServiceRuntime::run(const platform::ipc::StopSignal& stop,
     }
     log_.writeServiceLog(std::string(kServiceName) + " started.");
     reportRunning();
+    engine_.preparePrivateFolder();
     PipeServer(*listener, dispatcher_, log_).runPipeServer(stop);
     engine_.stopEngine();
     listener.reset();

@@ -47,6 +47,7 @@ ServiceSettings ServiceSettings::fromEnvironment() {
     ServiceSettings settings;
     settings.endpointName = platform::serviceEndpointName();
     settings.dataFolder = platform::serviceDataFolder();
+    settings.privateFolder = platform::servicePrivateFolder();
     settings.enginePath = platform::environmentValue("ZUVO_VPN_ENGINE_PATH")
                               .value_or(folder + "xray" + kExecutableSuffix);
     settings.routeHelperPath = platform::environmentValue("ZUVO_VPN_ROUTE_HELPER_PATH")

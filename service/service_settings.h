@@ -13,10 +13,11 @@ inline constexpr const char* kServiceName = "ZuvoVPNService";
 // installed locations; ZUVO_VPN_* environment variables override them for tests and the demo.
 struct ServiceSettings {
     std::string endpointName;
-    std::filesystem::path dataFolder;
-    std::string enginePath;                       // default: beside the service
-    std::string routeHelperPath;                  // default: beside the service
-    std::string workingDirectory;                 // of the children: the service's own folder
+    std::filesystem::path dataFolder;    // where the client leaves the engine's configuration
+    std::filesystem::path privateFolder; // the engine's copy of it and its logs; service only
+    std::string enginePath;              // default: beside the service
+    std::string routeHelperPath;         // default: beside the service
+    std::string workingDirectory;        // of the children: the service's own folder
     std::optional<std::filesystem::path> logFile; // nullopt: logging off
     std::chrono::milliseconds routeHelperTimeout{70000};
 

@@ -71,8 +71,11 @@ TEST_F(V2RayServiceTest, StartRunsTheEngineOnAnOwnerOnlyConfigurationUntilStop) 
                                          {"selected_apps", {"a.exe"}}})),
               true);
 
-    const std::string path = platform::pathToUtf8(configFile());
-    EXPECT_EQ(engineRuns(), (std::vector<std::vector<std::string>>{{"run", "-config", path}}));
+    // The engine runs on the service's own copy of the file.
+    const std::string copy = platform::pathToUtf8(service_.engineConfigFile());
+    EXPECT_EQ(engineRuns(), (std::vector<std::vector<std::string>>{{"run", "-config", copy}}));
+    EXPECT_EQ(service_.standIns().engineConfigurations(),
+              std::vector<std::optional<std::string>>{test_support::readWholeFile(configFile())});
     EXPECT_NE(test_support::readWholeFile(configFile()).find(R"("process":["a.exe"])"),
               std::string::npos);
 #ifndef _WIN32
@@ -244,7 +247,7 @@ TEST(ServicePipeClientServiceTest, AnswersAboveTheReadLimitFailWithMoreData) {
         std::string message;
     };
     for (const Case& c : {Case{4067, ""}, Case{4068, "ReadFile from service failed. Error=234"}}) {
-        test_support::writeWholeFile(service.dataDir() / "xray_runtime_error.log",
+        test_support::writeWholeFile(service.privateDir() / "xray_runtime_error.log",
                                      std::string(c.logBytes, 'e'));
         const ServiceResult result = client.sendServiceCommand(u"xray_last_error");
         if (c.message.empty()) {

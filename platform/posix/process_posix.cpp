@@ -234,7 +234,7 @@ bool Process::waitForExit(std::chrono::milliseconds timeout) {
     return true;
 }
 
-void Process::terminate(std::chrono::milliseconds grace, std::uint32_t) {
+void Process::terminate(std::chrono::milliseconds grace) {
     if (impl_->reap(WNOHANG)) {
         return;
     }
@@ -244,7 +244,7 @@ void Process::terminate(std::chrono::milliseconds grace, std::uint32_t) {
     }
 }
 
-void Process::kill(std::uint32_t) {
+void Process::kill() {
     if (impl_->reap(WNOHANG)) {
         return;
     }

@@ -95,13 +95,33 @@ TEST_F(ProcessTest, UnopenableOutputFileIsReportedBeforeStarting) {
     EXPECT_TRUE(control.calls(StandIn::Engine).empty());
 }
 
-TEST_F(ProcessTest, TerminateEndsARunningProcess) {
+// A stop that was asked for and a forced end read differently afterwards, on each system in
+// its own way.
+TEST_F(ProcessTest, TerminateAndKillEndARunningProcess) {
+    struct Case {
+        const char* name;
+        void (*end)(Process&);
+        std::uint32_t code;
+    };
+    const Case cases[] = {
+#ifdef _WIN32
+        {"terminate", [](Process& p) { p.terminate(30s); }, 0},
+        {"kill", [](Process& p) { p.kill(); }, 1},
+#else
+        {"terminate", [](Process& p) { p.terminate(30s); }, 128 + 15},
+        {"kill", [](Process& p) { p.kill(); }, 128 + 9},
+#endif
+    };
     test_support::writeWholeFile(temp.path() / "c.json", test_support::kUsableEngineConfig);
-    auto process = spawnOrFail(standIn(test_support::engineStandInPath(),
-                                       {"run", "-config", pathToUtf8(temp.path() / "c.json")}));
-    EXPECT_FALSE(process.waitForExit(300ms));
-    process.terminate(30s, 0);
-    EXPECT_NE(process.exitCode().code, kStillActive);
+    for (const auto& c : cases) {
+        auto process = spawnOrFail(standIn(test_support::engineStandInPath(),
+                                           {"run", "-config", pathToUtf8(temp.path() / "c.json")}));
+        EXPECT_FALSE(process.waitForExit(300ms));
+        c.end(process);
+        const auto query = process.exitCode();
+        EXPECT_TRUE(query.ok);
+        EXPECT_EQ(query.code, c.code) << c.name;
+    }
 }
 
 #ifndef _WIN32
@@ -123,7 +143,7 @@ TEST_F(ProcessTest, ProcessIgnoringTerminationIsKilledAfterTheGrace) {
     for (int i = 0; i < 6000 && test_support::readWholeFile(temp.path() / "out.log").empty(); ++i) {
         std::this_thread::sleep_for(10ms);
     }
-    process.terminate(200ms, 0);
+    process.terminate(200ms);
     EXPECT_EQ(process.exitCode().code, 128u + 9u);
 }
 #endif

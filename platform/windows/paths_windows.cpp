@@ -1,5 +1,6 @@
 #include "platform/paths.h"
 #include "platform/utf.h"
+#include "platform/windows/final_path.h"
 
 #include <windows.h>
 #include <system_error>
@@ -44,34 +45,16 @@ namespace {
 
 // The final path of an existing file or folder, after every link and junction; the runtime
 // library's own canonical form does not follow them on Windows.
-std::optional<std::wstring> finalPathOf(const std::wstring& existing) {
+std::optional<std::wstring> finalPathOfExisting(const std::wstring& existing) {
     HANDLE handle =
         CreateFileW(existing.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return std::nullopt;
     }
-    std::vector<wchar_t> buffer(MAX_PATH);
-    DWORD length = 0;
-    for (;;) {
-        length = GetFinalPathNameByHandleW(handle, buffer.data(), DWORD(buffer.size()),
-                                           FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (length < buffer.size()) {
-            break;
-        }
-        buffer.resize(length + 1);
-    }
+    auto final = windows::finalPathOf(handle);
     CloseHandle(handle);
-    if (length == 0) {
-        return std::nullopt;
-    }
-    std::wstring text(buffer.data(), length);
-    if (text.rfind(L"\\\\?\\UNC\\", 0) == 0) {
-        text = L"\\\\" + text.substr(8);
-    } else if (text.rfind(L"\\\\?\\", 0) == 0) {
-        text = text.substr(4);
-    }
-    return text;
+    return final;
 }
 
 } // namespace
@@ -92,7 +75,7 @@ std::optional<std::filesystem::path> resolvedPath(const std::filesystem::path& p
         rest = rest.empty() ? existing.filename() : existing.filename() / rest;
         existing = existing.parent_path();
     }
-    const auto final = finalPathOf(existing.wstring());
+    const auto final = finalPathOfExisting(existing.wstring());
     if (!final) {
         return std::nullopt;
     }

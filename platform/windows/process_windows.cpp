@@ -146,13 +146,15 @@ bool Process::waitForExit(std::chrono::milliseconds timeout) {
     return WaitForSingleObject(impl_->info.hProcess, DWORD(timeout.count())) == WAIT_OBJECT_0;
 }
 
-void Process::terminate(std::chrono::milliseconds grace, std::uint32_t windowsExitCode) {
-    TerminateProcess(impl_->info.hProcess, windowsExitCode);
+// Windows has no request to end: both end the process at once. The exit code tells them
+// apart afterwards: 0 for a stop that was asked for, 1 for a process that overran its time.
+void Process::terminate(std::chrono::milliseconds grace) {
+    TerminateProcess(impl_->info.hProcess, 0);
     waitForExit(grace);
 }
 
-void Process::kill(std::uint32_t windowsExitCode) {
-    TerminateProcess(impl_->info.hProcess, windowsExitCode);
+void Process::kill() {
+    TerminateProcess(impl_->info.hProcess, 1);
     WaitForSingleObject(impl_->info.hProcess, INFINITE);
 }
 

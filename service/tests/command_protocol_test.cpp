@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -88,22 +89,27 @@ TEST_F(FixedAnswers, OnlyOperationAnswersAreLogged) {
 struct PathCase {
     const char* name;
     std::string request; // "{data}" is the data folder, "{/}" the separator
-    const char* answer;
-    std::string engineArgument; // what the engine receives; empty: not started
+    std::string answer;
+    std::string fileRead; // the data folder's file the engine got a copy of; empty: not started
 };
+
+// A configuration naming the file it was written to, so the engine's copy shows which file
+// the service read.
+std::string configNamed(std::string_view name) {
+    return R"({"outbounds":[{"tag":"proxy"}],"file":)" + nlohmann::json(name).dump() + "}";
+}
 
 class ConfigPathRules : public SharedServiceTest<PathCase> {
 protected:
     static void SetUpTestSuite() {
         SharedServiceTest::SetUpTestSuite();
         data = platform::pathToUtf8(std::filesystem::weakly_canonical(service().dataDir()));
-        for (const char* name : {"c.json", "my config.json"}) {
-            test_support::writeWholeFile(service().dataDir() / name,
-                                         test_support::kUsableEngineConfig);
+        // Windows has no names with control characters or quotes: their writes fail there.
+        for (const char* name : {"c.json", "my config.json", "c.json\r", "say \"hi\".json"}) {
+            test_support::writeWholeFile(service().dataDir() / name, configNamed(name));
         }
         std::filesystem::create_directories(service().dataDir() / "sub");
-        test_support::writeWholeFile(service().root() / "outside.json",
-                                     test_support::kUsableEngineConfig);
+        test_support::writeWholeFile(service().root() / "outside.json", configNamed("outside"));
     }
 
     static std::string expand(std::string text) {
@@ -124,39 +130,53 @@ TEST_P(ConfigPathRules, DecideWhatTheEngineGets) {
     const auto before = service().standIns().calls(StandIn::Engine).size();
     EXPECT_EQ(service().request(expand(GetParam().request)), GetParam().answer);
     const auto calls = service().standIns().calls(StandIn::Engine);
-    if (GetParam().engineArgument.empty()) {
+    if (GetParam().fileRead.empty()) {
         EXPECT_EQ(calls.size(), before);
     } else {
         ASSERT_EQ(calls.size(), before + 1);
-        const std::vector<std::string> expected = {"run", "-config",
-                                                   expand(GetParam().engineArgument)};
+        // Always the service's own copy, whichever file was asked for.
+        const std::vector<std::string> expected = {
+            "run", "-config", platform::pathToUtf8(service().engineConfigFile())};
         EXPECT_EQ(calls.back(), expected);
+        EXPECT_EQ(service().standIns().engineConfigurations().back(),
+                  configNamed(GetParam().fileRead));
     }
     ASSERT_EQ(service().request("xray_stop"), "ok=true;exitCode=0;message=xray stopped");
 }
 
 constexpr const char* kStarted = "ok=true;exitCode=0;message=xray start finished";
-constexpr const char* kRejected = "ok=false;exitCode=23;message=xray start finished";
 constexpr const char* kRefused = "ok=false;exitCode=5;message=xray start finished";
+constexpr const char* kNotFound = "ok=false;exitCode=2;message=xray start finished";
+#ifdef _WIN32
+// Windows has no file names with control characters or double quotes.
+constexpr const char* kInvalidName = "ok=false;exitCode=123;message=xray start finished";
+#endif
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, ConfigPathRules,
     ::testing::Values(
         PathCase{"QuotedWithSpaces", "xray_start \"{data}{/}my config.json\"", kStarted,
-                 "{data}{/}my config.json"},
+                 "my config.json"},
         PathCase{"UnquotedIsTheRestOfTheLine", "xray_start {data}{/}my config.json", kStarted,
-                 "{data}{/}my config.json"},
-        PathCase{"Unquoted", "xray_start {data}{/}c.json", kStarted, "{data}{/}c.json"},
-        PathCase{"ManyLeadingSpaces", "xray_start       \"{data}{/}c.json\"", kStarted,
-                 "{data}{/}c.json"},
+                 "my config.json"},
+        PathCase{"Unquoted", "xray_start {data}{/}c.json", kStarted, "c.json"},
+        PathCase{"ManyLeadingSpaces", "xray_start       \"{data}{/}c.json\"", kStarted, "c.json"},
         PathCase{"LineFeedEndsThePath", "xray_start \"{data}{/}c.json\"\nxray_stop", kStarted,
-                 "{data}{/}c.json"},
+                 "c.json"},
         PathCase{"DotDotStayingInside", "xray_start {data}{/}sub{/}..{/}c.json", kStarted,
-                 "{data}{/}c.json"},
-        PathCase{"TrailingCarriageReturnStays", "xray_start {data}{/}c.json\r\n", kRejected,
-                 "{data}{/}c.json\r"},
-        PathCase{"QuoteInsideIsPartOfThePath", "xray_start \"{data}{/}say \"hi\".json\"", kRejected,
-                 "{data}{/}say \"hi\".json"},
+                 "c.json"},
+#ifdef _WIN32
+        PathCase{"TrailingCarriageReturnStays", "xray_start {data}{/}c.json\r\n", kInvalidName, ""},
+        PathCase{"QuoteInsideIsPartOfThePath", "xray_start \"{data}{/}say \"hi\".json\"",
+                 kInvalidName, ""},
+#else
+        PathCase{"TrailingCarriageReturnStays", "xray_start {data}{/}c.json\r\n", kStarted,
+                 "c.json\r"},
+        PathCase{"QuoteInsideIsPartOfThePath", "xray_start \"{data}{/}say \"hi\".json\"", kStarted,
+                 "say \"hi\".json"},
+#endif
+        PathCase{"MissingFile", "xray_start {data}{/}missing.json", kNotFound, ""},
+        PathCase{"AFolder", "xray_start {data}{/}sub", kRefused, ""},
         PathCase{"OneQuoteOnlyIsKept", "xray_start \"{data}{/}c.json", kRefused, ""},
         PathCase{"LeadingTabStays", "xray_start \t{data}{/}c.json", kRefused, ""},
         PathCase{"OutsideTheDataFolder", "xray_start {data}{/}..{/}outside.json", kRefused, ""},
@@ -186,17 +206,27 @@ bool makeLink(const std::filesystem::path& target, const std::filesystem::path& 
 #endif
 }
 
-TEST_F(ConfigPathRules, LinksLeadingOutsideAreRefused) {
+TEST_F(ConfigPathRules, LinksAreNotFollowed) {
     if (!makeLink(service().root() / "outside.json", service().dataDir() / "link.json", false) ||
+        !makeLink(service().dataDir() / "c.json", service().dataDir() / "inside-link.json",
+                  false) ||
         !makeLink(service().root(), service().dataDir() / "up", true) ||
         !std::filesystem::exists(service().dataDir() / "up" / "outside.json")) {
         GTEST_SKIP() << "this system cannot make working links here (Wine)";
     }
+    const auto before = service().standIns().calls(StandIn::Engine).size();
     EXPECT_EQ(service().request(expand("xray_start {data}/link.json")), kRefused);
+    EXPECT_EQ(service().request(expand("xray_start {data}/inside-link.json")), kRefused);
     EXPECT_EQ(service().request(expand("xray_start {data}/up/outside.json")), kRefused);
+    EXPECT_EQ(service().standIns().calls(StandIn::Engine).size(), before);
+#ifdef _WIN32
+    // Windows follows a link further up and judges the file by where it led.
     EXPECT_EQ(service().request(expand("xray_start {data}/up/data/c.json")), kStarted);
-    EXPECT_EQ(service().standIns().calls(StandIn::Engine).back().back(), expand("{data}/c.json"));
     service().request("xray_stop");
+#else
+    // POSIX follows none, not even one that leads back inside.
+    EXPECT_EQ(service().request(expand("xray_start {data}/up/data/c.json")), kRefused);
+#endif
 }
 
 struct HostCase {

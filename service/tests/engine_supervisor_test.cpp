@@ -3,7 +3,6 @@
 #include "service/engine_supervisor.h"
 #include "tests/support/service_process.h"
 
-#include <cerrno>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
@@ -60,8 +59,9 @@ TEST_F(EngineLifecycle, StartsOnceKeepsTheFirstConfigurationAndStops) {
     EXPECT_TRUE(service.logged("[XRAY] " + std::string(kEngineFile) + " already running."));
     const auto calls = service.standIns().calls(StandIn::Engine);
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].back(), platform::pathToUtf8(std::filesystem::weakly_canonical(
-                                   service.dataDir() / "first.json")));
+    EXPECT_EQ(calls[0].back(), platform::pathToUtf8(service.engineConfigFile()));
+    EXPECT_TRUE(service.logged("[XRAY] started successfully with config: " +
+                               platform::pathToUtf8(service.dataDir() / "first.json")));
 
     EXPECT_EQ(service.request("xray_stop"), kStopped);
     EXPECT_TRUE(service.logged("[XRAY] stopped."));
@@ -123,9 +123,9 @@ TEST_F(EngineLifecycle, StopWithoutEngineIsStillOk) {
 }
 
 TEST_F(EngineLifecycle, LastErrorFallsBackToTheEnginesErrorLog) {
-    test_support::writeWholeFile(service.dataDir() / "xray_error.log", "engine: bad uuid\n");
+    test_support::writeWholeFile(service.privateDir() / "xray_error.log", "engine: bad uuid\n");
     EXPECT_EQ(service.request("xray_last_error"), "ok=true;exitCode=0;message=engine: bad uuid\n");
-    test_support::writeWholeFile(service.dataDir() / "xray_runtime_error.log", "output wins");
+    test_support::writeWholeFile(service.privateDir() / "xray_runtime_error.log", "output wins");
     EXPECT_EQ(service.request("xray_last_error"), "ok=true;exitCode=0;message=output wins");
 }
 
@@ -153,19 +153,20 @@ TEST_F(EngineLifecycle, EngineIgnoringTerminationIsKilledAfterTheWait) {
     EXPECT_EQ(service.request("xray_status"), kNoEngine);
 }
 
-// The service's users may write to the data folder: a link planted at a log's name leads
-// neither the error text nor the engine's output anywhere else.
-TEST_F(EngineLifecycle, LinksAtTheLogNamesAreNotFollowed) {
+// The service's users may write to the data folder, but the engine's logs are no longer
+// there: what is planted at their old names is neither read nor written, and no start fails
+// on it.
+TEST_F(EngineLifecycle, WhatIsPlantedAtTheOldLogNamesIsIgnored) {
     const auto secret = service.root() / "secret.txt";
     test_support::writeWholeFile(secret, "TOP SECRET\n");
     std::filesystem::create_symlink(secret, service.dataDir() / "xray_error.log");
+    ASSERT_EQ(mkfifo((service.dataDir() / "xray_runtime_error.log").c_str(), 0600), 0);
     EXPECT_EQ(service.request("xray_last_error"), "ok=true;exitCode=0;message=");
 
-    std::filesystem::create_symlink(secret, service.dataDir() / "xray_runtime_error.log");
-    EXPECT_EQ(service.request(config("c.json")),
-              "ok=false;exitCode=" + std::to_string(ELOOP) + ";message=xray start finished");
+    EXPECT_EQ(service.request(config("c.json")), kStarted);
+    EXPECT_EQ(service.request("xray_stop"), kStopped);
     EXPECT_EQ(test_support::readWholeFile(secret), "TOP SECRET\n");
-    EXPECT_EQ(service.request("xray_status"), kNoEngine);
+    EXPECT_NE(service.request("xray_last_error")->find("Xray stand-in running"), std::string::npos);
 }
 #endif
 

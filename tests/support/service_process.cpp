@@ -69,6 +69,7 @@ ServiceProcess::ServiceProcess(const Environment& environment)
     spawn.environment = {
         {"ZUVO_VPN_PIPE", endpoint_},
         {"ZUVO_VPN_DATA_DIR", platform::pathToUtf8(dataDir())},
+        {"ZUVO_VPN_PRIVATE_DIR", platform::pathToUtf8(privateDir())},
         {"ZUVO_VPN_ENGINE_PATH", engineStandInPath()},
         {"ZUVO_VPN_ROUTE_HELPER_PATH", routeHelperStandInPath()},
         {"ZUVO_VPN_SERVICE_LOG", platform::pathToUtf8(logFile())},

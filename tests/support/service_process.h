@@ -15,7 +15,8 @@ namespace zuvo::test_support {
 
 // The real ZuvoVPNService of this build, running in the foreground on a private endpoint
 // with the stand-in engine and route helper and everything it writes in a temporary folder:
-//   <temp>/data        data folder (engine logs; put configurations here)
+//   <temp>/data        data folder (put configurations here)
+//   <temp>/private     the service's private folder (the engine's copy and its logs)
 //   <temp>/stand-ins   stand-in control files and call records
 //   <temp>/service.log the service log (on)
 //   <temp>/output.log  the service's own standard output and error
@@ -35,6 +36,9 @@ public:
     const std::string& endpoint() const { return endpoint_; }
     const std::filesystem::path& root() const { return temp_.path(); }
     std::filesystem::path dataDir() const { return temp_.path() / "data"; }
+    std::filesystem::path privateDir() const { return temp_.path() / "private"; }
+    // The service's copy of a configuration, the one file the engine is started on.
+    std::filesystem::path engineConfigFile() const { return privateDir() / "xray_config.json"; }
     std::filesystem::path logFile() const { return temp_.path() / "service.log"; }
     std::filesystem::path outputFile() const { return temp_.path() / "output.log"; }
     const StandInControl& standIns() const { return standIns_; }

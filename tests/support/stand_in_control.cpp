@@ -26,17 +26,33 @@ void StandInControl::clear(StandIn standIn) const {
     std::filesystem::remove(file(standIn, ".control"), ignored);
 }
 
-std::vector<std::vector<std::string>> StandInControl::calls(StandIn standIn) const {
-    std::vector<std::vector<std::string>> calls;
-    std::ifstream in(file(standIn, ".calls"), std::ios::binary);
+std::vector<nlohmann::json> StandInControl::records(StandIn standIn, const char* extension) const {
+    std::vector<nlohmann::json> records;
+    std::ifstream in(file(standIn, extension), std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     // Only whole lines: a stand-in may be writing the last one right now.
     for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
          start = end + 1) {
-        calls.push_back(
-            nlohmann::json::parse(text.substr(start, end - start)).get<std::vector<std::string>>());
+        records.push_back(nlohmann::json::parse(text.substr(start, end - start)));
+    }
+    return records;
+}
+
+std::vector<std::vector<std::string>> StandInControl::calls(StandIn standIn) const {
+    std::vector<std::vector<std::string>> calls;
+    for (const auto& record : records(standIn, ".calls")) {
+        calls.push_back(record.get<std::vector<std::string>>());
     }
     return calls;
+}
+
+std::vector<std::optional<std::string>> StandInControl::engineConfigurations() const {
+    std::vector<std::optional<std::string>> configurations;
+    for (const auto& record : records(StandIn::Engine, ".configs")) {
+        configurations.push_back(record.is_null() ? std::nullopt
+                                                  : std::optional(record.get<std::string>()));
+    }
+    return configurations;
 }
 
 } // namespace zuvo::test_support

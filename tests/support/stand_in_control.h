@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,8 +31,14 @@ public:
     // Every argument vector received so far, oldest first (program name left out).
     std::vector<std::vector<std::string>> calls(StandIn standIn) const;
 
+    // The engine's configuration text of every run so far, oldest first; nullopt for a run
+    // that could not read the file it was given.
+    std::vector<std::optional<std::string>> engineConfigurations() const;
+
 private:
     std::filesystem::path file(StandIn standIn, const char* extension) const;
+    // The JSON records of whole lines in one of the stand-ins' record files.
+    std::vector<nlohmann::json> records(StandIn standIn, const char* extension) const;
 
     std::filesystem::path folder_;
 };

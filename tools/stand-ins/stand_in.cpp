@@ -100,14 +100,21 @@ std::optional<int> StandIn::numberSetting(const std::string& key, const std::str
     }
 }
 
-void StandIn::recordCall() const {
+void StandIn::appendRecord(const char* extension, const nlohmann::json& record) const {
     if (folder_.empty()) {
         return;
     }
-    const auto line =
-        nlohmann::json(arguments_).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    std::ofstream out(folder_ / (name_ + ".calls"), std::ios::binary | std::ios::app);
+    const auto line = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::ofstream out(folder_ / (name_ + extension), std::ios::binary | std::ios::app);
     out << line << '\n';
+}
+
+void StandIn::recordCall() const {
+    appendRecord(".calls", nlohmann::json(arguments_));
+}
+
+void StandIn::recordConfiguration(const std::optional<std::string>& text) const {
+    appendRecord(".configs", text ? nlohmann::json(*text) : nlohmann::json());
 }
 
 void sleepMilliseconds(int milliseconds) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,7 +26,13 @@ public:
     // Appends the argument vector (the program name left out) as one JSON array line.
     void recordCall() const;
 
+    // Appends the configuration text read (null when none could be read) as one JSON line
+    // to <folder>/<name>.configs.
+    void recordConfiguration(const std::optional<std::string>& text) const;
+
 private:
+    void appendRecord(const char* extension, const nlohmann::json& record) const;
+
     std::string name_;
     std::filesystem::path folder_;
     std::vector<std::string> arguments_;

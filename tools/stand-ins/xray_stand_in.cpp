@@ -8,25 +8,39 @@
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 
 namespace {
 
 constexpr int kConfigRejected = 23;
 
+// The text of the configuration file named by "run -config <file>"; nullopt when the
+// arguments name none or it cannot be read.
+std::optional<std::string> readConfiguration(const std::vector<std::string>& arguments) {
+    if (arguments.size() < 3 || arguments[0] != "run" || arguments[1] != "-config") {
+        return std::nullopt;
+    }
+    std::ifstream in(zuvo::platform::pathFromUtf8(arguments[2]), std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 // Empty when the configuration is usable, else the reason it is not.
-std::string checkConfiguration(const std::vector<std::string>& arguments) {
+std::string checkConfiguration(const std::vector<std::string>& arguments,
+                               const std::optional<std::string>& text) {
     if (arguments.size() < 3 || arguments[0] != "run" || arguments[1] != "-config") {
         return "usage: xray run -config <file>";
     }
     const std::string& file = arguments[2];
-    std::ifstream in(zuvo::platform::pathFromUtf8(file), std::ios::binary);
-    if (!in) {
+    if (!text) {
         return "failed to read config file: " + file;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    const auto config = nlohmann::json::parse(text.str(), nullptr, false);
+    const auto config = nlohmann::json::parse(*text, nullptr, false);
     if (config.is_discarded() || !config.is_object()) {
         return "failed to parse config file " + file + ": not a JSON object";
     }
@@ -47,6 +61,10 @@ int main(int argc, char** argv) {
     using namespace zuvo::standin;
     const StandIn standIn("xray", argc, argv);
     standIn.recordCall();
+    // Read once, before any control applies: what the engine would have seen is recorded even
+    // for a run that ends at once.
+    const auto configuration = readConfiguration(standIn.arguments());
+    standIn.recordConfiguration(configuration);
 
 #ifndef _WIN32
     if (const auto signal = standIn.numberSetting("raise")) {
@@ -67,7 +85,7 @@ int main(int argc, char** argv) {
         return *code;
     }
 
-    const std::string reason = checkConfiguration(standIn.arguments());
+    const std::string reason = checkConfiguration(standIn.arguments(), configuration);
     if (!reason.empty()) {
         std::fprintf(stderr, "Xray stand-in: %s\n", reason.c_str());
         return kConfigRejected;

@@ -71,9 +71,8 @@ private slots:
     void fullStartThenSafeStop() {
         awaitTask(V2RayChannel::startVpnMethod(kUsableEngineConfig, "allow", {}, kHost));
         QVERIFY(awaitTask(V2RayChannel::isRunningWinVPN()));
-        const auto runtimeConfig = service_->dataDir() / "xray_config_runtime.json";
-        QCOMPARE(engineRuns(),
-                 Calls({{"run", "-config", zuvo::platform::pathToUtf8(runtimeConfig)}}));
+        QCOMPARE(engineRuns(), Calls({{"run", "-config",
+                                       zuvo::platform::pathToUtf8(service_->engineConfigFile())}}));
         QCOMPARE(routeRuns(),
                  Calls({{"stop", kHost.toStdString()}, {"start", kHost.toStdString()}}));
 

@@ -1,18 +1,21 @@
-#include "client/tests/test_files.h"
-#include "client/write_text_file.h"
+#include "platform/files.h"
+#include "tests/support/service_process.h"
 #include "tests/support/temp_dir.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #ifdef _WIN32
+#include "platform/tests/wine.h"
+
 #include <windows.h>
-// Builds on the definitions of windows.h.
+// aclapi.h builds on the definitions of windows.h.
 #include <aclapi.h>
 #else
 #include <sys/stat.h>
 #endif
 
-namespace zuvo::client {
+namespace zuvo::platform {
 namespace {
 
 std::vector<std::string> folderEntries(const std::filesystem::path& folder) {
@@ -27,12 +30,12 @@ std::vector<std::string> folderEntries(const std::filesystem::path& folder) {
 TEST(WriteTextFileTest, ReplacesTheContentsWithExactlyTheBytes) {
     test_support::TempDir dir;
     const auto file = dir.path() / "xray_config_runtime.json";
-    writeFile(file, std::string(10000, 'o'));
+    test_support::writeWholeFile(file, std::string(10000, 'o'));
     const std::string bytes = std::string("{\"a\":\"caf\xc3\xa9\"}\r\n\0tail", 20);
 
     ASSERT_TRUE(writeTextFile(file, bytes));
 
-    EXPECT_EQ(readFile(file), bytes);
+    EXPECT_EQ(test_support::readWholeFile(file), bytes);
     // No temporary file stays behind.
     EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"xray_config_runtime.json"});
 }
@@ -47,7 +50,7 @@ TEST(WriteTextFileTest, FailsInAMissingFolderAndCreatesNothing) {
 TEST(WriteTextFileTest, IsOwnerOnlyWhateverTheUmaskOrTheOldFile) {
     test_support::TempDir dir;
     const auto file = dir.path() / "xray_config_runtime.json";
-    writeFile(file, "old");
+    test_support::writeWholeFile(file, "old");
     ::chmod(file.c_str(), 0644);
     const mode_t previous = ::umask(0);
 
@@ -63,23 +66,17 @@ TEST(WriteTextFileTest, IsOwnerOnlyWhateverTheUmaskOrTheOldFile) {
 TEST(WriteTextFileTest, ReplacesALinkInsteadOfWritingThroughIt) {
     test_support::TempDir dir;
     const auto target = dir.path() / "elsewhere";
-    writeFile(target, "keep");
+    test_support::writeWholeFile(target, "keep");
     const auto file = dir.path() / "xray_config_runtime.json";
     std::filesystem::create_symlink(target, file);
 
     ASSERT_TRUE(writeTextFile(file, "{}"));
 
     EXPECT_FALSE(std::filesystem::is_symlink(file));
-    EXPECT_EQ(readFile(file), "{}");
-    EXPECT_EQ(readFile(target), "keep");
+    EXPECT_EQ(test_support::readWholeFile(file), "{}");
+    EXPECT_EQ(test_support::readWholeFile(target), "keep");
 }
 #else
-// Wine derives a file's DACL from its Unix mode and keeps none that a program sets.
-bool runningUnderWine() {
-    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
 TEST(WriteTextFileTest, GrantsOnlySystemAdministratorsAndTheCurrentUser) {
     if (runningUnderWine()) {
         GTEST_SKIP() << "Wine keeps no file security descriptors";
@@ -104,4 +101,4 @@ TEST(WriteTextFileTest, GrantsOnlySystemAdministratorsAndTheCurrentUser) {
 #endif
 
 } // namespace
-} // namespace zuvo::client
+} // namespace zuvo::platform

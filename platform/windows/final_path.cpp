@@ -1,0 +1,30 @@
+#include "platform/windows/final_path.h"
+
+#include <vector>
+
+namespace zuvo::platform::windows {
+
+std::optional<std::wstring> finalPathOf(HANDLE handle) {
+    std::vector<wchar_t> buffer(MAX_PATH);
+    DWORD length = 0;
+    for (;;) {
+        length = GetFinalPathNameByHandleW(handle, buffer.data(), DWORD(buffer.size()),
+                                           FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length < buffer.size()) {
+            break;
+        }
+        buffer.resize(length + 1);
+    }
+    if (length == 0) {
+        return std::nullopt;
+    }
+    std::wstring text(buffer.data(), length);
+    if (text.rfind(L"\\\\?\\UNC\\", 0) == 0) {
+        text = L"\\\\" + text.substr(8);
+    } else if (text.rfind(L"\\\\?\\", 0) == 0) {
+        text = text.substr(4);
+    }
+    return text;
+}
+
+} // namespace zuvo::platform::windows

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <windows.h>
+#include <memory>
+
+// Windows back end only: security descriptors that keep files and folders to the service.
+namespace zuvo::platform::windows {
+
+struct LocalFreeDeleter {
+    void operator()(void* memory) const { LocalFree(memory); }
+};
+using SecurityDescriptor = std::unique_ptr<void, LocalFreeDeleter>;
+
+enum class Inheritance { None, FilesAndFolders };
+
+// A protected DACL (nothing inherited from the parent) with full access for LocalSystem, the
+// Administrators and this process's account; with FilesAndFolders, what is created inside
+// gets the same. Null when the account cannot be read: callers never fall back to a wider one.
+SecurityDescriptor ownerOnlyDescriptor(Inheritance inheritance);
+
+// True for the accounts that descriptor names: a folder they own was made by the service
+// or an administrator, never by a user who could change its DACL back.
+bool isOwnerOnlyAccount(PSID sid);
+
+} // namespace zuvo::platform::windows
