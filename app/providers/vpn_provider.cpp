@@ -216,6 +216,8 @@ QCoro::Task<> VpnProvider::startVpn(std::optional<User> user, VpnServer server) 
             std::rethrow_exception(startFailure);
         }
         vpn_log::debug(QStringLiteral("V2RayChannel.startVpnMethod completed successfully"));
+        if (!self)
+            co_return;
 
         vpn_log::debug(QStringLiteral("Checking whether native VPN is really running..."));
         auto runningCheck = _waitUntilVpnReallyRunning();
@@ -281,6 +283,8 @@ QCoro::Task<> VpnProvider::startVpn(std::optional<User> user, VpnServer server) 
         auto guardedCleanup = outcomeOf(std::move(cleanup));
         if (const std::exception_ptr cleanupFailure = (co_await guardedCleanup).failure)
             vpn_log::failure(QStringLiteral("startVpn.cleanup"), cleanupFailure);
+        if (!self)
+            co_return;
     }
     auto friendly = _friendlyErrorMessage(failure);
     const QString message = co_await friendly;

@@ -22,7 +22,10 @@ InternetWatchdog::InternetWatchdog(VpnProvider& provider)
 }
 
 void InternetWatchdog::start(std::optional<User> user) {
-    stop();
+    // Only the timer and the subscription are replaced: the grace period the connect has just
+    // set and a reconnect under way stay.
+    disconnect(connectivitySubscription_);
+    timer_.stop();
     user_ = std::move(user);
     physicalLosses_ = 0;
     tunnelFailures_ = 0;
