@@ -2,10 +2,12 @@
 
 #include "services/app_settings.h"
 
+#include <QCoreApplication>
 #include <QCoroSignal>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QTimer>
 #include <memory>
 
@@ -15,7 +17,16 @@ struct DeleteLater {
     void operator()(QObject* object) const { object->deleteLater(); }
 };
 
-// One GET on its own HTTP client, walked through its phases with a limit on each; ends with
+// The HTTP client of every probe, made once. A client of its own per probe would have to be
+// destroyed after it, and destroying one waits for its worker thread on the GUI thread.
+QNetworkAccessManager& probeClient() {
+    static QPointer<QNetworkAccessManager> client;
+    if (!client)
+        client = new QNetworkAccessManager(QCoreApplication::instance());
+    return *client;
+}
+
+// One GET on the probes' client, walked through its phases with a limit on each; ends with
 // exactly one `done`.
 class ProbeExchange : public QObject {
     Q_OBJECT
@@ -27,7 +38,11 @@ public:
 
         QNetworkRequest request(url);
         request.setRawHeader("cache-control", "no-cache");
-        reply_ = http_.get(request);
+        // Nothing of a probe is kept for the next one: HTTP/1.1 and no kept-alive connection,
+        // so every probe opens its own connection, through the tunnel as it is now.
+        request.setRawHeader("Connection", "close");
+        request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+        reply_ = probeClient().get(request);
         connect(reply_, &QNetworkReply::requestSent, this,
                 [this] { phase_.start(limits_.response); });
         connect(reply_, &QNetworkReply::metaDataChanged, this, &ProbeExchange::onHeaders);
@@ -37,7 +52,6 @@ public:
     }
 
     ~ProbeExchange() override {
-        // Drops the connection: nothing of a probe is kept for the next one.
         if (reply_) {
             reply_->disconnect(this);
             reply_->abort();
@@ -88,7 +102,6 @@ private:
     }
 
     TunnelProbe::Limits limits_;
-    QNetworkAccessManager http_;
     QNetworkReply* reply_ = nullptr;
     QTimer phase_;
     bool finished_ = false;

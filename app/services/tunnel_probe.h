@@ -27,8 +27,8 @@ public:
     // True when either probe succeeds; never fails.
     QCoro::Task<bool> checkVpnInternet() const;
 
-    // The body of a 200 answer to a GET with "cache-control: no-cache", on a fresh HTTP client
-    // that is closed afterwards; nullopt on any failure, another status, a time-out or a body
+    // The body of a 200 answer to a GET with "cache-control: no-cache" on a connection of its
+    // own, closed afterwards; nullopt on any failure, another status, a time-out or a body
     // over the limit.
     static QCoro::Task<std::optional<QByteArray>> fetch(QUrl url, Limits limits);
 

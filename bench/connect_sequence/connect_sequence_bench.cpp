@@ -159,8 +159,23 @@ int main(int argc, char** argv) {
     qint64 longestGapMs = 0;
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout,
-                     [&] { longestGapMs = std::max(longestGapMs, pulse.restart()); });
+    const bool verbose = qEnvironmentVariableIsSet("ZUVO_BENCH_VERBOSE");
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 gap = pulse.restart();
+        if (verbose && gap > kGapGoalMs)
+            qWarning("GUI thread gap: %lld ms", static_cast<long long>(gap));
+        longestGapMs = std::max(longestGapMs, gap);
+    });
+
+    // The same pulse with nothing to do: what the machine itself costs (scheduling, load).
+    pulse.start();
+    ticker.start(1);
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ticker.stop();
+    const qint64 idleGapMs = std::exchange(longestGapMs, 0);
 
     std::vector<double> connects;
     std::vector<double> disconnects;
@@ -194,6 +209,8 @@ int main(int argc, char** argv) {
     std::printf("connect overhead: %.1f ms (goal <= %.0f ms) %s\n", overhead, kConnectGoalMs,
                 overhead <= kConnectGoalMs ? "ok" : "MISSED");
     std::printf("disconnect (median of %d): %.1f ms\n", kConnects, median(disconnects));
+    std::printf("longest GUI thread gap while idle (the machine's own noise): %lld ms\n",
+                static_cast<long long>(idleGapMs));
     std::printf("longest GUI thread gap: %lld ms (goal <= %.0f ms) %s\n",
                 static_cast<long long>(longestGapMs), kGapGoalMs,
                 double(longestGapMs) <= kGapGoalMs ? "ok" : "MISSED");

@@ -22,6 +22,8 @@ class ConnectAttempt : public QObject {
 public:
     ConnectAttempt(const QString& host, quint16 port, std::chrono::milliseconds limit) {
         limit_.setSingleShot(true);
+        // A coarse timer may fire 5 % early, which would cut a probe short of its limit.
+        limit_.setTimerType(Qt::PreciseTimer);
         connect(&limit_, &QTimer::timeout, this, [this] { finish(false); });
         connect(&socket_, &QTcpSocket::connected, this, [this] { finish(true); });
         connect(&socket_, &QTcpSocket::errorOccurred, this, [this] { finish(false); });
