@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #include <string>
 #include <vector>
 
@@ -27,8 +31,13 @@ TEST_P(PhysicalNetworkAnswerTest, ReadsTheQueryOutput) {
     const PhysicalNetworkQuery query = physicalNetworkAnswer(GetParam().output);
     EXPECT_EQ(query.answered, GetParam().answered);
     EXPECT_EQ(query.up, GetParam().up);
-    EXPECT_EQ(query.status, GetParam().status);
-    EXPECT_EQ(query.failure.empty(), GetParam().answered);
+    if (GetParam().answered) {
+        EXPECT_EQ(query.status, GetParam().status);
+        EXPECT_TRUE(query.failure.empty());
+    } else {
+        // The failure quotes what the query said, for the log.
+        EXPECT_NE(query.failure.find(GetParam().status), std::string::npos) << query.failure;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -44,11 +53,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 #ifdef _WIN32
 
+bool runsUnderWine() {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
 // Wine ships a PowerShell that runs nothing: the query must say it has no answer, so that the
 // caller falls back to the connectivity state instead of reading "down".
 TEST(PhysicalNetworkQueryTest, AnswersOrSaysWhyNot) {
     const PhysicalNetworkQuery query = queryPhysicalNetwork(4000ms);
-    if (query.answered) {
+    if (runsUnderWine()) {
+        EXPECT_FALSE(query.answered);
+        EXPECT_NE(query.failure.find("no answer"), std::string::npos) << query.failure;
+    } else if (query.answered) {
         EXPECT_TRUE(query.status == "UP" || query.status == "DOWN") << query.status;
     } else {
         EXPECT_FALSE(query.failure.empty());

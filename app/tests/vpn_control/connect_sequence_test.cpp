@@ -34,10 +34,7 @@ class ConnectSequenceTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
-        fixture_ = std::make_unique<VpnFixture>();
-        VpnFixture::storeDeviceClientId();
-    }
+    void init() { fixture_ = std::make_unique<VpnFixture>(); }
     void cleanup() { fixture_.reset(); }
 
     void connectThenDisconnect() {

@@ -125,6 +125,7 @@ public:
         registry_ = std::make_unique<zuvo::channel::ChannelRegistry>(thread_);
         zuvo::client::registerV2rayChannel(*registry_, realHandler());
         NativeChannel::setRegistry(registry_.get());
+        storeDeviceClientId();
         provider = std::make_unique<VpnProvider>(options(timing));
     }
 

@@ -48,10 +48,7 @@ class WatchdogTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
-        fixture_ = std::make_unique<VpnFixture>();
-        VpnFixture::storeDeviceClientId();
-    }
+    void init() { fixture_ = std::make_unique<VpnFixture>(); }
     void cleanup() { fixture_.reset(); }
 
     // Three failed tunnel checks stop the VPN and ask for a reconnect; once the probes answer
