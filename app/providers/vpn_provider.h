@@ -126,9 +126,6 @@ public:
     QCoro::Task<> updateServer(std::optional<User> user, VpnServer server, bool running);
     void startListeningVpnStatus();
     void disposeListener();
-    // Replaces error and errorCode only when a value is given; never clears them.
-    void _setState(VpnViewState state, std::optional<QString> error = std::nullopt,
-                   std::optional<VpnErrorCode> errorCode = std::nullopt);
 
     // Internet checks and watchdog.
     QCoro::Task<bool> hasRealInternet() const;
@@ -138,8 +135,7 @@ public:
     void startInternetWatchdog(std::optional<User> user);
     void stopInternetWatchdog();
 
-    // Engine configuration and client identifier.
-    QCoro::Task<std::optional<QString>> _resolveActiveVpnUuid();
+    // Engine configuration.
     static QString buildWindowsXrayConfig(const VpnServer& server, const QString& clientId);
 
     // Server list and selection.
@@ -159,6 +155,12 @@ signals:
 
 private:
     friend class InternetWatchdog;
+
+    // Replaces error and errorCode only when a value is given; never clears them.
+    void _setState(VpnViewState state, std::optional<QString> error = std::nullopt,
+                   std::optional<VpnErrorCode> errorCode = std::nullopt);
+    // The engine client identifier this device or user is known by; none when there is none.
+    QCoro::Task<std::optional<QString>> _resolveActiveVpnUuid();
 
     QCoro::Task<bool> _waitUntilVpnReallyRunning() const;
     QCoro::Task<QString> _friendlyErrorMessage(std::exception_ptr failure) const;
