@@ -1,10 +1,10 @@
 #include "services/network_service.h"
 
 #include "services/app_settings.h"
+#include "services/connectivity_state.h"
 
 #include <QCoroSignal>
 #include <QHostInfo>
-#include <QNetworkInformation>
 #include <memory>
 
 namespace {
@@ -32,14 +32,6 @@ private:
     int id_ = -1;
 };
 
-bool platformReportsOffline() {
-    // Loaded once; without a back end (no network manager on the bus) the DNS probe decides.
-    static const bool loaded = QNetworkInformation::loadDefaultBackend();
-    const QNetworkInformation* information = loaded ? QNetworkInformation::instance() : nullptr;
-    return information &&
-           information->reachability() == QNetworkInformation::Reachability::Disconnected;
-}
-
 } // namespace
 
 NetworkService::NetworkService() : NetworkService(AppSettings::instance().probeHost) {}
@@ -51,7 +43,8 @@ QCoro::Task<bool> NetworkService::hasInternetConnection() const {
     const QString host = probeHost_;
     const auto limit = lookupLimit_;
     try {
-        if (platformReportsOffline())
+        // Without a connectivity back end (no network manager on the bus) the look-up decides.
+        if (ConnectivityState::instance().reportsOffline())
             co_return false;
         auto lookup = std::make_unique<HostLookup>(host);
         const auto answer = co_await qCoro(lookup.get(), &HostLookup::finished, limit);

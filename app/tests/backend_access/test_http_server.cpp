@@ -116,6 +116,13 @@ void TestHttpServer::on(const QByteArray& method, const QByteArray& path,
     routes_[routeKey(method, path)].append(std::move(response));
 }
 
+void TestHttpServer::always(const QByteArray& method, const QByteArray& path,
+                            ScriptedResponse response) {
+    const QByteArray key = routeKey(method, path);
+    routes_[key].clear();
+    lastAnswers_.insert(key, std::move(response));
+}
+
 qsizetype TestHttpServer::count(const QByteArray& method, const QByteArray& path) const {
     return std::count_if(requests_.cbegin(), requests_.cend(), [&](const RecordedRequest& r) {
         return r.method == method && r.path == path;

@@ -55,6 +55,8 @@ public:
     quint16 port() const;
 
     void on(const QByteArray& method, const QByteArray& path, ScriptedResponse response);
+    // Drops the route's queue: every request from now on gets this answer.
+    void always(const QByteArray& method, const QByteArray& path, ScriptedResponse response);
     const QList<RecordedRequest>& requests() const { return requests_; }
     qsizetype count(const QByteArray& method, const QByteArray& path) const;
 

@@ -1,0 +1,207 @@
+#pragma once
+
+#include "model/user.h"
+#include "model/vpn_server.h"
+#include "providers/device_usage_provider.h"
+#include "providers/server_list_model.h"
+#include "providers/vpn/connection_clock.h"
+#include "providers/vpn/latency_tester.h"
+#include "providers/vpn/vpn_timing.h"
+#include "services/api_service.h"
+#include "services/network_service.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <exception>
+#include <memory>
+#include <optional>
+
+class InternetWatchdog;
+
+// The one holder of the VPN connection for the whole UI: every screen reads its state and every
+// connect and disconnect goes through it. Runs the connect sequence (internet check, client
+// identifier, engine configuration, native start, two verifications), the disconnect, the
+// connection clock, the saved running state and its restore at start-up, the internet checks
+// and watchdog, and the server list and selection. Failures end in `state` and `error`, never
+// in an exception to a screen (a failed disconnect excepted). Repeated and overlapping calls
+// are tolerated: start-up calls several operations two or three times at once.
+class VpnProvider : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("VpnProvider is created at start-up.")
+    Q_PROPERTY(VpnViewState state READ state NOTIFY changed)
+    Q_PROPERTY(bool isBusy READ isBusy NOTIFY changed)
+    Q_PROPERTY(bool isRunning READ isRunning NOTIFY changed)
+    Q_PROPERTY(QString error READ errorText NOTIFY changed)
+    // A VpnErrorCode, or undefined when there is none.
+    Q_PROPERTY(QVariant errorCode READ errorCodeValue NOTIFY changed)
+    Q_PROPERTY(QString connectionTime READ connectionTime NOTIFY changed)
+    Q_PROPERTY(QString vpnIp READ vpnIp NOTIFY changed)
+    // The selected server's JSON members ("id", "name", "host", "flag", ...); empty when none.
+    Q_PROPERTY(QVariantMap selectedServer READ selectedServerMap NOTIFY changed)
+    Q_PROPERTY(bool hasSelectedServer READ hasSelectedServer NOTIFY changed)
+    Q_PROPERTY(ServerListModel* servers READ serverList CONSTANT)
+
+public:
+    enum class VpnViewState {
+        idle,
+        loadingServer,
+        preparing,
+        connecting,
+        connected,
+        disconnecting,
+        reconnectRequired,
+        error,
+    };
+    Q_ENUM(VpnViewState)
+
+    enum class VpnErrorCode { noInternet, autoReconnectFailed, unknown };
+    Q_ENUM(VpnErrorCode)
+
+    struct Options {
+        std::shared_ptr<ApiService> api; // a new one when null
+        VpnTiming timing;
+        QUrl traceUrl;     // tunnel probe A; the setting when empty
+        QUrl ipUrl;        // tunnel probe B; the setting when empty
+        QString probeHost; // resolved to tell whether the machine is online; the setting
+        LatencyTester::Ping ping = LatencyTester::tcpPing;
+    };
+
+    explicit VpnProvider(QObject* parent = nullptr);
+    explicit VpnProvider(Options options, QObject* parent = nullptr);
+    ~VpnProvider() override;
+
+    // "VpnViewState.idle", "VpnErrorCode.noInternet".
+    static QString stateText(VpnViewState state);
+    static QString errorCodeText(VpnErrorCode code);
+    static bool isBusyState(VpnViewState state);
+
+    VpnViewState state() const { return state_; }
+    bool isBusy() const { return isBusyState(state_); }
+    bool isRunning() const { return isRunning_; }
+    const std::optional<QString>& error() const { return error_; }
+    QString errorText() const { return error_.value_or(QString()); }
+    const std::optional<VpnErrorCode>& errorCode() const { return errorCode_; }
+    QVariant errorCodeValue() const;
+    const std::optional<VpnServer>& selectedServer() const { return selectedServer_; }
+    bool hasSelectedServer() const { return selectedServer_.has_value(); }
+    QVariantMap selectedServerMap() const;
+    const std::optional<User>& currentUser() const { return currentUser_; }
+    bool userRequested() const { return userRequested_; }
+    bool startInProgress() const { return startInProgress_; }
+    const std::optional<QDateTime>& connectedAt() const { return connectedAt_; }
+    const QString& connectionTime() const { return connectionTime_; }
+    const QString& vpnIp() const { return vpnIp_; }
+    const QString& appsFilterMode() const { return appsFilterMode_; }
+    const QStringList& selectedApps() const { return selectedApps_; }
+    ServerListModel* serverList() { return &servers_; }
+    const VpnTiming& timing() const { return timing_; }
+    const std::shared_ptr<ApiService>& apiService() const { return api_; }
+
+    DeviceUsageProvider* deviceUsageProvider() const { return deviceUsageProvider_; }
+    void setDeviceUsageProvider(DeviceUsageProvider* provider);
+
+    // Watchdog state (read-only here).
+    bool autoReconnectPending() const;
+    bool autoReconnectInProgress() const;
+    int autoReconnectAttempts() const;
+    bool watchdogBusy() const;
+    bool watchdogActive() const;
+
+    // Connection.
+    QCoro::Task<> startVpn(std::optional<User> user, VpnServer server);
+    QCoro::Task<> stopVpn(bool userRequested = true, bool keepInternetWatchdog = false);
+    QCoro::Task<> getVpnRunning();
+    QCoro::Task<> restoreState();
+    void updateCurrentUser(std::optional<User> user);
+    QCoro::Task<> updateServer(std::optional<User> user, VpnServer server, bool running);
+    void startListeningVpnStatus();
+    void disposeListener();
+
+    // Internet checks and watchdog.
+    QCoro::Task<bool> hasRealInternet() const;
+    QCoro::Task<bool> ensureInternetAvailableBeforeStart();
+    QCoro::Task<bool> checkVpnInternet() const;
+    QCoro::Task<bool> waitForVpnInternet() const;
+    void startInternetWatchdog(std::optional<User> user);
+    void stopInternetWatchdog();
+
+    // Engine configuration.
+    static QString buildWindowsXrayConfig(const VpnServer& server, const QString& clientId);
+
+    // Server list and selection.
+    QCoro::Task<QList<VpnServer>> getServers();
+    static void cacheServers(const QList<VpnServer>& servers);
+    static QList<VpnServer> loadCachedServers();
+    QCoro::Task<> loadServer();
+    QCoro::Task<> saveServer(VpnServer server);
+    QCoro::Task<> loadFastestServer();
+    // The list with each server's latency set, sorted by it.
+    QCoro::Task<QList<VpnServer>> testLatency(QList<VpnServer> servers) const;
+    QCoro::Task<qint64> tcpPing(QString host, qint64 port) const;
+
+signals:
+    // Screens re-read the state.
+    void changed();
+
+private:
+    friend class InternetWatchdog;
+
+    // Replaces error and errorCode only when a value is given; never clears them.
+    void _setState(VpnViewState state, std::optional<QString> error = std::nullopt,
+                   std::optional<VpnErrorCode> errorCode = std::nullopt);
+    // The engine client identifier this device or user is known by; none when there is none.
+    QCoro::Task<std::optional<QString>> _resolveActiveVpnUuid();
+
+    QCoro::Task<bool> _waitUntilVpnReallyRunning() const;
+    QCoro::Task<QString> _friendlyErrorMessage(std::exception_ptr failure) const;
+    QCoro::Task<> _handleProviderError(QString operation, std::exception_ptr failure);
+    QCoro::Task<> _safeStopAfterFailedStart();
+    void _markNotRunning();
+    void _startTimer();
+    void _stopTimer();
+    void _onClockTick();
+    void _saveState();
+    void _clearState();
+    void _beginUsageSession();
+    void _endUsageSession();
+    void _readAppFilter();
+
+    std::shared_ptr<ApiService> api_;
+    VpnTiming timing_;
+    QUrl traceUrl_;
+    QUrl ipUrl_;
+    std::shared_ptr<const NetworkService> network_;
+    LatencyTester latency_;
+
+    VpnViewState state_ = VpnViewState::idle;
+    bool isRunning_ = false;
+    std::optional<VpnServer> selectedServer_;
+    std::optional<User> currentUser_;
+    std::optional<QString> error_;
+    std::optional<VpnErrorCode> errorCode_;
+    bool userRequested_ = false;
+    bool startInProgress_ = false;
+    std::optional<QDateTime> connectedAt_;
+    QString connectionTime_ = QStringLiteral("00:00");
+    QString vpnIp_ = QStringLiteral("-");
+    QString appsFilterMode_ = QStringLiteral("allow");
+    QStringList selectedApps_;
+    ConnectionClock clock_;
+    QMetaObject::Connection statusSubscription_;
+    QPointer<DeviceUsageProvider> deviceUsageProvider_;
+    ServerListModel servers_;
+    InternetWatchdog* watchdog_; // a child
+};
+
+using VpnViewState = VpnProvider::VpnViewState;
+using VpnErrorCode = VpnProvider::VpnErrorCode;
