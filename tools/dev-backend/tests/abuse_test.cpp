@@ -1,11 +1,14 @@
-// What a hostile or broken client can do to the backend over HTTP: heads and bodies that never
-// end or unpack into far more than was sent, connections held open.
+// What a hostile or broken client can do to the backend: heads and bodies that never end or
+// unpack into far more than was sent, connections held open, credentials guessed in bulk.
 #include "gzip_text.h"
 #include "held_connections.h"
 #include "raw_connection.h"
 #include "test_backend.h"
 
+#include <future>
 #include <gtest/gtest.h>
+#include <map>
+#include <vector>
 
 namespace zuvo::devbackend::test {
 namespace {
@@ -69,6 +72,37 @@ TEST_F(AbuseTest, ACompressedBodyIsRefusedOnceItsUnpackedFormPassesTheLimit) {
                                       "application/json");
     ASSERT_TRUE(accepted);
     EXPECT_EQ(accepted->status, 200) << "a small compressed body is still read";
+}
+
+TEST_F(AbuseTest, AValidAccessCodeDoesNotClearTheWrongCodesGuessedBeforeIt) {
+    const Json wrong{{"code", "WRONG234"}};
+    const Json right{{"code", TestBackend::kAccessCode}};
+    for (int attempt = 0; attempt < 4; ++attempt)
+        EXPECT_EQ(backend.post("/api/login_by_code", wrong).status, 401);
+    EXPECT_EQ(backend.post("/api/login_by_code", right).status, 200);
+    EXPECT_EQ(backend.post("/api/login_by_code", wrong).status, 401) << "the fifth wrong code";
+
+    EXPECT_EQ(backend.post("/api/login_by_code", wrong).status, 429);
+    EXPECT_EQ(backend.post("/api/login_by_code", right).status, 429)
+        << "the address waits, whichever code it sends";
+    backend.clock().advance(5min);
+    EXPECT_EQ(backend.post("/api/login_by_code", right).status, 200);
+}
+
+TEST(ConcurrentSignInTest, WrongPasswordsSentAtOnceAreCheckedNoMoreOftenThanTheLimit) {
+    // Slower hashing keeps the attempts overlapping, as with the real number of rounds.
+    TestBackend backend(100'000);
+    const Json wrong{{"email", TestBackend::kUserEmail}, {"password", "wrong-password"}};
+    std::vector<std::future<int>> statuses;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        statuses.push_back(std::async(std::launch::async,
+                                      [&] { return backend.post("/api/login", wrong).status; }));
+    }
+    std::map<int, int> counts;
+    for (auto& status : statuses)
+        ++counts[status.get()];
+    EXPECT_EQ(counts[401], 5) << "passwords checked";
+    EXPECT_EQ(counts[429], 15) << "attempts refused unchecked";
 }
 
 TEST_F(AbuseTest, IdleAndHalfSentConnectionsDoNotKeepANewRequestWaiting) {
