@@ -60,6 +60,8 @@ void ConnectionWorkers::run() {
             serve_(std::move(connection));
         } catch (const std::exception& error) {
             logLine(std::string("connection failed: ") + error.what());
+        } catch (...) {
+            logLine("connection failed");
         }
         lock.lock();
     }

@@ -70,7 +70,7 @@ bool hasBody(int status) {
 // A line break in a field would let its value start a field (or an answer) of its own.
 bool isSafeField(const HeaderField& field) {
     return field.name.find_first_of("\r\n:") == std::string::npos &&
-           field.value.find_first_of("\r\n", 0) == std::string::npos &&
+           field.value.find_first_of("\r\n") == std::string::npos &&
            field.value.find('\0') == std::string::npos;
 }
 
@@ -80,7 +80,8 @@ bool isFramingField(const HeaderField& field) {
            equalsIgnoringCase(field.name, "Connection");
 }
 
-std::string serialized(const HttpRequest& request, const HttpResponse& response, bool keepAlive) {
+std::string serialized(const HttpRequest& request, const HttpResponse& response, bool keepAlive,
+                       const ConnectionPolicy& policy) {
     std::string wire;
     wire.reserve(256 + response.body.size());
     wire += "HTTP/1.1 " + std::to_string(response.status) + " ";
@@ -92,10 +93,17 @@ std::string serialized(const HttpRequest& request, const HttpResponse& response,
     }
     if (hasBody(response.status))
         wire += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
-    if (!keepAlive)
+    if (!keepAlive) {
         wire += "Connection: close\r\n";
-    else if (request.minorVersion == 0)
-        wire += "Connection: keep-alive\r\n";
+    } else {
+        if (request.minorVersion == 0)
+            wire += "Connection: keep-alive\r\n";
+        // Clients that honour it do not send on a connection about to be closed.
+        wire += "Keep-Alive: timeout=" +
+                std::to_string(
+                    std::chrono::duration_cast<std::chrono::seconds>(policy.idleTimeout).count()) +
+                "\r\n";
+    }
     wire += "\r\n";
     if (request.method != "HEAD" && hasBody(response.status))
         wire += response.body;
@@ -104,7 +112,7 @@ std::string serialized(const HttpRequest& request, const HttpResponse& response,
 
 bool send(ConnectionStream& stream, const HttpRequest& request, const HttpResponse& response,
           bool keepAlive, const ConnectionPolicy& policy) {
-    return stream.writeAll(serialized(request, response, keepAlive),
+    return stream.writeAll(serialized(request, response, keepAlive, policy),
                            SteadyClock::now() + policy.writeTimeout) == StreamResult::done;
 }
 
@@ -140,16 +148,24 @@ Arrival readRequest(ConnectionStream& stream, RequestParser& parser, std::string
     }
 }
 
+HttpResponse serverFailure() {
+    HttpResponse response;
+    response.status = 500;
+    response.setContent(Json{{"message", "Something went wrong on the server."}}.dump(),
+                        "application/json; charset=utf-8");
+    return response;
+}
+
 void answer(const RequestHandler& handler, const HttpRequest& request, HttpResponse& response) {
     try {
         handler(request, response);
     } catch (const std::exception& error) {
         logLine("unexpected failure in " + request.method + " " + request.path + ": " +
                 error.what());
-        response = HttpResponse{};
-        response.status = 500;
-        response.setContent(Json{{"message", "Something went wrong on the server."}}.dump(),
-                            "application/json; charset=utf-8");
+        response = serverFailure();
+    } catch (...) {
+        logLine("unexpected failure in " + request.method + " " + request.path);
+        response = serverFailure();
     }
 }
 

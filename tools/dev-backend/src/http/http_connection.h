@@ -19,8 +19,9 @@ using RequestLogger = std::function<void(const HttpRequest&, const HttpResponse&
 // How long a connection may take and how much it may send.
 struct ConnectionPolicy {
     RequestLimits limits;
-    // A kept-alive connection may wait this long for its next request.
-    std::chrono::milliseconds idleTimeout{3000};
+    // A kept-alive connection may wait this long for its next request. Shorter than the
+    // client's 3 s and 5 s polls, so a poll never races the server closing its connection.
+    std::chrono::milliseconds idleTimeout{2000};
     // A request must arrive whole within this time of its first byte.
     std::chrono::milliseconds requestTimeout{10000};
     // An answer must be taken by the peer within this time.
