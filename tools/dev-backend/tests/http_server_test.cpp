@@ -8,10 +8,18 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Time limits no test reaches by accident on a busy machine.
+HttpServerOptions patientOptions() {
+    HttpServerOptions options;
+    options.connection.idleTimeout = std::chrono::minutes(10);
+    options.connection.requestTimeout = std::chrono::minutes(10);
+    return options;
+}
+
 // A server that answers every request with its method, path and body.
 class EchoServer {
 public:
-    explicit EchoServer(HttpServerOptions options = {})
+    explicit EchoServer(HttpServerOptions options = patientOptions())
         : server_(
               [](const HttpRequest& request, HttpResponse& response) {
                   response.setContent(request.method + " " + request.path + " " + request.body,
@@ -75,7 +83,7 @@ TEST(HttpServerTest, ConnectionsThatSayNothingOrStallAreDropped) {
 }
 
 TEST(HttpServerTest, AConnectionPastTheCapIsAnsweredBusy) {
-    HttpServerOptions options;
+    HttpServerOptions options = patientOptions();
     options.maxConnections = 2;
     EchoServer server(options);
     RawConnection first(server.url());
@@ -91,10 +99,7 @@ TEST(HttpServerTest, AConnectionPastTheCapIsAnsweredBusy) {
 }
 
 TEST(HttpServerTest, StopEndsConnectionsThatAreStillWaiting) {
-    HttpServerOptions options;
-    options.connection.idleTimeout = std::chrono::minutes(10);
-    options.connection.requestTimeout = std::chrono::minutes(10);
-    EchoServer server(options);
+    EchoServer server;
     RawConnection idle(server.url());
     RawConnection halfSent(server.url());
     ASSERT_TRUE(halfSent.send("GET / HTTP/1.1\r\nHost:"));
