@@ -2,6 +2,7 @@
 
 #include "backend_context.h"
 #include "clock.h"
+#include "http/http_server.h"
 #include "http/router.h"
 #include "security/password_hasher.h"
 #include "storage/database.h"
@@ -10,11 +11,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
-
-namespace httplib {
-class Server;
-}
 
 namespace zuvo::devbackend {
 
@@ -37,8 +33,6 @@ struct BackendConfig {
 // database; `start` binds the listeners and serves on background threads until `stop`.
 class BackendServer {
 public:
-    static constexpr std::size_t kMaxBodyBytes = 1024 * 1024;
-
     BackendServer(BackendConfig config, const Clock& clock);
     BackendServer(const BackendServer&) = delete;
     BackendServer& operator=(const BackendServer&) = delete;
@@ -55,18 +49,15 @@ public:
 
 private:
     static std::string urlOf(const std::string& host, int port);
-    void configure(httplib::Server& server, const Router& router);
-    int bind(httplib::Server& server, const ListenAddress& address);
+    std::unique_ptr<HttpServer> serverFor(const Router& router) const;
 
     BackendConfig config_;
     Database database_;
     BackendContext context_;
     Router router_;
     Router probeRouter_;
-    std::unique_ptr<httplib::Server> server_;
-    std::unique_ptr<httplib::Server> probeServer_;
-    std::thread serverThread_;
-    std::thread probeThread_;
+    std::unique_ptr<HttpServer> server_;
+    std::unique_ptr<HttpServer> probeServer_;
     std::string probeUrl_;
 };
 

@@ -215,7 +215,10 @@ TEST_F(AdminTest, DevicesAreManagedWithAuditEntries) {
     const HttpAnswer detached = backend.post(path + "/detach-user", Json::object(), admin);
     EXPECT_FALSE(detached.body.contains("user_id"));
     EXPECT_EQ(backend.post(path + "/attach-user", Json{{"user_id", 999}}, admin).status, 422);
-    EXPECT_EQ(backend.post(path + "/attach-user", Json{{"user_id", 1}}, admin).body["user_id"], 1);
+    const HttpAnswer attached = backend.post(path + "/attach-user", Json{{"user_id", 1}}, admin);
+    EXPECT_EQ(attached.body["user_id"], 1);
+    EXPECT_NE(attached.body["xray_client_uuid"], created.body["xray_client_uuid"])
+        << "a device that changes hands gets new engine credentials";
     EXPECT_EQ(backend.put(path, Json{{"last_seen_at", "yesterday"}}, admin).status, 422);
     EXPECT_EQ(backend.get("/api/admin/devices?search=admin-made", admin).body["data"].size(), 1u);
     EXPECT_EQ(backend.remove(path, admin).status, 204);

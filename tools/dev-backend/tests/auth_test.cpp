@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "device_uid"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(AuthTest, RefreshRotatesTheTokensAndAUsedOneIsRefused) {
+TEST_F(AuthTest, RefreshRotatesTheTokens) {
     const HttpAnswer login =
         backend.post("/api/login", Json{{"email", TestBackend::kUserEmail},
                                         {"password", TestBackend::kUserPassword}});
@@ -164,13 +164,31 @@ TEST_F(AuthTest, RefreshRotatesTheTokensAndAUsedOneIsRefused) {
     EXPECT_NE(rotated.body["refreshToken"], firstRefresh);
     EXPECT_EQ(rotated.body["expiresInMinutes"], 15);
     EXPECT_EQ(backend.get("/api/me", rotated.body["accessToken"]).status, 200);
-
-    const HttpAnswer reused = backend.post("/api/refresh", Json{{"refresh_token", firstRefresh}});
-    EXPECT_EQ(reused.status, 401);
-    EXPECT_TRUE(reused.body["message"].is_string());
     EXPECT_EQ(
         backend.post("/api/refresh", Json{{"refresh_token", rotated.body["refreshToken"]}}).status,
         200);
+}
+
+TEST_F(AuthTest, ReusingASpentRefreshTokenEndsItsWholeSession) {
+    const Json credentials{{"email", TestBackend::kUserEmail},
+                           {"password", TestBackend::kUserPassword}};
+    const HttpAnswer login = backend.post("/api/login", credentials);
+    const HttpAnswer otherSession = backend.post("/api/login", credentials);
+    const std::string spent = login.body["refreshToken"];
+    const HttpAnswer rotated = backend.post("/api/refresh", Json{{"refresh_token", spent}});
+    ASSERT_EQ(rotated.status, 200) << rotated.text;
+
+    const HttpAnswer reused = backend.post("/api/refresh", Json{{"refresh_token", spent}});
+    EXPECT_EQ(reused.status, 401);
+    EXPECT_TRUE(reused.body["message"].is_string());
+    // Whoever holds a copy of the spent token may hold the newer ones too.
+    EXPECT_EQ(
+        backend.post("/api/refresh", Json{{"refresh_token", rotated.body["refreshToken"]}}).status,
+        401);
+    EXPECT_EQ(backend.get("/api/me", rotated.body["accessToken"]).status, 401);
+    EXPECT_EQ(backend.get("/api/me", login.body["accessToken"]).status, 401);
+    EXPECT_EQ(backend.get("/api/me", otherSession.body["accessToken"]).status, 200)
+        << "the account's other sessions go on";
 }
 
 TEST_F(AuthTest, AccessTokensExpireButTheirRefreshTokenStillWorks) {

@@ -48,6 +48,29 @@ TEST_F(DeviceTest, RegistrationCreatesTheDeviceThenUpdatesItByUid) {
     EXPECT_EQ(backend.post("/api/device/register", body).status, 401);
 }
 
+TEST_F(DeviceTest, ADeviceTakenOverByAnotherAccountGetsNewEngineCredentials) {
+    const Json shared{{"device_uid", "shared-uid"}};
+    const HttpAnswer owned = backend.post("/api/device/register", shared, backend.userToken());
+    ASSERT_EQ(owned.status, 201) << owned.text;
+
+    const HttpAnswer taken = backend.post("/api/device/register", shared, backend.adminToken());
+    ASSERT_EQ(taken.status, 200) << taken.text;
+    EXPECT_EQ(taken.body["device_id"], owned.body["device_id"]);
+    EXPECT_NE(taken.body["xray_client_uuid"], owned.body["xray_client_uuid"])
+        << "the engine credential stays with the account it was issued to";
+
+    // Signing in from the device takes it over as well.
+    ASSERT_EQ(backend
+                  .post("/api/login", Json{{"email", TestBackend::kUserEmail},
+                                           {"password", TestBackend::kUserPassword},
+                                           {"device_uid", "shared-uid"}})
+                  .status,
+              200);
+    const HttpAnswer back = backend.post("/api/device/register", shared, backend.userToken());
+    EXPECT_NE(back.body["xray_client_uuid"], taken.body["xray_client_uuid"]);
+    EXPECT_NE(back.body["xray_client_uuid"], owned.body["xray_client_uuid"]);
+}
+
 // One access-status scenario: what the test arranges before the free user asks for a server.
 struct AccessCase {
     const char* name;

@@ -48,11 +48,10 @@ HttpAnswer fetch(const std::string& baseUrl, const std::string& method, const st
     return answer;
 }
 
-TestBackend::TestBackend() {
+TestBackend::TestBackend(int passwordIterations) {
     BackendConfig config;
     config.databaseFile = directory_.path() / "backend.sqlite";
-    config.passwordIterations =
-        1000; // the stored format is the same; tests need not wait for 600k rounds
+    config.passwordIterations = passwordIterations;
     server_ = std::make_unique<BackendServer>(config, clock_);
     seedIfEmpty(server_->context(),
                 SeedOptions{kAdminEmail, kAdminPassword, kUserEmail, kUserPassword, kAccessCode});

@@ -57,7 +57,9 @@ public:
     static constexpr const char* kUserPassword = "user-password";
     static constexpr const char* kAccessCode = "DEMO2345";
 
-    TestBackend();
+    // Tests hash with few rounds (the stored format is the same); a test that needs sign-ins to
+    // overlap asks for more.
+    explicit TestBackend(int passwordIterations = 1000);
 
     const std::string& url() const { return server_->baseUrl(); }
     ManualClock& clock() { return clock_; }

@@ -22,12 +22,19 @@ DeviceRecord insertDevice(Connection& connection, DeviceRecord device) {
     return *devices.findById(device.id);
 }
 
+void assignOwner(DeviceRecord& device, std::optional<std::int64_t> owner) {
+    if (device.userId == owner)
+        return;
+    device.userId = owner;
+    device.xrayClientUuid = randomUuid();
+}
+
 DeviceClaim claimDevice(Connection& connection, const std::string& deviceUid, std::int64_t userId,
                         std::int64_t now) {
     DeviceRepository devices(connection);
     if (auto existing = devices.findByUid(deviceUid)) {
         if (existing->userId != userId) {
-            existing->userId = userId;
+            assignOwner(*existing, userId);
             existing->updatedAt = now;
             devices.update(*existing);
             existing = devices.findById(existing->id);

@@ -3,6 +3,7 @@
 #include "storage/records.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace zuvo::devbackend {
@@ -18,9 +19,14 @@ struct DeviceClaim {
 // and returns it as stored. Every device carries credentials.
 DeviceRecord insertDevice(Connection& connection, DeviceRecord device);
 
+// Gives the device to `owner` (or to nobody). A device that changes hands gets a new engine
+// client uuid: the previous owner's engine configuration still holds the old one, and it must
+// not open the new owner's access.
+void assignOwner(DeviceRecord& device, std::optional<std::int64_t> owner);
+
 // The device with this uid, now belonging to `userId`: created when unknown, taken over when it
-// belonged to nobody or to another account (the same machine signed in with another account).
-// Its engine credentials stay as they were.
+// belonged to nobody or to another account (the same machine signed in with another account),
+// with new engine credentials then. A device that stays with its owner keeps its credentials.
 DeviceClaim claimDevice(Connection& connection, const std::string& deviceUid, std::int64_t userId,
                         std::int64_t now);
 

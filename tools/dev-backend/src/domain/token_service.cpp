@@ -19,10 +19,19 @@ IssuedTokens TokenService::issue(Connection& connection, std::int64_t userId) co
 std::optional<std::pair<std::int64_t, IssuedTokens>>
 TokenService::rotate(Connection& connection, const std::string& refreshToken) const {
     TokenRepository tokens(connection);
-    const auto owner = tokens.consumeRefresh(sha256Hex(refreshToken), clock_.nowSeconds());
-    if (!owner)
+    const std::string digest = sha256Hex(refreshToken);
+    const std::int64_t now = clock_.nowSeconds();
+    const auto token = tokens.findRefresh(digest);
+    if (!token)
         return std::nullopt;
-    return std::make_pair(owner->userId, issueInSession(connection, owner->sessionId));
+    if (token->used) {
+        tokens.revokeSession(token->owner.sessionId, now);
+        return std::nullopt;
+    }
+    if (token->expiresAt <= now || token->sessionRevoked)
+        return std::nullopt;
+    tokens.markUsed(digest, now);
+    return std::make_pair(token->owner.userId, issueInSession(connection, token->owner.sessionId));
 }
 
 std::optional<TokenOwner> TokenService::ownerOfAccessToken(Connection& connection,

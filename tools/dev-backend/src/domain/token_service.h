@@ -32,7 +32,8 @@ public:
     // Opens a new session for the user.
     IssuedTokens issue(Connection& connection, std::int64_t userId) const;
     // Spends a refresh token (once) and hands out the next pair in the same session; nothing for
-    // an unknown, used, expired or revoked token.
+    // an unknown, used, expired or revoked token. A used one presented again means a copy of it
+    // is in other hands: the whole session ends, the tokens issued after it included.
     std::optional<std::pair<std::int64_t, IssuedTokens>>
     rotate(Connection& connection, const std::string& refreshToken) const;
     std::optional<TokenOwner> ownerOfAccessToken(Connection& connection,

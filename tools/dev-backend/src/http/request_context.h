@@ -1,5 +1,7 @@
 #pragma once
 
+#include "http/http_request.h"
+#include "http/http_response.h"
 #include "http/json.h"
 #include "http/request_fields.h"
 #include "storage/records.h"
@@ -8,11 +10,6 @@
 #include <map>
 #include <optional>
 #include <string>
-
-namespace httplib {
-struct Request;
-struct Response;
-} // namespace httplib
 
 namespace zuvo::devbackend {
 
@@ -25,10 +22,10 @@ struct AuthenticatedCaller {
 // What a route handler sees of one request, and the ways it answers.
 class RequestContext {
 public:
-    RequestContext(const httplib::Request& request, httplib::Response& response,
+    RequestContext(const HttpRequest& request, HttpResponse& response,
                    std::map<std::string, std::string> pathParameters);
 
-    const httplib::Request& request() const { return request_; }
+    const HttpRequest& request() const { return request_; }
 
     // A path segment named in the route pattern, as a positive id; anything else is a 404.
     std::int64_t pathId(const std::string& name) const;
@@ -54,8 +51,8 @@ public:
     void noContent();
 
 private:
-    const httplib::Request& request_;
-    httplib::Response& response_;
+    const HttpRequest& request_;
+    HttpResponse& response_;
     std::map<std::string, std::string> pathParameters_;
     std::optional<Json> body_;
     std::optional<AuthenticatedCaller> caller_;

@@ -3,7 +3,6 @@
 #include "http/http_error.h"
 #include "log.h"
 
-#include <httplib.h>
 #include <set>
 
 namespace zuvo::devbackend {
@@ -48,7 +47,7 @@ bool Router::matches(const Route& route, const std::vector<std::string>& segment
     return true;
 }
 
-void Router::dispatch(const httplib::Request& request, httplib::Response& response) const {
+void Router::dispatch(const HttpRequest& request, HttpResponse& response) const {
     const std::string method = request.method == "HEAD" ? "GET" : request.method;
     const std::vector<std::string> segments = split(request.path);
     std::set<std::string> allowed;
@@ -72,7 +71,7 @@ void Router::dispatch(const httplib::Request& request, httplib::Response& respon
     std::string allow;
     for (const std::string& name : allowed)
         allow += (allow.empty() ? "" : ", ") + name;
-    response.set_header("Allow", allow);
+    response.setHeader("Allow", allow);
     context.json(405, Json{{"message",
                             "The " + request.method + " method is not supported for this route."}});
 }

@@ -24,7 +24,7 @@ public:
     explicit Router(Authenticator authenticator);
 
     void add(std::string_view method, std::string_view pattern, Access access, Handler handler);
-    void dispatch(const httplib::Request& request, httplib::Response& response) const;
+    void dispatch(const HttpRequest& request, HttpResponse& response) const;
 
 private:
     struct Route {

@@ -46,7 +46,7 @@ void applyDeviceFields(Connection& connection, RequestContext& context, DeviceRe
     if (const auto userId = fields.nullableInteger("user_id", 1, INT64_MAX)) {
         if (*userId)
             checkUserExists(connection, fields, **userId);
-        device.userId = *userId;
+        assignOwner(device, *userId);
     }
     if (const auto platform = fields.optionalText("platform", 32))
         device.platform = *platform;
@@ -101,7 +101,7 @@ void attachUser(RequestContext& context, Connection& connection, DeviceRecord& d
     if (userId)
         checkUserExists(connection, fields, *userId);
     fields.check();
-    device.userId = userId;
+    assignOwner(device, userId);
 }
 
 } // namespace
@@ -140,8 +140,9 @@ void registerAdminDeviceRoutes(Router& router, BackendContext& backend) {
                device.uploadBytes = 0;
            });
     action("attach-user", "user_attached", attachUser);
-    action("detach-user", "user_detached",
-           [](RequestContext&, Connection&, DeviceRecord& device) { device.userId.reset(); });
+    action("detach-user", "user_detached", [](RequestContext&, Connection&, DeviceRecord& device) {
+        assignOwner(device, std::nullopt);
+    });
 }
 
 } // namespace zuvo::devbackend

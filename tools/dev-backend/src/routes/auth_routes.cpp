@@ -28,12 +28,15 @@ std::string uppercase(std::string text) {
     return text;
 }
 
-void refuseWhileThrottled(LoginThrottle& throttle, const std::string& key) {
-    if (const auto wait = throttle.retryAfter(key)) {
-        throw HttpError(429, "Too many attempts. Please try again in " +
-                                 std::to_string(wait->count()) + " seconds.")
-            .withHeader("Retry-After", std::to_string(wait->count()));
+// Starts a log-in attempt for the key, or refuses with 429 while the key must wait.
+LoginThrottle::Attempt startAttempt(LoginThrottle& throttle, const std::string& key) {
+    LoginThrottle::Attempt attempt = throttle.begin(key);
+    if (!attempt.admitted()) {
+        const std::string wait = std::to_string(attempt.retryAfter().count());
+        throw HttpError(429, "Too many attempts. Please try again in " + wait + " seconds.")
+            .withHeader("Retry-After", wait);
     }
+    return attempt;
 }
 
 // Opens the session of a user whose credentials were accepted, attaching the device they
@@ -57,8 +60,8 @@ void signIn(BackendContext& backend, RequestContext& context) {
     const auto deviceUid = readDeviceUid(fields, false);
     fields.check();
 
-    const std::string throttleKey = "login|" + lowercase(email) + "|" + context.clientAddress();
-    refuseWhileThrottled(backend.loginThrottle, throttleKey);
+    LoginThrottle::Attempt attempt = startAttempt(
+        backend.loginThrottle, "login|" + lowercase(email) + "|" + context.clientAddress());
     const auto user = backend.database.transaction(
         [&](Connection& connection) { return UserRepository(connection).findByEmail(email); });
     // The password is checked outside the database lock: PBKDF2 takes a noticeable moment.
@@ -70,10 +73,10 @@ void signIn(BackendContext& backend, RequestContext& context) {
             password); // unknown accounts answer as slowly as known ones
     }
     if (!accepted) {
-        backend.loginThrottle.recordFailure(throttleKey);
+        attempt.failed();
         throw HttpError::unauthorized("The email or password is incorrect.");
     }
-    backend.loginThrottle.reset(throttleKey);
+    attempt.succeeded();
     if (!user->active)
         throw HttpError::forbidden("This account has been disabled.");
     answerWithSession(backend, context, *user, deviceUid, 200);
@@ -86,15 +89,16 @@ void logInByCode(BackendContext& backend, RequestContext& context) {
     fields.check();
 
     // Codes are short, so guesses are limited per caller rather than per code.
-    const std::string throttleKey = "code|" + context.clientAddress();
-    refuseWhileThrottled(backend.loginThrottle, throttleKey);
+    LoginThrottle::Attempt attempt =
+        startAttempt(backend.loginThrottle, "code|" + context.clientAddress());
     const auto user = backend.database.transaction(
         [&](Connection& connection) { return UserRepository(connection).findByCode(code); });
     if (!user) {
-        backend.loginThrottle.recordFailure(throttleKey);
+        attempt.failed();
         throw HttpError::unauthorized("The access code is incorrect or expired.");
     }
-    backend.loginThrottle.reset(throttleKey);
+    // A valid code says nothing of the other codes guessed from this address: their failures
+    // keep counting, so the attempt ends without forgetting them.
     if (!user->active)
         throw HttpError::forbidden("This account has been disabled.");
     answerWithSession(backend, context, *user, deviceUid, 200);

@@ -45,24 +45,22 @@ std::optional<TokenOwner> TokenRepository::findAccess(const std::string& digest,
     return TokenOwner{query.integer(0), query.integer(1)};
 }
 
-std::optional<TokenOwner> TokenRepository::consumeRefresh(const std::string& digest,
-                                                          std::int64_t now) {
-    std::optional<TokenOwner> owner;
-    {
-        Statement query = connection_.prepare(
-            "SELECT s.user_id, s.id FROM tokens t JOIN sessions s ON s.id = t.session_id "
-            "WHERE t.token_hash = ? AND t.kind = 'refresh' AND t.used_at IS NULL AND t.expires_at "
-            "> ? "
-            "AND s.revoked_at IS NULL");
-        query.bindAll(digest, now);
-        if (!query.step())
-            return std::nullopt;
-        owner = TokenOwner{query.integer(0), query.integer(1)};
-    }
+std::optional<RefreshTokenRecord> TokenRepository::findRefresh(const std::string& digest) {
+    Statement query = connection_.prepare(
+        "SELECT s.user_id, s.id, t.expires_at, t.used_at IS NOT NULL, s.revoked_at IS NOT NULL "
+        "FROM tokens t JOIN sessions s ON s.id = t.session_id "
+        "WHERE t.token_hash = ? AND t.kind = 'refresh'");
+    query.bind(1, digest);
+    if (!query.step())
+        return std::nullopt;
+    return RefreshTokenRecord{TokenOwner{query.integer(0), query.integer(1)}, query.integer(2),
+                              query.boolean(3), query.boolean(4)};
+}
+
+void TokenRepository::markUsed(const std::string& digest, std::int64_t now) {
     Statement update = connection_.prepare("UPDATE tokens SET used_at = ? WHERE token_hash = ?");
     update.bindAll(now, digest);
     update.run();
-    return owner;
 }
 
 void TokenRepository::purgeExpired(std::int64_t now) {

@@ -15,6 +15,13 @@ struct TokenOwner {
     std::int64_t sessionId = 0;
 };
 
+struct RefreshTokenRecord {
+    TokenOwner owner;
+    std::int64_t expiresAt = 0;
+    bool used = false;
+    bool sessionRevoked = false;
+};
+
 // Sign-in sessions and their tokens. Only SHA-256 digests of tokens are stored.
 class TokenRepository {
 public:
@@ -27,8 +34,9 @@ public:
 
     // The owner of a live access token: known, unexpired, its session not revoked.
     std::optional<TokenOwner> findAccess(const std::string& digest, std::int64_t now);
-    // Marks a live, unused refresh token as used and returns its owner; a token can be used once.
-    std::optional<TokenOwner> consumeRefresh(const std::string& digest, std::int64_t now);
+    // A refresh token as stored, whatever its state.
+    std::optional<RefreshTokenRecord> findRefresh(const std::string& digest);
+    void markUsed(const std::string& digest, std::int64_t now);
 
     void purgeExpired(std::int64_t now);
 
