@@ -369,9 +369,6 @@ private slots:
         const auto log = awaitTask(admin_->fetchAuditLogs(1));
         QVERIFY(!log.items.empty());
         const AdminAuditLog& entry = log.items.front();
-        // The reference backend compares only the members a record still has after a change,
-        // and a device without a user drops "user_id": the detach leaves no entry.
-        QEXPECT_FAIL("detachUserFromDevice", "the reference backend does not log a detach", Abort);
         QCOMPARE(entry.action.value_or("(absent)"), QString::fromStdString(expected.action));
         QCOMPARE(entry.auditableType.value_or("(absent)"),
                  QString::fromStdString(expected.auditableType));

@@ -57,6 +57,13 @@ void AuditTrail::recordChanges(Connection& connection, const RequestContext& con
         oldValues[key] = previous != before.end() ? *previous : Json();
         newValues[key] = value;
     }
+    // A member the change removed (the owner of a detached device) changed to null.
+    for (const auto& [key, value] : before.items()) {
+        if (key != "updated_at" && !after.contains(key)) {
+            oldValues[key] = value;
+            newValues[key] = Json();
+        }
+    }
     if (newValues.empty())
         return;
     record(connection, context, action, auditableType, auditableId, oldValues, newValues);

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+class ApiProvider;
+class DeviceUsageProvider;
+class SubscriptionHistoryProvider;
+class UserUsageProvider;
+class VpnProvider;
+class QJSEngine;
+class QQmlEngine;
+
+// The long-lived state holders of a run, as every view reaches them (`SharedState.vpnProvider`
+// in QML). The start-up code creates one instance of each holder and attaches them to its QML
+// engine before loading a view; tests attach their own to theirs. Holds no holder itself: they
+// live for the whole run, owned by whoever created them.
+class SharedState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(VpnProvider* vpnProvider READ vpnProvider CONSTANT)
+    Q_PROPERTY(ApiProvider* apiProvider READ apiProvider CONSTANT)
+    Q_PROPERTY(DeviceUsageProvider* deviceUsageProvider READ deviceUsageProvider CONSTANT)
+    Q_PROPERTY(UserUsageProvider* userUsageProvider READ userUsageProvider CONSTANT)
+    Q_PROPERTY(SubscriptionHistoryProvider* subscriptionHistoryProvider READ
+                   subscriptionHistoryProvider CONSTANT)
+
+public:
+    struct Holders {
+        VpnProvider* vpn = nullptr;
+        ApiProvider* api = nullptr;
+        DeviceUsageProvider* deviceUsage = nullptr;
+        UserUsageProvider* userUsage = nullptr;
+        SubscriptionHistoryProvider* subscriptionHistory = nullptr;
+    };
+
+    explicit SharedState(Holders holders, QObject* parent = nullptr);
+
+    // Makes `state` what the engine's views see as SharedState. Call before the first view that
+    // uses it is loaded; `state` must outlive the engine.
+    static void attach(QQmlEngine& engine, SharedState& state);
+    static SharedState* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
+
+    VpnProvider* vpnProvider() const { return holders_.vpn; }
+    ApiProvider* apiProvider() const { return holders_.api; }
+    DeviceUsageProvider* deviceUsageProvider() const { return holders_.deviceUsage; }
+    UserUsageProvider* userUsageProvider() const { return holders_.userUsage; }
+    SubscriptionHistoryProvider* subscriptionHistoryProvider() const {
+        return holders_.subscriptionHistory;
+    }
+
+private:
+    Holders holders_;
+};
