@@ -8,12 +8,10 @@
 #include <limits>
 #include <string>
 
-using nlohmann::json;
-
 namespace json_fields {
 namespace {
 
-const json* find(const json& object, const char* key) {
+const JsonMap* find(const JsonMap& object, const char* key) {
     const auto it = object.find(key);
     if (it == object.end() || it->is_null())
         return nullptr;
@@ -83,7 +81,7 @@ std::optional<qint64> parseDecimal(const std::string& text) {
     return value;
 }
 
-std::optional<qint64> jsonInteger(const json& value) {
+std::optional<qint64> jsonInteger(const JsonMap& value) {
     if (value.is_number_unsigned()) {
         const auto number = value.get<std::uint64_t>();
         if (number > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max()))
@@ -95,51 +93,51 @@ std::optional<qint64> jsonInteger(const json& value) {
     return std::nullopt;
 }
 
-bool numberEquals(const json& value, double number) {
+bool numberEquals(const JsonMap& value, double number) {
     return value.is_number() && value.get<double>() == number;
 }
 
 } // namespace
 
-const json& requireObject(const json& value, const char* record) {
+const JsonMap& requireObject(const JsonMap& value, const char* record) {
     if (!value.is_object())
         throw ModelParseError(std::string(record) + ": expected a JSON object");
     return value;
 }
 
-QString textForm(const json& value) {
+QString textForm(const JsonMap& value) {
     switch (value.type()) {
-    case json::value_t::null:
+    case JsonMap::value_t::null:
         return {};
-    case json::value_t::string:
+    case JsonMap::value_t::string:
         return QString::fromStdString(value.get_ref<const std::string&>());
-    case json::value_t::boolean:
+    case JsonMap::value_t::boolean:
         return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
-    case json::value_t::number_integer:
+    case JsonMap::value_t::number_integer:
         return QString::number(value.get<qint64>());
-    case json::value_t::number_unsigned:
+    case JsonMap::value_t::number_unsigned:
         return QString::number(value.get<quint64>());
-    case json::value_t::number_float:
+    case JsonMap::value_t::number_float:
         return QString::fromStdString(realText(value.get<double>()));
     default:
         return QString::fromStdString(value.dump());
     }
 }
 
-QString text(const json& object, const char* key) {
-    const json* value = find(object, key);
+QString text(const JsonMap& object, const char* key) {
+    const JsonMap* value = find(object, key);
     return value ? textForm(*value) : QString();
 }
 
-std::optional<QString> optionalText(const json& object, const char* key) {
-    const json* value = find(object, key);
+std::optional<QString> optionalText(const JsonMap& object, const char* key) {
+    const JsonMap* value = find(object, key);
     if (!value)
         return std::nullopt;
     return textForm(*value);
 }
 
-std::optional<QString> strictText(const json& object, const char* record, const char* key) {
-    const json* value = find(object, key);
+std::optional<QString> strictText(const JsonMap& object, const char* record, const char* key) {
+    const JsonMap* value = find(object, key);
     if (!value)
         return std::nullopt;
     if (!value->is_string())
@@ -147,15 +145,15 @@ std::optional<QString> strictText(const json& object, const char* record, const 
     return QString::fromStdString(value->get_ref<const std::string&>());
 }
 
-qint64 lenientInt(const json& object, const char* key) {
-    const json* value = find(object, key);
+qint64 lenientInt(const JsonMap& object, const char* key) {
+    const JsonMap* value = find(object, key);
     if (!value)
         return 0;
     return parseDecimal(textForm(*value).toStdString()).value_or(0);
 }
 
-std::optional<qint64> strictInt(const json& object, const char* record, const char* key) {
-    const json* value = find(object, key);
+std::optional<qint64> strictInt(const JsonMap& object, const char* record, const char* key) {
+    const JsonMap* value = find(object, key);
     if (!value)
         return std::nullopt;
     const auto number = jsonInteger(*value);
@@ -164,19 +162,19 @@ std::optional<qint64> strictInt(const json& object, const char* record, const ch
     return number;
 }
 
-qint64 requiredInt(const json& object, const char* record, const char* key) {
+qint64 requiredInt(const JsonMap& object, const char* record, const char* key) {
     const auto number = strictInt(object, record, key);
     if (!number)
         fail(record, key, "present");
     return *number;
 }
 
-std::optional<qint64> integerFromText(const json& value) {
+std::optional<qint64> integerFromText(const JsonMap& value) {
     return parseDecimal(textForm(value).toStdString());
 }
 
-std::optional<qint64> integerOrParsedText(const json& object, const char* key) {
-    const json* value = find(object, key);
+std::optional<qint64> integerOrParsedText(const JsonMap& object, const char* key) {
+    const JsonMap* value = find(object, key);
     if (!value)
         return std::nullopt;
     if (value->is_number_integer())
@@ -184,8 +182,8 @@ std::optional<qint64> integerOrParsedText(const json& object, const char* key) {
     return parseDecimal(textForm(*value).toStdString());
 }
 
-bool flagUnlessZero(const json& object, const char* key) {
-    const json* value = find(object, key);
+bool flagUnlessZero(const JsonMap& object, const char* key) {
+    const JsonMap* value = find(object, key);
     if (!value)
         return false;
     if (value->is_boolean())
@@ -193,8 +191,8 @@ bool flagUnlessZero(const json& object, const char* key) {
     return !numberEquals(*value, 0);
 }
 
-bool flagOnlyWhenOne(const json& object, const char* key) {
-    const json* value = find(object, key);
+bool flagOnlyWhenOne(const JsonMap& object, const char* key) {
+    const JsonMap* value = find(object, key);
     if (!value)
         return false;
     if (value->is_boolean())
@@ -202,12 +200,12 @@ bool flagOnlyWhenOne(const json& object, const char* key) {
     return numberEquals(*value, 1);
 }
 
-nlohmann::ordered_json orNull(const std::optional<QString>& value) {
-    return value ? nlohmann::ordered_json(value->toStdString()) : nlohmann::ordered_json();
+JsonMap orNull(const std::optional<QString>& value) {
+    return value ? JsonMap(value->toStdString()) : JsonMap();
 }
 
-nlohmann::ordered_json orNull(const std::optional<qint64>& value) {
-    return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json();
+JsonMap orNull(const std::optional<qint64>& value) {
+    return value ? JsonMap(*value) : JsonMap();
 }
 
 } // namespace json_fields

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "model/json_map.h"
+
 #include <QString>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 // Readers for the value rules the backend records share. Every reader takes the record's JSON
@@ -10,40 +11,39 @@
 namespace json_fields {
 
 // The record's JSON must be an object; anything else is a parse failure.
-const nlohmann::json& requireObject(const nlohmann::json& value, const char* record);
+const JsonMap& requireObject(const JsonMap& value, const char* record);
 
 // The value as text: strings as they are, numbers in their shortest form (a real that holds a
 // whole number keeps ".0", so 17.0 gives "17.0"), booleans as "true"/"false", lists and maps
 // as compact JSON.
-QString textForm(const nlohmann::json& value);
+QString textForm(const JsonMap& value);
 
 // Text form; empty when missing.
-QString text(const nlohmann::json& object, const char* key);
+QString text(const JsonMap& object, const char* key);
 // Text form; absent when missing.
-std::optional<QString> optionalText(const nlohmann::json& object, const char* key);
+std::optional<QString> optionalText(const JsonMap& object, const char* key);
 // Must be a JSON string; absent when missing.
-std::optional<QString> strictText(const nlohmann::json& object, const char* record,
-                                  const char* key);
+std::optional<QString> strictText(const JsonMap& object, const char* record, const char* key);
 
 // The text form parsed as a decimal integer; 0 when missing or not an integer text.
-qint64 lenientInt(const nlohmann::json& object, const char* key);
+qint64 lenientInt(const JsonMap& object, const char* key);
 // Must be a JSON integer; absent when missing.
-std::optional<qint64> strictInt(const nlohmann::json& object, const char* record, const char* key);
+std::optional<qint64> strictInt(const JsonMap& object, const char* record, const char* key);
 // Must be a JSON integer and present.
-qint64 requiredInt(const nlohmann::json& object, const char* record, const char* key);
+qint64 requiredInt(const JsonMap& object, const char* record, const char* key);
 // The text form of a value parsed as a decimal integer (optional sign, digits); absent when it
 // is not one.
-std::optional<qint64> integerFromText(const nlohmann::json& value);
+std::optional<qint64> integerFromText(const JsonMap& value);
 // A JSON integer as it is, else the text form parsed as an integer, else absent.
-std::optional<qint64> integerOrParsedText(const nlohmann::json& object, const char* key);
+std::optional<qint64> integerOrParsedText(const JsonMap& object, const char* key);
 
 // False when missing; a boolean as it is; any other value true unless it equals the number 0.
-bool flagUnlessZero(const nlohmann::json& object, const char* key);
+bool flagUnlessZero(const JsonMap& object, const char* key);
 // False when missing; a boolean as it is; any other value true only when it equals 1.
-bool flagOnlyWhenOne(const nlohmann::json& object, const char* key);
+bool flagOnlyWhenOne(const JsonMap& object, const char* key);
 
 // Optional fields are written as JSON null when absent.
-nlohmann::ordered_json orNull(const std::optional<QString>& value);
-nlohmann::ordered_json orNull(const std::optional<qint64>& value);
+JsonMap orNull(const std::optional<QString>& value);
+JsonMap orNull(const std::optional<qint64>& value);
 
 } // namespace json_fields

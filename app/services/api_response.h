@@ -1,13 +1,11 @@
 #pragma once
 
+#include "model/json_map.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
-#include <nlohmann/json.hpp>
-
-// A decoded JSON answer; members keep the order the backend sent them in.
-using JsonMap = nlohmann::ordered_json;
 
 // A complete HTTP response as the request paths hand it on, whatever its status.
 struct ApiResponse {

@@ -2,7 +2,9 @@
 
 #include "exceptions/api_exception.h"
 #include "exceptions/error_sentences.h"
+#include "exceptions/format_exception.h"
 #include "model/json_fields.h"
+#include "model/json_map_reader.h"
 #include "services/app_settings.h"
 #include "services/shared_task.h"
 #include "services/status_translation.h"
@@ -16,7 +18,6 @@
 
 namespace {
 
-using json = nlohmann::json;
 using RenewalTask = SharedTask<std::optional<QString>>;
 
 const QString kInvalidResponse = QStringLiteral("The server returned an invalid response.");
@@ -34,7 +35,7 @@ bool isBlank(const std::optional<QString>& value) {
 
 QString trimmedText(const JsonMap& answer, const char* key) {
     const auto found = answer.find(key);
-    return found == answer.end() ? QString() : json_fields::textForm(json(*found)).trimmed();
+    return found == answer.end() ? QString() : json_fields::textForm(*found).trimmed();
 }
 
 // "expiresInMinutes": a number cut to whole minutes, the default when missing or null.
@@ -198,7 +199,7 @@ QCoro::Task<std::optional<User>> AuthService::getUser() {
 
     bool discard = false;
     try {
-        const json decoded = json::parse(stored->toStdString());
+        const JsonMap decoded = JsonMapReader::parse(stored->toStdString());
         if (decoded.is_object())
             co_return User::fromJson(decoded);
         discard = true;
@@ -311,8 +312,12 @@ JsonMap AuthService::_decodeObjectResponse(const ApiResponse& response) {
     if (text.trimmed().isEmpty())
         throw ApiException(ApiErrorType::malformedResponse, error_sentences::emptyResponse,
                            response.statusCode);
-    JsonMap decoded = JsonMap::parse(text.toStdString(), nullptr, false);
-    if (decoded.is_discarded() || !decoded.is_object())
-        throw ApiException(ApiErrorType::malformedResponse, kInvalidResponse, response.statusCode);
-    return decoded;
+    try {
+        JsonMap decoded = JsonMapReader::parse(text.toStdString());
+        if (decoded.is_object())
+            return decoded;
+    } catch (const FormatException&) {
+        // Not JSON reads the same as JSON that is not an object.
+    }
+    throw ApiException(ApiErrorType::malformedResponse, kInvalidResponse, response.statusCode);
 }

@@ -267,6 +267,8 @@ private slots:
         QTest::newRow("not JSON") << "{broken" << false;
         QTest::newRow("not an object") << "[1]" << false;
         QTest::newRow("fails the model") << R"({"email":"no id"})" << false;
+        QTest::newRow("nested too deep")
+            << QString::fromLatin1("{\"id\":7,\"code\":" + nestedArrays(100000) + "}") << false;
     }
 
     void cachedUser() {

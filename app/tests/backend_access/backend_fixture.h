@@ -41,6 +41,11 @@ struct BackendFixture {
     }
 };
 
+// Arrays nested depth levels deep: "[[...]]".
+inline QByteArray nestedArrays(int depth) {
+    return QByteArray(depth, '[') + QByteArray(depth, ']');
+}
+
 // Runs the task and hands back the ApiException it must fail with.
 template <typename T> ApiException expectApiException(QCoro::Task<T> task) {
     try {

@@ -99,6 +99,47 @@ private slots:
         QCOMPARE(auth.message(), authMessage);
     }
 
+    // Answers too deep to walk or with two values for one member are invalid on both request
+    // paths; the depth limit itself still passes.
+    void hostileAnswers_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("accepted");
+
+        const auto inMember = [](const QByteArray& value) {
+            return "{\"a\":" + value + "}";
+        };
+        QTest::newRow("nested 100,000 deep") << inMember(nestedArrays(99999)) << false;
+        QTest::newRow("128 levels") << inMember(nestedArrays(127)) << true;
+        QTest::newRow("129 levels") << inMember(nestedArrays(128)) << false;
+        QTest::newRow("a member named twice")
+            << QByteArray(R"({"id":1,"name":"a","id":2})") << false;
+    }
+
+    void hostileAnswers() {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, accepted);
+
+        BackendFixture backend;
+        backend.signIn();
+        backend.server.on("GET", "/api/me", ScriptedResponse::json(200, body));
+        backend.server.on("POST", "/api/login", ScriptedResponse::json(200, body));
+        auto signin = [&] {
+            return backend.auth->signin("uid", "a@b.c", "pw");
+        };
+
+        if (accepted) {
+            QCOMPARE(QByteArray::fromStdString(awaitTask(backend.api->fetchUser()).dump()), body);
+            QCOMPARE(QByteArray::fromStdString(awaitTask(signin()).dump()), body);
+            return;
+        }
+        const ApiException api = expectApiException(backend.api->fetchUser());
+        QCOMPARE(int(api.type()), int(ApiErrorType::malformedResponse));
+        QCOMPARE(api.message(), QStringLiteral("The server returned invalid data."));
+        const ApiException auth = expectApiException(signin());
+        QCOMPARE(int(auth.type()), int(ApiErrorType::malformedResponse));
+        QCOMPARE(auth.message(), QStringLiteral("The server returned an invalid response."));
+    }
+
     void objectAnswersKeepTheirMembers() {
         BackendFixture backend;
         backend.signIn();
