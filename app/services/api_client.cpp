@@ -2,11 +2,12 @@
 
 #include "exceptions/api_exception.h"
 #include "exceptions/error_sentences.h"
+#include "services/reply_reader.h"
 #include "utils/app_logger.h"
 #include "utils/exception_text.h"
 #include "utils/failure_trace.h"
 
-#include <QCoroNetworkReply>
+#include <QCoroSignal>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -83,17 +84,26 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request) {
             request.method == "POST" ? http->post(networkRequest, request.body)
                                      : http->get(networkRequest));
 
-        const bool finished = co_await qCoro(reply.get()).waitForFinished(timeout);
-        const QVariant status =
-            finished ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute) : QVariant();
-        if (!finished) {
+        auto* reader = new ReplyReader(reply.get(), timeout, kMaxBodyBytes);
+        co_await qCoro(reader, &ReplyReader::settled);
+        const ReplyReader::Outcome outcome = reader->outcome();
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (outcome == ReplyReader::Outcome::timedOut) {
             // The limit abandons the wait only; a late answer is dropped when it arrives.
             QNetworkReply* abandoned = reply.release();
-            QObject::connect(abandoned, &QNetworkReply::finished, abandoned, &QObject::deleteLater);
+            if (abandoned->isFinished())
+                abandoned->deleteLater();
+            else
+                QObject::connect(abandoned, &QNetworkReply::finished, abandoned,
+                                 &QObject::deleteLater);
             failure = Failure::timedOut;
             description = QStringLiteral("no complete response within %1 ms").arg(timeout.count());
+        } else if (status.isValid() && outcome == ReplyReader::Outcome::tooLarge) {
+            // Cut off by the reader itself (the reply reports that as a cancel): the status
+            // stands, the body is unknown.
+            response = ApiResponse{status.toInt(), reply->rawHeaderPairs(), {}, true};
         } else if (status.isValid() && !isConnectionFailure(reply->error())) {
-            response = ApiResponse{status.toInt(), reply->rawHeaderPairs(), reply->readAll()};
+            response = ApiResponse{status.toInt(), reply->rawHeaderPairs(), reader->takeBody()};
         } else {
             failure = reply->error() == QNetworkReply::SslHandshakeFailedError ? Failure::tls
                                                                                : Failure::transport;
@@ -106,7 +116,10 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request) {
 
     if (response) {
         AppLogger::log(
-            QStringLiteral("%1 status=%2").arg(request.logLabel).arg(response->statusCode));
+            QStringLiteral("%1 status=%2").arg(request.logLabel).arg(response->statusCode) +
+            (response->bodyTooLarge
+                 ? QStringLiteral(" (body cut off past %1 bytes)").arg(kMaxBodyBytes)
+                 : QString()));
         co_return std::move(*response);
     }
     AppLogger::log(QStringLiteral("%1 failed: %2\n").arg(request.logLabel, description) +

@@ -274,14 +274,18 @@ std::optional<QString> ApiService::_backendSentence(const ApiResponse& response)
 }
 
 JsonMap ApiService::_decodeJson(const ApiResponse& response) {
-    const QString text = response.text();
-    if (text.trimmed().isEmpty())
-        throw ApiException(ApiErrorType::malformedResponse, error_sentences::emptyResponse);
     QString problem;
-    try {
-        return JsonMapReader::parse(text.toStdString());
-    } catch (const FormatException&) {
-        problem = exceptionText(std::current_exception());
+    if (response.bodyTooLarge) {
+        problem = QStringLiteral("the body is larger than %1 bytes").arg(ApiClient::kMaxBodyBytes);
+    } else {
+        const QString text = response.text();
+        if (text.trimmed().isEmpty())
+            throw ApiException(ApiErrorType::malformedResponse, error_sentences::emptyResponse);
+        try {
+            return JsonMapReader::parse(text.toStdString());
+        } catch (const FormatException&) {
+            problem = exceptionText(std::current_exception());
+        }
     }
     AppLogger::log(QStringLiteral("ApiService: invalid JSON response status=%1: %2\n")
                        .arg(response.statusCode)

@@ -308,6 +308,8 @@ void AuthService::_throwForStatus(const ApiResponse& response, const JsonMap& bo
 }
 
 JsonMap AuthService::_decodeObjectResponse(const ApiResponse& response) {
+    if (response.bodyTooLarge)
+        throw ApiException(ApiErrorType::malformedResponse, kInvalidResponse, response.statusCode);
     const QString text = response.text();
     if (text.trimmed().isEmpty())
         throw ApiException(ApiErrorType::malformedResponse, error_sentences::emptyResponse,

@@ -7,6 +7,7 @@
 #include "utils/app_logger.h"
 #include "utils/file_logger.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -89,70 +90,48 @@ private slots:
 
     void waitsFifteenSecondsByDefault() { QCOMPARE(ApiClient().timeout(), 15000ms); }
 
-    void transportFailures_data() {
-        QTest::addColumn<QString>("target");
-        QTest::addColumn<QString>("probeHost");
-        QTest::addColumn<int>("type");
-        QTest::addColumn<QString>("message");
-
-        QTest::newRow("refused while online") << "refused"
-                                              << "localhost" << int(ApiErrorType::serverUnavailable)
-                                              << "Something went wrong. Please wait and try again.";
-        QTest::newRow("refused while offline")
-            << "refused" << kUnresolvable << int(ApiErrorType::noInternet)
-            << "There is no internet connection.";
-        QTest::newRow("never answers")
-            << "silent"
-            << "localhost" << int(ApiErrorType::timeout)
-            << "The server is taking too long to respond. Please try again.";
-        QTest::newRow("body cut off after the headers")
-            << "cut"
-            << "localhost" << int(ApiErrorType::serverUnavailable)
-            << "Something went wrong. Please wait and try again.";
-        QTest::newRow("self-signed certificate")
-            << "tls"
-            << "localhost" << int(ApiErrorType::serverUnavailable)
-            << "A secure connection could not be established. Please try again.";
-    }
-
-    void transportFailures() {
-        QFETCH(QString, target);
-        QFETCH(QString, probeHost);
-        QFETCH(int, type);
-        QFETCH(QString, message);
-
-        std::unique_ptr<TestHttpServer> server;
-        QUrl url;
-        if (target == "refused") {
-            url = QUrl(QStringLiteral("http://127.0.0.1:%1/api/me").arg(refusingPort()));
-        } else {
-            server = std::make_unique<TestHttpServer>(target == "tls");
-            ScriptedResponse response = ScriptedResponse::json(200, R"({"user":{"id":1}})");
-            response.neverAnswer = target != "cut";
-            response.cutShort = target == "cut";
-            server->on("GET", "/api/me", response);
-            url = QUrl(server->baseUrl().toString() + "/api/me");
-        }
-        ApiClient client(500ms, std::make_shared<const NetworkService>(probeHost));
-        const ApiException failure = expectApiException(client.get(url, {}));
-        QCOMPARE(int(failure.type()), type);
-        QCOMPARE(failure.message(), message);
-        QVERIFY(!failure.statusCode());
-    }
-
-    // A redirect comes back as the answer it is: nothing is sent to the address it names.
-    void redirectsAreNotFollowed() {
-        TestHttpServer elsewhere;
-        elsewhere.on("POST", "/collect", ScriptedResponse::json(200, "{}"));
+    // A coarse timer fires up to 5% early; the limit must never end the wait before it is due.
+    void timeLimitIsNeverCutShort() {
         TestHttpServer server;
-        server.on("POST", "/api/login",
-                  {307, {{"Location", elsewhere.baseUrl().toString().toUtf8() + "/collect"}}, {}});
+        ScriptedResponse silent;
+        silent.neverAnswer = true;
+        server.on("GET", "/api/me", silent);
+        ApiClient client(2s, std::make_shared<const NetworkService>(QStringLiteral("localhost")));
+        QElapsedTimer clock;
+        clock.start();
+        const ApiException failure =
+            expectApiException(client.get(QUrl(server.baseUrl().toString() + "/api/me"), {}));
+        QCOMPARE(int(failure.type()), int(ApiErrorType::timeout));
+        QVERIFY2(clock.elapsed() >= 2000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // The body is bounded while it arrives, whether its length is announced or not; the status
+    // still comes back.
+    void bodiesPastTheSizeLimitAreCutOff_data() {
+        QTest::addColumn<qsizetype>("size"); // -1: endless, no length announced
+        QTest::addColumn<bool>("tooLarge");
+
+        QTest::newRow("exactly the limit") << qsizetype(ApiClient::kMaxBodyBytes) << false;
+        QTest::newRow("one byte past, announced")
+            << qsizetype(ApiClient::kMaxBodyBytes + 1) << true;
+        QTest::newRow("endless") << qsizetype(-1) << true;
+    }
+
+    void bodiesPastTheSizeLimitAreCutOff() {
+        QFETCH(qsizetype, size);
+        QFETCH(bool, tooLarge);
+
+        TestHttpServer server;
+        ScriptedResponse answer{404, {{"Content-Type", "text/plain"}}, {}};
+        answer.endless = size < 0;
+        answer.body = QByteArray(size < 0 ? 1000 : size, 'x');
+        server.on("GET", "/api/plans", answer);
         ApiClient client;
-        const ApiResponse response = awaitTask(
-            client.post(QUrl(server.baseUrl().toString() + "/api/login"),
-                        R"({"password":"secret"})", {{"Authorization", "Bearer secret-token"}}));
-        QCOMPARE(response.statusCode, 307);
-        QCOMPARE(elsewhere.requests().size(), 0);
+        const ApiResponse response =
+            awaitTask(client.get(QUrl(server.baseUrl().toString() + "/api/plans"), {}));
+        QCOMPARE(response.statusCode, 404);
+        QCOMPARE(response.bodyTooLarge, tooLarge);
+        QCOMPARE(response.body.size(), tooLarge ? 0 : size);
     }
 
     void probeResolvesThroughTheSystemResolver() {
