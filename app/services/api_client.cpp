@@ -12,7 +12,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <algorithm>
+#include <cctype>
 #include <optional>
+#include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -35,6 +39,26 @@ QString describeReplyError(const QNetworkReply& reply, const QUrl& uri) {
 bool isConnectionFailure(QNetworkReply::NetworkError error) {
     return error >= QNetworkReply::ConnectionRefusedError &&
            error <= QNetworkReply::UnknownNetworkError;
+}
+
+// RFC 9110 field names are tokens, and values hold no control character but the tab: a line
+// break in a value (a token from an answer, say) would start a header line of its own.
+void requireHeaderText(const QByteArray& name, const QByteArray& value) {
+    static constexpr std::string_view kTokenSymbols = "!#$%&'*+-.^_`|~";
+    const bool nameIsToken = !name.isEmpty() && std::all_of(name.cbegin(), name.cend(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) ||
+               kTokenSymbols.find(c) != std::string_view::npos;
+    });
+    if (!nameIsToken)
+        throw std::invalid_argument("a request header name is not a token");
+    const bool valueIsText = std::none_of(value.cbegin(), value.cend(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && byte != '\t') || byte == 0x7f;
+    });
+    if (!valueIsText)
+        // The value itself may be a secret: only the header's name goes into the log.
+        throw std::invalid_argument("the request header " + name.toStdString() +
+                                    " holds a control character");
 }
 
 } // namespace
@@ -78,8 +102,10 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request) {
         // or a password to wherever the Location header points.
         networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                                     QNetworkRequest::ManualRedirectPolicy);
-        for (const auto& [name, value] : request.headers)
+        for (const auto& [name, value] : request.headers) {
+            requireHeaderText(name, value);
             networkRequest.setRawHeader(name, value);
+        }
         std::unique_ptr<QNetworkReply, DeleteLater> reply(
             request.method == "POST" ? http->post(networkRequest, request.body)
                                      : http->get(networkRequest));

@@ -146,7 +146,7 @@ QCoro::Task<std::optional<QString>> AuthService::_renewSession() {
         const QString accessToken = trimmedText(answer, "accessToken");
         const QString refreshToken = trimmedText(answer, "refreshToken");
         const qint64 minutes = lifetimeMinutes(answer);
-        if (accessToken.isEmpty() || refreshToken.isEmpty())
+        if (!isWellFormedToken(accessToken) || !isWellFormedToken(refreshToken))
             throw ApiException(ApiErrorType::malformedResponse, kInvalidAuthData);
         co_await self->setTokens(accessToken, QDateTime::currentDateTime().addSecs(minutes * 60),
                                  refreshToken);
@@ -173,6 +173,12 @@ QCoro::Task<JsonMap> AuthService::refreshTokens() {
     if (response.statusCode != 200)
         _throwForStatus(response, answer);
     co_return answer;
+}
+
+bool AuthService::isWellFormedToken(const QString& token) {
+    return !token.isEmpty() && std::all_of(token.cbegin(), token.cend(), [](QChar c) {
+        return c.unicode() > 0x20 && c.unicode() < 0x7f;
+    });
 }
 
 HeaderMap AuthService::_basicHeaders() {

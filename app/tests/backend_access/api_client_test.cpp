@@ -134,6 +134,97 @@ private slots:
         QCOMPARE(response.body.size(), tooLarge ? 0 : size);
     }
 
+    // A value that could end its header line is never sent.
+    void headersCannotCarryALineBreak_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("value");
+
+        QTest::newRow("CR LF in a value")
+            << QByteArray("Authorization") << QByteArray("Bearer abc\r\nX-Injected: 1");
+        QTest::newRow("LF in a value") << QByteArray("Authorization") << QByteArray("a\nb");
+        QTest::newRow("NUL in a value") << QByteArray("Authorization") << QByteArray("a\0b", 3);
+        QTest::newRow("colon in a name") << QByteArray("X-A: b") << QByteArray("c");
+    }
+
+    void headersCannotCarryALineBreak() {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, value);
+
+        TestHttpServer server;
+        server.on("GET", "/api/me", ScriptedResponse::json(200, "{}"));
+        ApiClient client;
+        const ApiException failure = expectApiException(
+            client.get(QUrl(server.baseUrl().toString() + "/api/me"), {{name, value}}));
+        QCOMPARE(int(failure.type()), int(ApiErrorType::unknown));
+        QVERIFY(server.requests().isEmpty());
+    }
+
+    void transportFailures_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("probeHost");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("refused while online") << "refused"
+                                              << "localhost" << int(ApiErrorType::serverUnavailable)
+                                              << "Something went wrong. Please wait and try again.";
+        QTest::newRow("refused while offline")
+            << "refused" << kUnresolvable << int(ApiErrorType::noInternet)
+            << "There is no internet connection.";
+        QTest::newRow("never answers")
+            << "silent"
+            << "localhost" << int(ApiErrorType::timeout)
+            << "The server is taking too long to respond. Please try again.";
+        QTest::newRow("body cut off after the headers")
+            << "cut"
+            << "localhost" << int(ApiErrorType::serverUnavailable)
+            << "Something went wrong. Please wait and try again.";
+        QTest::newRow("self-signed certificate")
+            << "tls"
+            << "localhost" << int(ApiErrorType::serverUnavailable)
+            << "A secure connection could not be established. Please try again.";
+    }
+
+    void transportFailures() {
+        QFETCH(QString, target);
+        QFETCH(QString, probeHost);
+        QFETCH(int, type);
+        QFETCH(QString, message);
+
+        std::unique_ptr<TestHttpServer> server;
+        QUrl url;
+        if (target == "refused") {
+            url = QUrl(QStringLiteral("http://127.0.0.1:%1/api/me").arg(refusingPort()));
+        } else {
+            server = std::make_unique<TestHttpServer>(target == "tls");
+            ScriptedResponse response = ScriptedResponse::json(200, R"({"user":{"id":1}})");
+            response.neverAnswer = target != "cut";
+            response.cutShort = target == "cut";
+            server->on("GET", "/api/me", response);
+            url = QUrl(server->baseUrl().toString() + "/api/me");
+        }
+        ApiClient client(500ms, std::make_shared<const NetworkService>(probeHost));
+        const ApiException failure = expectApiException(client.get(url, {}));
+        QCOMPARE(int(failure.type()), type);
+        QCOMPARE(failure.message(), message);
+        QVERIFY(!failure.statusCode());
+    }
+
+    // A redirect comes back as the answer it is: nothing is sent to the address it names.
+    void redirectsAreNotFollowed() {
+        TestHttpServer elsewhere;
+        elsewhere.on("POST", "/collect", ScriptedResponse::json(200, "{}"));
+        TestHttpServer server;
+        server.on("POST", "/api/login",
+                  {307, {{"Location", elsewhere.baseUrl().toString().toUtf8() + "/collect"}}, {}});
+        ApiClient client;
+        const ApiResponse response = awaitTask(
+            client.post(QUrl(server.baseUrl().toString() + "/api/login"),
+                        R"({"password":"secret"})", {{"Authorization", "Bearer secret-token"}}));
+        QCOMPARE(response.statusCode, 307);
+        QCOMPARE(elsewhere.requests().size(), 0);
+    }
+
     void probeResolvesThroughTheSystemResolver() {
         QVERIFY(awaitTask(NetworkService(QStringLiteral("localhost")).hasInternetConnection()));
         QVERIFY(!awaitTask(NetworkService(kUnresolvable).hasInternetConnection()));
