@@ -147,6 +147,29 @@ private slots:
         QCOMPARE(server.requests().size(), 1);
     }
 
+    // Without a usable keyring nothing can be restored or cleared: the start-up hears of it
+    // (and offers to try again) instead of showing a session it cannot keep.
+    void aRefusingStorageReachesTheStartUp_data() {
+        QTest::addColumn<bool>("rememberMe");
+        QTest::newRow("remembered") << true;
+        QTest::newRow("not remembered") << false;
+    }
+
+    void aRefusingStorageReachesTheStartUp() {
+        QFETCH(bool, rememberMe);
+
+        AuthStateFixture installation(refusingUrl());
+        installation.storeSession(3600, rememberMe);
+        installation.storage->setFailing(true);
+        AuthProvider& provider = *installation.provider;
+
+        QVERIFY_THROWS_EXCEPTION(SecureStorageException, awaitTask(provider.init()));
+        QVERIFY(!provider.isAuthenticated());
+        if (rememberMe)
+            QVERIFY_THROWS_EXCEPTION(SecureStorageException, awaitTask(provider.tryAutoLogin()));
+        QVERIFY(!provider.isAuthenticated());
+    }
+
     // Start-up restores from three places at once; they share one renewal and each ends
     // signed in.
     void concurrentRestoresEachFinish() {
