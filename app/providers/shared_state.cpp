@@ -1,11 +1,5 @@
 #include "providers/shared_state.h"
 
-#include "providers/api_provider.h"
-#include "providers/device_usage_provider.h"
-#include "providers/subscription_history_provider.h"
-#include "providers/user_usage_provider.h"
-#include "providers/vpn_provider.h"
-
 #include <QJSEngine>
 #include <QQmlEngine>
 #include <QVariant>
@@ -14,8 +8,7 @@ namespace {
 constexpr const char* kEngineProperty = "zuvoSharedState";
 }
 
-SharedState::SharedState(Holders holders, QObject* parent)
-    : QObject(parent), holders_(holders) {}
+SharedState::SharedState(Holders holders, QObject* parent) : QObject(parent), holders_(holders) {}
 
 void SharedState::attach(QQmlEngine& engine, SharedState& state) {
     engine.setProperty(kEngineProperty, QVariant::fromValue(&state));

@@ -24,7 +24,6 @@ public:
 
     // A token is not used in its last 20 seconds: a request sent with it could arrive late.
     static constexpr std::chrono::seconds kExpiryMargin{20};
-    static constexpr int kDefaultLifetimeMinutes = 15;
 
     struct Options {
         std::shared_ptr<SecureStorage> storage; // SecureStorage::shared() when null
