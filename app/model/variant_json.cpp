@@ -15,14 +15,14 @@ namespace {
 // Whole numbers up to 2^53 are exact in a double, and so in a QML number.
 constexpr double kLargestExactWhole = 9007199254740992.0;
 
-nlohmann::json fromNumber(double number) {
+JsonMap fromNumber(double number) {
     if (std::isfinite(number) && std::trunc(number) == number &&
         std::abs(number) <= kLargestExactWhole)
         return static_cast<qint64>(number);
     return number;
 }
 
-nlohmann::json convert(const QVariant& given, int depth) {
+JsonMap convert(const QVariant& given, int depth) {
     if (depth > kMaxDepth)
         throw std::invalid_argument("value nested deeper than 128 levels");
     // A view may hand over a script value as it is.
@@ -52,14 +52,14 @@ nlohmann::json convert(const QVariant& given, int depth) {
     case QMetaType::Float:
         return fromNumber(value.toDouble());
     case QMetaType::QVariantMap: {
-        nlohmann::json object = nlohmann::json::object();
+        JsonMap object = JsonMap::object();
         const QVariantMap map = value.toMap();
         for (auto it = map.cbegin(); it != map.cend(); ++it)
             object[it.key().toStdString()] = convert(it.value(), depth + 1);
         return object;
     }
     case QMetaType::QVariantHash: {
-        nlohmann::json object = nlohmann::json::object();
+        JsonMap object = JsonMap::object();
         const QVariantHash hash = value.toHash();
         for (auto it = hash.cbegin(); it != hash.cend(); ++it)
             object[it.key().toStdString()] = convert(it.value(), depth + 1);
@@ -67,7 +67,7 @@ nlohmann::json convert(const QVariant& given, int depth) {
     }
     case QMetaType::QVariantList:
     case QMetaType::QStringList: {
-        nlohmann::json array = nlohmann::json::array();
+        JsonMap array = JsonMap::array();
         for (const QVariant& element : value.toList())
             array.push_back(convert(element, depth + 1));
         return array;
@@ -82,7 +82,7 @@ nlohmann::json convert(const QVariant& given, int depth) {
 
 } // namespace
 
-nlohmann::json toJson(const QVariant& value) {
+JsonMap toJson(const QVariant& value) {
     return convert(value, 1);
 }
 

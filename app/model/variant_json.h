@@ -1,9 +1,9 @@
 #pragma once
 
+#include "model/json_map.h"
 #include "model/model_parse_error.h"
 
 #include <QVariant>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 // Values that views hand to C++ (maps, lists, numbers of QML) as JSON, so the records read
@@ -15,13 +15,13 @@ namespace variant_json {
 inline constexpr int kMaxDepth = 128;
 
 // Throws std::invalid_argument for a value nested deeper than kMaxDepth.
-nlohmann::json toJson(const QVariant& value);
+JsonMap toJson(const QVariant& value);
 
 // The record a view's map describes, e.g. toRecord<VpnServer>(map); none for null, undefined,
 // an empty map, or a map the record cannot be read from.
 template <typename Record> std::optional<Record> toRecord(const QVariant& value) {
     try {
-        const nlohmann::json json = toJson(value);
+        const JsonMap json = toJson(value);
         if (!json.is_object() || json.empty())
             return std::nullopt;
         return Record::fromJson(json);

@@ -4,6 +4,7 @@
 #include "client/device_identity_channel.h"
 #include "home_widgets_fixture.h"
 #include "power_button_controller.h"
+#include "providers/user_view.h"
 #include "status_tone.h"
 #include "vpn_control/vpn_fixture.h"
 
@@ -236,6 +237,27 @@ private slots:
         QVERIFY(waitUntil([&] { return !shownMessage(*view_).isEmpty(); }, 60s));
         QCOMPARE(shownMessage(*view_), message);
         QVERIFY(fixture_->provider->state() != VpnViewState::connected);
+    }
+
+    // The connect is made for the user the page hands over (AuthProvider.user): without a
+    // device identifier the engine runs on the user's own.
+    void connectsForTheSignedInUser() {
+        Preferences::shared().remove("device_xray_client_uuid");
+        fixture_->backend.server.always("POST", "/api/device/register",
+                                        ScriptedResponse::json(500, "{}"));
+        selectServer();
+        show();
+        User user;
+        user.id = 11;
+        user.uuid = QStringLiteral("signed-in-user-uuid");
+        view_->root()->setProperty("user", QVariant::fromValue(UserView(user)));
+
+        click(*view_, itemIn(*view_, "powerCircle"));
+        QVERIFY(waitUntil([&] { return fixture_->provider->state() == VpnViewState::connected; }));
+        QCOMPARE(fixture_->provider->currentUser()->id, 11);
+        const std::string runtime = zuvo::test_support::readWholeFile(
+            fixture_->service.dataDir() / "xray_config_runtime.json");
+        QVERIFY(runtime.find("signed-in-user-uuid") != std::string::npos);
     }
 
     void withoutServerAsksForOne() {

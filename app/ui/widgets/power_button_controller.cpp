@@ -3,11 +3,11 @@
 #include "exceptions/api_exception.h"
 #include "exceptions/vpn_channel_exception.h"
 #include "model/user.h"
-#include "model/variant_json.h"
 #include "providers/vpn_provider.h"
 #include "services/api_service.h"
 #include "services/device_identity_service.h"
 #include "services/server_access_check.h"
+#include "signed_in_user.h"
 #include "utils/exception_text.h"
 
 #include <exception>
@@ -135,7 +135,7 @@ QCoro::Task<> PowerButtonController::checkAndConnect() {
     const QPointer<VpnProvider> vpn = vpn_;
     // The server and user of the moment of the tap, whatever the views show meanwhile.
     const VpnServer server = *vpn->selectedServer();
-    const std::optional<User> user = variant_json::toRecord<User>(user_);
+    const std::optional<User> user = signedInUser(user_);
     // Until the provider's own states take over, the button shows this sequence as busy, so
     // a second tap cannot start a second one.
     setChecking(true);

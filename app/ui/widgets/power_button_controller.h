@@ -19,7 +19,7 @@ class PowerButtonController : public QObject {
     QML_ELEMENT
     Q_PROPERTY(
         VpnProvider* vpnProvider READ vpnProvider WRITE setVpnProvider NOTIFY vpnProviderChanged)
-    // The signed-in user (a map of the user's JSON members), or null for a guest.
+    // The signed-in user (AuthProvider.user, or a map of its JSON members), or null for a guest.
     Q_PROPERTY(QVariant user READ user WRITE setUser NOTIFY userChanged)
     // Connected: the state is connected or the engine is known to run.
     Q_PROPERTY(bool connected READ connected NOTIFY appearanceChanged)

@@ -4,6 +4,7 @@
 #include "model/variant_json.h"
 #include "model/vpn_server.h"
 #include "providers/vpn_provider.h"
+#include "signed_in_user.h"
 
 #include <QJSValue>
 
@@ -59,7 +60,7 @@ QCoro::Task<> ServerSelectorController::resultApplied(QVariant result) {
         co_return;
     const bool running = isTrue(answer.value(QStringLiteral("vpnRunning")));
     const QPointer<VpnProvider> vpn = vpn_;
-    const std::optional<User> user = variant_json::toRecord<User>(user_);
+    const std::optional<User> user = signedInUser(user_);
     try {
         co_await vpn->updateServer(user, *server, running);
     } catch (...) {

@@ -20,7 +20,7 @@ class ServerSelectorController : public QObject {
     QML_ELEMENT
     Q_PROPERTY(
         VpnProvider* vpnProvider READ vpnProvider WRITE setVpnProvider NOTIFY vpnProviderChanged)
-    // The signed-in user (a map of the user's JSON members), or null for a guest.
+    // The signed-in user (AuthProvider.user, or a map of its JSON members), or null for a guest.
     Q_PROPERTY(QVariant user READ user WRITE setUser NOTIFY userChanged)
 
 public:
