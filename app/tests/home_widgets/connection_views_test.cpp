@@ -2,11 +2,9 @@
 // overlay that blocks it while the connection changes, over the real connection holder on the
 // real engine service with the stand-ins and a real device usage holder; the backend is a
 // scriptable server on 127.0.0.1.
-#include "client/device_identity_channel.h"
 #include "home_widgets_fixture.h"
 #include "providers/device_usage_provider.h"
 #include "services/app_settings.h"
-#include "vpn_control/vpn_fixture.h"
 
 #include <QDesktopServices>
 
@@ -14,10 +12,6 @@ using namespace zuvo::test;
 using zuvo::test_support::StandIn;
 
 namespace {
-
-constexpr const char* kServers =
-    R"([{"id":7,"name":"Frankfurt","host":"127.0.0.1","port":443,"type":"tcp",)"
-    R"("security":"reality","flag":"🇩🇪","server_Payment_type":"free","available":true}])";
 
 constexpr qint64 kMiB = 1024 * 1024;
 // How long a state the connection passes through is held for the checks and screenshots.
@@ -73,10 +67,7 @@ private slots:
 
     void init() {
         links_.opened.clear();
-        fixture_ = std::make_unique<VpnFixture>();
-        zuvo::client::registerDeviceIdentityChannel(fixture_->registry());
-        fixture_->backend.server.always("GET", "/api/vpn/servers",
-                                        ScriptedResponse::json(200, kServers));
+        fixture_ = connectionWorld();
         fixture_->backend.server.always("POST", "/api/device/usage",
                                         ScriptedResponse::json(200, usage(5 * kMiB, 1024)));
         settings_.server.always("POST", "/api/device/access-status",
@@ -245,7 +236,7 @@ private:
             expectState(VpnViewState::error);
             break;
         case Reach::loadingServer: {
-            ScriptedResponse slow = ScriptedResponse::json(200, kServers);
+            ScriptedResponse slow = ScriptedResponse::json(200, frankfurtServers());
             slow.delay = kHold;
             fixture_->backend.server.always("GET", "/api/vpn/servers", slow);
             QCoro::Task<> loading = vpn.loadServer();

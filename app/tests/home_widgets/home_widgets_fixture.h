@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend_access/test_http_server.h"
+#include "client/device_identity_channel.h"
 #include "l10n/app_localizations.h"
 #include "providers/shared_state.h"
 #include "services/in_memory_secure_storage.h"
@@ -8,6 +9,7 @@
 #include "support/offscreen_render.h"
 #include "support/ui_test_environment.h"
 #include "theme/theme_controller.h"
+#include "vpn_control/vpn_fixture.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -22,6 +24,25 @@ namespace zuvo::test {
 inline QUrl testPage(const char* fileName) {
     return QUrl::fromLocalFile(QStringLiteral(ZUVO_HOME_WIDGETS_QML_DIR "/") +
                                QString::fromLatin1(fileName));
+}
+
+// One free server, Frankfurt on 127.0.0.1, as /api/vpn/servers lists it.
+inline QByteArray frankfurtServers(const QString& flag = QStringLiteral("🇩🇪")) {
+    return QStringLiteral(R"([{"id":7,"name":"Frankfurt","host":"127.0.0.1","port":443,)"
+                          R"("type":"tcp","security":"reality","flag":"%1",)"
+                          R"("server_Payment_type":"free","available":true}])")
+        .arg(flag)
+        .toUtf8();
+}
+
+// The connection holder over the real engine service with the stand-ins, with this machine's
+// device identity and a backend that lists Frankfurt.
+inline std::unique_ptr<VpnFixture> connectionWorld() {
+    auto fixture = std::make_unique<VpnFixture>();
+    zuvo::client::registerDeviceIdentityChannel(fixture->registry());
+    fixture->backend.server.always("GET", "/api/vpn/servers",
+                                   ScriptedResponse::json(200, frankfurtServers()));
+    return fixture;
 }
 
 // The backend that the deployment setting names: a view that makes its own ApiService (the

@@ -1,12 +1,10 @@
 // The power button over the real connection holder, channel wrapper, native handler and
 // engine service with the stand-ins; the backend, the access checks and the tunnel probes are
 // scriptable servers on 127.0.0.1.
-#include "client/device_identity_channel.h"
 #include "home_widgets_fixture.h"
 #include "power_button_controller.h"
 #include "providers/user_view.h"
 #include "status_tone.h"
-#include "vpn_control/vpn_fixture.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,10 +14,6 @@ using zuvo::test_support::StandIn;
 using Tone = StatusTone::Tone;
 
 namespace {
-
-constexpr const char* kServers =
-    R"([{"id":7,"name":"Frankfurt","host":"127.0.0.1","port":443,"type":"tcp",)"
-    R"("security":"reality","flag":"🇩🇪","server_Payment_type":"free","available":true}])";
 
 QByteArray accessAnswer(const char* json) {
     return QByteArray(json);
@@ -37,10 +31,7 @@ private slots:
     }
 
     void init() {
-        fixture_ = std::make_unique<VpnFixture>();
-        zuvo::client::registerDeviceIdentityChannel(fixture_->registry());
-        fixture_->backend.server.always("GET", "/api/vpn/servers",
-                                        ScriptedResponse::json(200, kServers));
+        fixture_ = connectionWorld();
         allowAccess();
     }
 
@@ -255,8 +246,8 @@ private slots:
         click(*view_, itemIn(*view_, "powerCircle"));
         QVERIFY(waitUntil([&] { return fixture_->provider->state() == VpnViewState::connected; }));
         QCOMPARE(fixture_->provider->currentUser()->id, 11);
-        const std::string runtime = zuvo::test_support::readWholeFile(
-            fixture_->service.dataDir() / "xray_config_runtime.json");
+        const std::string runtime = zuvo::test_support::readWholeFile(fixture_->service.dataDir() /
+                                                                      "xray_config_runtime.json");
         QVERIFY(runtime.find("signed-in-user-uuid") != std::string::npos);
     }
 

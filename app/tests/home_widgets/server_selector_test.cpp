@@ -1,20 +1,10 @@
 // The server selector over the real connection holder on the real engine service with the
 // stand-ins, opening a stand-in servers screen that keeps the screen's result contract.
-#include "client/device_identity_channel.h"
 #include "home_widgets_fixture.h"
-#include "vpn_control/vpn_fixture.h"
 
 using namespace zuvo::test;
 
 namespace {
-
-QByteArray serversJson(const QString& flag) {
-    return QStringLiteral(R"([{"id":7,"name":"Frankfurt","host":"127.0.0.1","port":443,)"
-                          R"("type":"tcp","security":"reality","flag":"%1",)"
-                          R"("server_Payment_type":"free","available":true}])")
-        .arg(flag)
-        .toUtf8();
-}
 
 QVariantMap paris() {
     return {{"id", 8},          {"name", "Paris"}, {"host", "127.0.0.1"},
@@ -34,10 +24,7 @@ private slots:
         ThemeController::instance().setThemeMode(ThemeController::ThemeMode::Light);
     }
 
-    void init() {
-        fixture_ = std::make_unique<VpnFixture>();
-        zuvo::client::registerDeviceIdentityChannel(fixture_->registry());
-    }
+    void init() { fixture_ = connectionWorld(); }
 
     void cleanup() {
         view_.reset();
@@ -171,7 +158,7 @@ private slots:
 private:
     void selectServer(const QString& flag) {
         fixture_->backend.server.always("GET", "/api/vpn/servers",
-                                        ScriptedResponse::json(200, serversJson(flag)));
+                                        ScriptedResponse::json(200, frankfurtServers(flag)));
         awaitTask(fixture_->provider->loadServer());
         QVERIFY(fixture_->provider->hasSelectedServer());
     }

@@ -46,25 +46,14 @@ QString busyStateLabel(VpnViewState state) {
 
 } // namespace
 
-PowerButtonController::PowerButtonController(QObject* parent) : QObject(parent) {}
-
-void PowerButtonController::setVpnProvider(VpnProvider* provider) {
-    if (vpn_ == provider)
-        return;
-    QObject::disconnect(vpnChanged_);
-    vpn_ = provider;
-    if (vpn_)
-        vpnChanged_ = QObject::connect(vpn_, &VpnProvider::changed, this,
-                                       &PowerButtonController::appearanceChanged);
-    emit vpnProviderChanged();
-    emit appearanceChanged();
-}
-
-void PowerButtonController::setUser(const QVariant& user) {
-    if (user_ == user)
-        return;
-    user_ = user;
-    emit userChanged();
+PowerButtonController::PowerButtonController(QObject* parent) : VpnViewController(parent) {
+    QObject::connect(this, &VpnViewController::vpnProviderChanged, this, [this] {
+        QObject::disconnect(vpnChanged_);
+        if (vpn_)
+            vpnChanged_ = QObject::connect(vpn_, &VpnProvider::changed, this,
+                                           &PowerButtonController::appearanceChanged);
+        emit appearanceChanged();
+    });
 }
 
 bool PowerButtonController::connected() const {

@@ -1,26 +1,19 @@
 #pragma once
 
 #include "status_tone.h"
+#include "vpn_view_controller.h"
 
 #include <QCoroTask>
 #include <QObject>
-#include <QPointer>
 #include <QString>
-#include <QVariant>
 #include <QtQml/qqmlregistration.h>
-
-class VpnProvider;
 
 // The big power button's state and its tap: stop when connected, else check the internet,
 // ask the backend whether this device may use the selected server, and connect. What the
 // user must read comes out as messageRequested / subscriptionOffered; the view shows them.
-class PowerButtonController : public QObject {
+class PowerButtonController : public VpnViewController {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(
-        VpnProvider* vpnProvider READ vpnProvider WRITE setVpnProvider NOTIFY vpnProviderChanged)
-    // The signed-in user (AuthProvider.user, or a map of its JSON members), or null for a guest.
-    Q_PROPERTY(QVariant user READ user WRITE setUser NOTIFY userChanged)
     // Connected: the state is connected or the engine is known to run.
     Q_PROPERTY(bool connected READ connected NOTIFY appearanceChanged)
     // The connection is changing (preparing, connecting, disconnecting) or this button's own
@@ -34,11 +27,6 @@ class PowerButtonController : public QObject {
 
 public:
     explicit PowerButtonController(QObject* parent = nullptr);
-
-    VpnProvider* vpnProvider() const { return vpn_; }
-    void setVpnProvider(VpnProvider* provider);
-    QVariant user() const { return user_; }
-    void setUser(const QVariant& user);
 
     bool connected() const;
     bool busy() const;
@@ -55,8 +43,6 @@ public:
     static QString serverProblemText();
 
 signals:
-    void vpnProviderChanged();
-    void userChanged();
     void appearanceChanged();
     // A short message, shown in place of the current one.
     void messageRequested(const QString& text);
@@ -68,8 +54,6 @@ private:
     QCoro::Task<> checkAndConnect();
     void setChecking(bool checking);
 
-    QPointer<VpnProvider> vpn_;
     QMetaObject::Connection vpnChanged_;
-    QVariant user_;
     bool checking_ = false;
 };

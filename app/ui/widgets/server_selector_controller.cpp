@@ -23,21 +23,7 @@ bool isTrue(const QVariant& value) {
 
 } // namespace
 
-ServerSelectorController::ServerSelectorController(QObject* parent) : QObject(parent) {}
-
-void ServerSelectorController::setVpnProvider(VpnProvider* provider) {
-    if (vpn_ == provider)
-        return;
-    vpn_ = provider;
-    emit vpnProviderChanged();
-}
-
-void ServerSelectorController::setUser(const QVariant& user) {
-    if (user_ == user)
-        return;
-    user_ = user;
-    emit userChanged();
-}
+ServerSelectorController::ServerSelectorController(QObject* parent) : VpnViewController(parent) {}
 
 QVariantMap ServerSelectorController::serversScreenProperties() const {
     return {
