@@ -60,6 +60,8 @@ public:
     // Drops the route's queue: every request from now on gets this answer.
     void always(const QByteArray& method, const QByteArray& path, ScriptedResponse response);
     const QList<RecordedRequest>& requests() const { return requests_; }
+    // Starts the record of requests afresh, for a server that outlives one test.
+    void forgetRequests() { requests_.clear(); }
     qsizetype count(const QByteArray& method, const QByteArray& path) const;
 
 signals:
