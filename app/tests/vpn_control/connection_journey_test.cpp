@@ -91,11 +91,16 @@ std::vector<std::string> memberNames(const JsonMap& object) {
 struct UiRun {
     UiRun(const QString& preferencesFile, const std::shared_ptr<SecureStorage>& storage) {
         Preferences::useFile(preferencesFile);
-        api = ApiService::create(
-            {.auth = AuthService::create({.storage = storage}), .storage = storage});
-        auth = std::make_unique<AuthProvider>(AuthService::create({.storage = storage}));
-        deviceUsage =
-            std::make_unique<DeviceUsageProvider>(DeviceUsageProvider::Options{.api = api});
+        AuthService::Options authOptions;
+        authOptions.storage = storage;
+        ApiService::Options apiOptions;
+        apiOptions.auth = AuthService::create(authOptions);
+        apiOptions.storage = storage;
+        api = ApiService::create(apiOptions);
+        auth = std::make_unique<AuthProvider>(AuthService::create(authOptions));
+        DeviceUsageProvider::Options usageOptions;
+        usageOptions.api = api;
+        deviceUsage = std::make_unique<DeviceUsageProvider>(usageOptions);
         userUsage = std::make_unique<UserUsageProvider>(api);
         VpnProvider::Options options;
         options.api = api;
