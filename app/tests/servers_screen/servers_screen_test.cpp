@@ -255,19 +255,29 @@ private slots:
             QStringLiteral("You have used all your free traffic. Upgrade for unlimited traffic."));
     }
 
-    // Without the backend and without a saved list: the error state, with a way to retry.
-    void failedLoadShowsTheErrorState() {
-        ApiService::Options unreachable;
-        unreachable.baseUrl = QStringLiteral("http://127.0.0.1:9");
+    // A slow load shows the progress; a failed one without a saved list the error state with
+    // the sentence for the failure and a way to retry.
+    void slowThenFailedLoad() {
+        TestHttpServer failing;
+        ScriptedResponse slow = ScriptedResponse::json(503, R"({"message":"Maintenance"})");
+        slow.delay = 5s;
+        failing.always("GET", "/api/vpn/servers", slow);
+        ApiService::Options elsewhere;
+        elsewhere.baseUrl = failing.baseUrl().toString();
         VpnProvider::Options options = fixture_->options(fastTiming());
-        options.api = ApiService::create(unreachable);
+        options.api = ApiService::create(elsewhere);
         fixture_->provider = std::make_unique<VpnProvider>(options);
         show();
         openScreenDirectly(0);
         ServersScreenController& controller = screenController();
+        QVERIFY(controller.loading());
+        QVERIFY(itemIn(*view_, "serversLoading")->isVisible());
+        grabVariants(*view_, QStringLiteral("servers_screen_loading"));
+
         QVERIFY(waitUntil([&] { return !controller.loading(); }));
         QCOMPARE(controller.servers()->count(), 0);
-        QVERIFY(!controller.loadError().isEmpty());
+        QCOMPARE(controller.loadError(),
+                 QStringLiteral("Something went wrong. Please wait and try again."));
         QQuickItem* empty = itemIn(*view_, "serversEmpty");
         QVERIFY(empty->isVisible());
         QVERIFY(empty->property("error").toBool());
