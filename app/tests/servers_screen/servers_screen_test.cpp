@@ -108,8 +108,7 @@ private slots:
         show();
         click(*view_, itemIn(*view_, "changeServerButton"));
         ServersScreenController& controller = screenController();
-        QVERIFY(waitUntil([&] { return !controller.loading(); }));
-        QVERIFY(waitUntil([&] { return !api_->isLoading(); }));
+        QVERIFY(waitUntil([&] { return controller.trafficLimit().has_value(); }));
 
         struct Row {
             qint64 id;
@@ -134,7 +133,7 @@ private slots:
         QVERIFY(!findItem(cardOf(2), "serverToggleButton")->isEnabled());
         QVERIFY(controller.user().has_value());
         QCOMPARE(controller.user()->email, ReferenceBackend::kUserEmail);
-        QVERIFY(controller.trafficLimit().has_value());
+        QCOMPARE(*controller.trafficLimit(), kFreeTrafficLimit);
         QVERIFY(itemIn(*view_, "serversStatusCard")->property("user").isValid());
         QVERIFY(findItem(itemIn(*view_, "serversStatusCard"), "statusUsage")
                     ->property("text")
@@ -146,6 +145,7 @@ private slots:
         QCOMPARE(controller.selectedServerId(), 7);
         QVERIFY(!findItem(cardOf(7), "serverToggleButton")->isEnabled());
         click(*view_, findItem(cardOf(1), "serverName"));
+        scrollToTop();
         grabVariants(*view_, QStringLiteral("servers_screen_list"));
     }
 
@@ -164,6 +164,8 @@ private slots:
         QFETCH(bool, changed);
         QFETCH(qint64, providerSelection);
         signIn();
+        const QList<VpnServer> servers = awaitTask(fixture_->provider->getServers());
+        awaitTask(fixture_->provider->saveServer(servers.first()));
         awaitTask(fixture_->provider->loadServer());
         QCOMPARE(fixture_->provider->selectedServer()->id, 1);
         show();
@@ -207,8 +209,9 @@ private slots:
         QVERIFY(waitUntil([&] { return stack->property("depth").toInt() == 3; }));
         QCOMPARE(stack->property("currentItem").value<QObject*>()->objectName(),
                  QStringLiteral("testSubscriptionPage"));
-        QCOMPARE(shownMessage(*view_),
-                 QStringLiteral("This server needs a premium plan. Upgrade to connect."));
+        const QString sentence =
+            QStringLiteral("This server needs a premium plan. Upgrade to connect.");
+        QVERIFY(waitUntil([&] { return shownMessage(*view_) == sentence; }));
         QVERIFY(fixture_->engineRuns().empty());
         QVERIFY(!controller.vpnRunning());
         QVERIFY(!controller.toggling());
@@ -225,7 +228,8 @@ private slots:
         QVERIFY(waitUntil([&] { return !controller.loading(); }));
         VpnProvider& vpn = *fixture_->provider;
         bool stopAskedByUser = true;
-        QObject::connect(&vpn, &VpnProvider::changed, &controller, [&] {
+        QObject watcher;
+        QObject::connect(&vpn, &VpnProvider::changed, &watcher, [&] {
             if (vpn.state() == VpnViewState::disconnecting)
                 stopAskedByUser = vpn.userRequested();
         });
@@ -239,6 +243,7 @@ private slots:
         QCOMPARE(fixture_->engineRuns().size(), 1u);
         QVERIFY(controller.usageCycleActive());
         QVERIFY(waitUntil([&] { return !api_->isLoading(); }));
+        scrollToTop();
         grabVariants(*view_, QStringLiteral("servers_screen_connected"));
 
         BackendAdmin admin(backend_->baseUrl());
@@ -250,9 +255,9 @@ private slots:
         QVERIFY(!fixture_->engineRunning());
         QObject* stack = view_->root();
         QVERIFY(waitUntil([&] { return stack->property("depth").toInt() == 3; }));
-        QCOMPARE(
-            shownMessage(*view_),
-            QStringLiteral("You have used all your free traffic. Upgrade for unlimited traffic."));
+        const QString sentence =
+            QStringLiteral("You have used all your free traffic. Upgrade for unlimited traffic.");
+        QVERIFY(waitUntil([&] { return shownMessage(*view_) == sentence; }));
     }
 
     // A slow load shows the progress; a failed one without a saved list the error state with
@@ -369,6 +374,9 @@ private:
         });
         if (page == nullptr)
             throw std::runtime_error("the servers screen did not open");
+        // The stack ignores input until the push has slid the page in.
+        QObject* stack = view_->root();
+        waitUntil([&] { return !stack->property("busy").toBool(); });
         return page;
     }
 
@@ -386,6 +394,7 @@ private:
         const int contain = 4; // ListView.Contain
         QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, int(id - 1)),
                                   Q_ARG(int, contain));
+        QTest::qWait(100); // the list lays out the moved cards on the next frame
         const QString name = QStringLiteral("serverCard_%1").arg(id);
         QQuickItem* card = nullptr;
         waitUntil([&] {
@@ -395,6 +404,11 @@ private:
         if (card == nullptr)
             throw std::runtime_error("no card for server " + name.toStdString());
         return card;
+    }
+
+    void scrollToTop() {
+        QMetaObject::invokeMethod(view_->find(QStringLiteral("serverList")),
+                                  "positionViewAtBeginning");
     }
 
     // The message on the screen's own snack bar, "" when none is open.
