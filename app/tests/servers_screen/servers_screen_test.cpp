@@ -265,7 +265,8 @@ private slots:
     void slowThenFailedLoad() {
         TestHttpServer failing;
         ScriptedResponse slow = ScriptedResponse::json(503, R"({"message":"Maintenance"})");
-        slow.delay = 5s;
+        // Long enough for the three grabs of the progress.
+        slow.delay = 12s;
         failing.always("GET", "/api/vpn/servers", slow);
         ApiService::Options elsewhere;
         elsewhere.baseUrl = failing.baseUrl().toString();
@@ -286,7 +287,7 @@ private slots:
         QQuickItem* empty = itemIn(*view_, "serversEmpty");
         QVERIFY(empty->isVisible());
         QVERIFY(empty->property("error").toBool());
-        QCOMPARE(screenMessage(), controller.loadError());
+        QVERIFY(waitUntil([&] { return screenMessage() == controller.loadError(); }));
         grabVariants(*view_, QStringLiteral("servers_screen_error"));
 
         // Without a server the buttons ask for one.
@@ -406,9 +407,11 @@ private:
         return card;
     }
 
+    // Shows the list from its top, the pointer resting on the title (no tooltip in the shot).
     void scrollToTop() {
         QMetaObject::invokeMethod(view_->find(QStringLiteral("serverList")),
                                   "positionViewAtBeginning");
+        QTest::mouseMove(&view_->window(), QPoint(160, 32));
     }
 
     // The message on the screen's own snack bar, "" when none is open.
