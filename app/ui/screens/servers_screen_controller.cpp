@@ -99,8 +99,10 @@ void ServersScreenController::setInputServer(const QVariantMap& server) {
 }
 
 void ServersScreenController::setInputRunning(bool running) {
-    if (inputRunning_ == running && vpnRunning_ == running)
+    // Only a changed input replaces the screen's own view of the connection.
+    if (runningSeen_ && inputRunning_ == running)
         return;
+    runningSeen_ = true;
     inputRunning_ = running;
     vpnRunning_ = running;
     emit inputChanged();

@@ -164,6 +164,7 @@ private:
     QVariantMap inputServer_;
     bool inputRunning_ = false;
     bool inputSeen_ = false;
+    bool runningSeen_ = false;
     std::optional<VpnServer> openedWith_;
 
     ServerListModel servers_;
