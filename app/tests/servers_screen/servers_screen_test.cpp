@@ -246,6 +246,14 @@ private slots:
         scrollToTop();
         grabVariants(*view_, QStringLiteral("servers_screen_connected"));
 
+        // Picking the unavailable server only picks the next connect's server: the checks go on
+        // asking about the one the tunnel runs on, which the backend still allows.
+        click(*view_, findItem(cardOf(7), "serverName"));
+        QCOMPARE(controller.selectedServerId(), 7);
+        QTest::qWait(1000);
+        QVERIFY(controller.vpnRunning());
+        QCOMPARE(vpn.state(), VpnViewState::connected);
+
         BackendAdmin admin(backend_->baseUrl());
         admin.setFreeTrafficLimit(1);
         QVERIFY(waitUntil([&] { return !controller.vpnRunning(); }, 30s));
