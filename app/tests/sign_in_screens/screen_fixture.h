@@ -51,9 +51,8 @@ public:
     }
 
     // A fixture whose stack holds the page below and then the pages of the given routes.
-    static std::unique_ptr<ScreenFixture> withPages(const QString& backendUrl,
-                                                    const QStringList& routes,
-                                                    QSize size = {480, 860}) {
+    static std::unique_ptr<ScreenFixture>
+    withPages(const QString& backendUrl, const QStringList& routes, QSize size = {480, 860}) {
         return std::make_unique<ScreenFixture>(backendUrl, testQml("NavigationHost.qml"), size,
                                                QVariantMap{{QStringLiteral("routes"), routes}});
     }
@@ -61,8 +60,15 @@ public:
     AuthProvider& auth() const { return *installation.provider; }
     QQuickWindow& window() const { return view->window(); }
 
+    // The item of that objectName on the page on top, where pages below have their own of
+    // the same name, else anywhere in the window.
     QQuickItem* item(const char* objectName) const {
-        auto* found = qobject_cast<QQuickItem*>(view->find(QString::fromLatin1(objectName)));
+        const QString name = QString::fromLatin1(objectName);
+        auto* stack = qobject_cast<QQuickItem*>(view->find(QStringLiteral("navigation")));
+        auto* page = stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
+        QQuickItem* found = page ? page->findChild<QQuickItem*>(name) : nullptr;
+        if (!found)
+            found = qobject_cast<QQuickItem*>(view->find(name));
         if (!found)
             throw std::runtime_error(std::string("no item ") + objectName);
         return found;
@@ -86,7 +92,8 @@ public:
         QQuickItem* field = item(objectName);
         field->forceActiveFocus();
         QMetaObject::invokeMethod(field, "clear");
-        QTest::keyClicks(&window(), text);
+        for (const QChar c : text)
+            QTest::keyClick(&window(), c.toLatin1());
     }
 
     // The navigation stack of NavigationHost.qml.

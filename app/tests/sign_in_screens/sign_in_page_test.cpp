@@ -6,9 +6,8 @@
 #include "l10n/app_localizations.h"
 #include "screen_fixture.h"
 #include "services/app_settings.h"
-#include "theme/theme_controller.h"
-
 #include "support/reference_backend.h"
+#include "theme/theme_controller.h"
 
 #include <QDesktopServices>
 #include <QPointer>
@@ -64,11 +63,14 @@ private slots:
         const QString enterCode = QStringLiteral("Enter your code");
         const QString invalidEmail = QStringLiteral("Enter a valid email");
         const QString tooShort = QStringLiteral("Min 6 chars");
-        QTest::newRow("no code") << kCodeTab << "" << "" << enterCode << "";
-        QTest::newRow("blank code") << kCodeTab << "   " << "" << enterCode << "";
-        QTest::newRow("nothing typed") << kEmailTab << "" << "" << invalidEmail << tooShort;
-        QTest::newRow("five characters")
-            << kEmailTab << ReferenceBackend::kUserEmail << "abcde" << "" << tooShort;
+        QTest::newRow("no code") << kCodeTab << ""
+                                 << "" << enterCode << "";
+        QTest::newRow("blank code") << kCodeTab << "   "
+                                    << "" << enterCode << "";
+        QTest::newRow("nothing typed") << kEmailTab << ""
+                                       << "" << invalidEmail << tooShort;
+        QTest::newRow("five characters") << kEmailTab << ReferenceBackend::kUserEmail << "abcde"
+                                         << "" << tooShort;
         QTest::newRow("no @") << kEmailTab << "user.zuvo.test" << ReferenceBackend::kUserPassword
                               << invalidEmail << "";
     }
@@ -83,7 +85,7 @@ private slots:
 
         if (tab == kCodeTab) {
             screen->type("codeField", first);
-            screen->click("codeLoginButton");
+            screen->click("codeSignInButton");
             QCOMPARE(fieldError(*screen, "codeField"), firstError);
         } else {
             fillEmailTab(*screen, first, password);
@@ -104,7 +106,7 @@ private slots:
         screen->type("codeField", ReferenceBackend::kAccessCode.toLower());
         QCOMPARE(screen->text("codeField"), ReferenceBackend::kAccessCode);
 
-        screen->click("codeLoginButton");
+        screen->click("codeSignInButton");
         QTRY_VERIFY_WITH_TIMEOUT(screen->auth().isAuthenticated(), kRequestLimitMs);
         QTRY_VERIFY(screen->showing("home"));
         QCOMPARE(screen->depth(), 1);
@@ -160,7 +162,7 @@ private slots:
         QVERIFY(!screen->auth().isAuthenticated());
         QVERIFY(screen->showing("signIn"));
         QCOMPARE(screen->depth(), 2);
-        QVERIFY(screen->enabled("codeLoginButton"));
+        QVERIFY(screen->enabled("codeSignInButton"));
         QVERIFY(screen->enabled("signInButton"));
     }
 
@@ -170,9 +172,9 @@ private slots:
         HeldBackend held;
         const auto screen = ScreenFixture::withPages(held.baseUrl(), {QStringLiteral("signIn")});
         screen->type("codeField", ReferenceBackend::kAccessCode);
-        screen->click("codeLoginButton");
+        screen->click("codeSignInButton");
         QVERIFY(screen->auth().isLoading());
-        for (const char* button : {"codeLoginButton", "signInButton"}) {
+        for (const char* button : {"codeSignInButton", "signInButton"}) {
             QVERIFY2(!screen->enabled(button), button);
             QVERIFY2(screen->item(button)->property("busy").toBool(), button);
         }
@@ -185,7 +187,7 @@ private slots:
         held.release(QStringLiteral("Held back."));
         QTRY_COMPARE_WITH_TIMEOUT(screen->text("errorText"), QStringLiteral("Held back."),
                                   kRequestLimitMs);
-        QVERIFY(screen->enabled("codeLoginButton"));
+        QVERIFY(screen->enabled("codeSignInButton"));
         QVERIFY(screen->enabled("signInButton"));
     }
 
@@ -195,9 +197,13 @@ private slots:
         QTest::addColumn<QString>("errorLine");
         QTest::addColumn<bool>("requested");
 
-        QTest::newRow("empty e-mail") << "" << "" << "Enter a valid email" << false;
+        QTest::newRow("empty e-mail") << ""
+                                      << ""
+                                      << "Enter a valid email" << false;
         QTest::newRow("refused by the backend")
-            << "user@" << "user@" << "The email must be a valid email address." << true;
+            << "user@"
+            << "user@"
+            << "The email must be a valid email address." << true;
         QTest::newRow("sent") << " " + ReferenceBackend::kUserEmail + "  "
                               << ReferenceBackend::kUserEmail << "" << true;
     }
@@ -263,10 +269,9 @@ private slots:
     void backButton() {
         QFETCH(QString, after);
         QFETCH(bool, alone);
-        ScreenFixture screen(backend_->baseUrl(), testQml("NavigationHost.qml"),
-                                   QSize(480, 860),
-                                   {{QStringLiteral("routes"), QStringList{"signIn"}},
-                                    {QStringLiteral("alone"), alone}});
+        ScreenFixture screen(
+            backend_->baseUrl(), testQml("NavigationHost.qml"), QSize(480, 860),
+            {{QStringLiteral("routes"), QStringList{"signIn"}}, {QStringLiteral("alone"), alone}});
         QVERIFY(screen.showing("signIn"));
         screen.click("appBarNavigation");
         if (after.isEmpty())
@@ -377,7 +382,7 @@ private:
     static void submitRefusedSignIn(const ScreenFixture& screen, const QString& tab) {
         if (tab == kCodeTab) {
             screen.type("codeField", QStringLiteral("WRONG2345"));
-            screen.click("codeLoginButton");
+            screen.click("codeSignInButton");
         } else {
             fillEmailTab(screen, ReferenceBackend::kUserEmail, QStringLiteral("wrong-password"));
             screen.click("signInButton");

@@ -110,7 +110,7 @@ Page {
                     wrapMode: Text.Wrap
                 }
                 M3Button {
-                    objectName: "codeLoginButton"
+                    objectName: "codeSignInButton"
                     Layout.fillWidth: true
                     text: qsTrId("auth.log_in_with_code")
                     enabled: !controller.busy
@@ -162,7 +162,7 @@ Page {
                 GridLayout {
                     id: rememberRow
                     Layout.fillWidth: true
-                    columns: width >= 350 ? 2 : 1
+                    columns: emailForm.width >= 350 ? 2 : 1
                     columnSpacing: M3Tokens.spacing.small
                     rowSpacing: 0
 

@@ -10,7 +10,8 @@ void AuthFormController::setAuthProvider(AuthProvider* provider) {
     disconnect(authChanges_);
     auth_ = provider;
     if (auth_)
-        authChanges_ = connect(auth_, &AuthProvider::changed, this, &AuthFormController::busyChanged);
+        authChanges_ =
+            connect(auth_, &AuthProvider::changed, this, &AuthFormController::busyChanged);
     emit authProviderChanged();
     emit busyChanged();
 }

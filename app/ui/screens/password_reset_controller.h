@@ -12,8 +12,8 @@ class PasswordResetController : public AuthFormController {
     Q_OBJECT
     QML_ELEMENT
     // What the dialog's field starts with: the sign-in page's e-mail, trimmed when set.
-    Q_PROPERTY(QString initialEmail READ initialEmail WRITE setInitialEmail NOTIFY
-                   initialEmailChanged)
+    Q_PROPERTY(
+        QString initialEmail READ initialEmail WRITE setInitialEmail NOTIFY initialEmailChanged)
 
 public:
     explicit PasswordResetController(QObject* parent = nullptr) : AuthFormController(parent) {}

@@ -15,8 +15,9 @@ void SignUpController::submit(const QString& name, const QString& email, const Q
         if (!error->isEmpty())
             return;
     }
-    sendRequest([name = name.trimmed(), email = email.trimmed(),
-          password = password.trimmed()](AuthProvider& auth) {
+    // The password goes as typed, as sign-in sends it: a trimmed one would be an account
+    // whose password is not the one its owner types.
+    sendRequest([name = name.trimmed(), email = email.trimmed(), password](AuthProvider& auth) {
         return auth.signup(name, email, password);
     });
 }

@@ -24,8 +24,8 @@ public:
     const QString& passwordError() const { return passwordError_; }
     const QString& confirmationError() const { return confirmationError_; }
 
-    // Signs up with the name, the e-mail and the password, each trimmed, once all four fields
-    // pass their checks (the password is checked as typed).
+    // Signs up with the name and the e-mail trimmed and the password exactly as typed, once all
+    // four fields pass their checks.
     Q_INVOKABLE void submit(const QString& name, const QString& email, const QString& password,
                             const QString& confirmation);
 
