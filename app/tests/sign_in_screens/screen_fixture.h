@@ -113,7 +113,12 @@ public:
         return sourceOf(currentPage()) == route(engine, routeName);
     }
 
-    QImage grab(const QString& name) const { return view->grabToPng(name); }
+    // The pointer is moved off the controls first: a hover left where the last click was
+    // would show on whatever the layout moved there since.
+    QImage grab(const QString& name) const {
+        QTest::mouseMove(&window(), QPoint(1, window().height() - 1));
+        return view->grabToPng(name);
+    }
 
     AuthStateFixture installation;
     SharedState state;

@@ -92,6 +92,12 @@ private slots:
             screen->click("signInButton");
             QCOMPARE(fieldError(*screen, "emailField"), firstError);
             QCOMPARE(fieldError(*screen, "passwordField"), passwordError);
+            // The error line takes room of its own instead of running under the next field.
+            QQuickItem* email = screen->item("emailField");
+            QQuickItem* password = screen->item("passwordField");
+            QTRY_COMPARE(email->height(), email->implicitHeight());
+            QVERIFY(email->mapRectToScene(email->boundingRect()).bottom() <=
+                    password->mapToScene(QPointF()).y());
         }
         // A request would have begun at once.
         QVERIFY(!screen->auth().isLoading());

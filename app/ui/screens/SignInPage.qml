@@ -77,15 +77,18 @@ Page {
         subtitle: qsTrId("auth.sign_in.subtitle")
         errorMessage: controller.errorMessage
 
-        StackLayout {
+        // Not a StackLayout: it keeps its pages at its own height and leaves a field that grew
+        // an error line overlapping the next one.
+        Item {
             Layout.fillWidth: true
             Layout.preferredHeight: Math.max(420, codeForm.implicitHeight, emailForm.implicitHeight)
-            currentIndex: tabs.currentIndex
 
             ColumnLayout {
                 id: codeForm
+                width: parent.width
                 spacing: M3Tokens.spacing.large
-                opacity: StackLayout.isCurrentItem ? 1 : 0
+                visible: tabs.currentIndex === 0
+                opacity: visible ? 1 : 0
                 Behavior on opacity {
                     M3NumberAnimation {}
                 }
@@ -129,8 +132,10 @@ Page {
 
             ColumnLayout {
                 id: emailForm
+                width: parent.width
                 spacing: M3Tokens.spacing.large
-                opacity: StackLayout.isCurrentItem ? 1 : 0
+                visible: tabs.currentIndex === 1
+                opacity: visible ? 1 : 0
                 Behavior on opacity {
                     M3NumberAnimation {}
                 }
