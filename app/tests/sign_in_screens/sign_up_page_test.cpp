@@ -108,9 +108,10 @@ private slots:
              {"Second User", ReferenceBackend::kUserEmail, "another-pass-1", "another-pass-1"});
         screen->click("createAccountButton");
 
-        QTRY_VERIFY_WITH_TIMEOUT(!screen->text("errorText").isEmpty(), kRequestLimitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->text("errorText"),
+                                  QStringLiteral("The email has already been taken."),
+                                  kRequestLimitMs);
         QTRY_VERIFY(screen->item("errorBox")->isVisible());
-        QVERIFY(screen->text("errorText").contains(QStringLiteral("email"), Qt::CaseInsensitive));
         QVERIFY(!screen->auth().isAuthenticated());
         QVERIFY(screen->showing("signUp"));
         QVERIFY(screen->enabled("createAccountButton"));
