@@ -223,6 +223,9 @@ constexpr const char* kTextIds[] = {
     QT_TRID_NOOP("subscription.activated"),
 
     // Sign-in page, password-reset dialog, sign-up page and the access-code dialog.
+    //: Tooltip of the back button of the sign-in and sign-up pages.
+    //% "Back"
+    QT_TRID_NOOP("auth.back"),
     //: Title of the sign-in page.
     //% "Sign In"
     QT_TRID_NOOP("auth.sign_in.title"),

@@ -329,6 +329,11 @@
         <source>Subscription activated!</source>
         <translation>تم تفعيل الاشتراك!</translation>
     </message>
+    <message id="auth.back">
+        <source>Back</source>
+        <extracomment>Tooltip of the back button of the sign-in and sign-up pages.</extracomment>
+        <translation>رجوع</translation>
+    </message>
     <message id="auth.sign_in.title">
         <source>Sign In</source>
         <extracomment>Title of the sign-in page.</extracomment>

@@ -329,6 +329,11 @@
         <source>Subscription activated!</source>
         <translation>Subscription activated!</translation>
     </message>
+    <message id="auth.back">
+        <source>Back</source>
+        <extracomment>Tooltip of the back button of the sign-in and sign-up pages.</extracomment>
+        <translation>Back</translation>
+    </message>
     <message id="auth.sign_in.title">
         <source>Sign In</source>
         <extracomment>Title of the sign-in page.</extracomment>

@@ -1,0 +1,31 @@
+#include "ui/screens/code_login_controller.h"
+
+#include "ui/screens/support_chat.h"
+
+void CodeLoginController::submit(const QString& code) {
+    if (busy())
+        return;
+    const QString trimmed = code.trimmed();
+    if (trimmed.isEmpty()) {
+        setErrorMessage(qtTrId("auth.code_dialog.error.empty"));
+        return;
+    }
+    sendRequest([trimmed](AuthProvider& auth) { return auth.loginByCode(trimmed); });
+}
+
+void CodeLoginController::later() {
+    if (busy() || !authProvider())
+        return;
+    authProvider()->markCodePromptShown();
+    emit finished(false);
+}
+
+void CodeLoginController::openSupportChat() {
+    SupportChat::open();
+}
+
+void CodeLoginController::succeeded() {
+    if (AuthProvider* auth = authProvider())
+        auth->markCodePromptShown();
+    emit finished(true);
+}
