@@ -1005,5 +1005,15 @@
         <extracomment>Terabytes, after a number with two decimals.</extracomment>
         <translation>TB</translation>
     </message>
+    <message id="home.appbar.open_menu">
+        <source>Open navigation menu</source>
+        <extracomment>Tooltip of the button that opens the drawer.</extracomment>
+        <translation>Open navigation menu</translation>
+    </message>
+    <message id="home.appbar.theme">
+        <source>Switch theme</source>
+        <extracomment>Tooltip of the button that switches between the light and the dark theme.</extracomment>
+        <translation>Switch theme</translation>
+    </message>
 </context>
 </TS>
