@@ -45,7 +45,6 @@ void AppRoot::loadFrame() {
         });
     engine_->load(kFrameUrl);
     QObject::disconnect(connection);
-    qDebug() << "DEBUG loadFrame warnings" << failure;
     if (window() == nullptr)
         throw std::runtime_error("The main view could not be created: " + failure.toStdString());
 }

@@ -13,4 +13,6 @@ QtObject {
     readonly property url account: Qt.resolvedUrl("account/AccountPage.qml")
     readonly property url settings: Qt.resolvedUrl("settings/SettingsPage.qml")
     readonly property url adminHome: Qt.resolvedUrl("AdminHomePage.qml")
+    // Not a page: the access-code dialog the home page offers once (signal finished(bool)).
+    readonly property url codeLoginDialog: Qt.resolvedUrl("screens/CodeLoginDialog.qml")
 }

@@ -24,10 +24,26 @@ Page {
         page.StackView.view.push(url)
     }
 
+    // The dialog is made when it is needed and goes when it closes; it answers once.
+    function openCodeLoginDialog() {
+        const component = Qt.createComponent(AppRoutes.codeLoginDialog)
+        if (component.status !== Component.Ready) {
+            console.warn("The access-code dialog cannot be made:", component.errorString())
+            return
+        }
+        const dialog = component.createObject(page, {"authProvider": page.auth})
+        dialog.finished.connect(loggedIn => {
+            controller.finishCodeLogin(loggedIn)
+            dialog.destroy()
+        })
+        dialog.open()
+    }
+
     VpnHomeController {
         id: controller
         sharedState: SharedState
         onNotificationPermissionDenied: notificationDialog.open()
+        onCodeLoginRequested: page.openCodeLoginDialog()
         onMessage: text => snackBars.show(text)
         // A fresh stack: nothing leads back to the signed-in home page.
         onLoggedOut: page.StackView.view.replace(null, AppRoutes.root)
@@ -190,6 +206,13 @@ Page {
             iconName: "admin_panel_settings"
             text: qsTrId("home.drawer.admin_panel")
             onClicked: page.openPage(AppRoutes.adminHome)
+        }
+        M3DrawerItem {
+            objectName: "drawerServers"
+            visible: page.signedIn
+            iconName: "dns"
+            text: qsTrId("servers.title")
+            onClicked: page.openPage(AppRoutes.servers)
         }
         M3DrawerItem {
             objectName: "drawerSubscription"

@@ -3,12 +3,11 @@
 #include "helpers/notification_permission.h"
 #include "providers/auth_provider.h"
 #include "providers/device_usage_provider.h"
+#include "providers/user_view.h"
 #include "providers/shared_state.h"
 #include "providers/vpn_provider.h"
 #include "services/app_initializer.h"
 #include "utils/guarded_start.h"
-
-#include <QJsonDocument>
 
 VpnHomeController::VpnHomeController(QObject* parent) : QObject(parent) {}
 
@@ -39,10 +38,7 @@ DeviceUsageProvider* VpnHomeController::deviceUsage() const {
 }
 
 QVariant VpnHomeController::userValue() const {
-    if (!user_)
-        return {};
-    return QJsonDocument::fromJson(QByteArray::fromStdString(user_->toJson().dump()))
-        .toVariant();
+    return user_ ? QVariant::fromValue(UserView(*user_)) : QVariant();
 }
 
 void VpnHomeController::setUser(std::optional<User> user) {
@@ -111,6 +107,8 @@ QCoro::Task<> VpnHomeController::_showCodeLoginDialogIfNeeded() {
     AuthProvider* auth = this->auth();
     if (!auth || auth->isAuthenticated() || !auth->shouldShowCodePrompt())
         co_return;
+    // Once per installation, whatever the dialog's answer.
+    auth->markCodePromptShown();
     emit codeLoginRequested();
 }
 

@@ -26,7 +26,7 @@ class VpnHomeController : public QObject {
     Q_PROPERTY(SharedState* sharedState READ sharedState WRITE setSharedState NOTIFY
                    sharedStateChanged)
     // The user handed to the power button and the server selector: the signed-in user as the
-    // page last took it over (a User's JSON members), or undefined.
+    // page last took it over (a userView), or undefined.
     Q_PROPERTY(QVariant user READ userValue NOTIFY userChanged)
     Q_PROPERTY(bool started READ started NOTIFY startedChanged)
 

@@ -4,6 +4,7 @@
 #include "utils/guarded_application.h"
 
 #include <QIcon>
+#include <QtGlobal>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
 #include <exception>
@@ -27,6 +28,13 @@ int main(int argc, char* argv[]) {
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Failed to create view controller.\n%s\n", e.what());
         return 1;
+    }
+    // For bench/startup: says when the first frame is on screen, and which process it is.
+    if (qEnvironmentVariableIsSet("ZUVO_VPN_STARTUP_REPORT")) {
+        QObject::connect(&program->window(), &zuvo::host::HostWindow::firstFrame, [] {
+            std::printf("first-frame pid=%lld\n", QCoreApplication::applicationPid());
+            std::fflush(stdout);
+        });
     }
     return program->exec();
 }

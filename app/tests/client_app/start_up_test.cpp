@@ -61,26 +61,6 @@ private slots:
             stored.setString("theme_mode", ThemeController::themeModeText(mode));
             stored.setString("language_code", language);
         });
-        qDebug() << "DEBUG page" << app.currentPageName() << app.depth() << app.navigation();
-        {
-            QQmlComponent c(&app.root().engine(), QUrl("qrc:/qt/qml/Zuvo/App/RootDecider.qml"));
-            qDebug() << "DEBUG" << c.errorString();
-            QQmlComponent d(&app.root().engine(), QUrl("qrc:/qt/qml/Zuvo/App/ui/VpnHomePage.qml"));
-            qDebug() << "DEBUG" << d.errorString();
-            QQmlComponent e(&app.root().engine());
-            e.setData("import QtQuick\nimport Zuvo.App\nQtObject { property var a: AppRoutes.root; property var b: AppRoutes.home }", QUrl());
-            std::unique_ptr<QObject> o(e.create());
-            qDebug() << "DEBUG routes" << e.errorString() << (o ? o->property("a") : QVariant()) << (o ? o->property("b") : QVariant());
-            for (QString init : {QString("AppRoutes.root"), QString("String(AppRoutes.root)"), QString("Qt.createComponent(AppRoutes.root)")}) {
-            QQmlComponent f(&app.root().engine());
-            f.setData(("import QtQuick\nimport QtQuick.Controls\nimport Zuvo.App\nStackView { initialItem: " + init + " }").toUtf8(), QUrl());
-            std::unique_ptr<QObject> so(f.create());
-            qDebug() << "DEBUG stack" << init << f.errorString() << (so ? so->property("depth") : QVariant());
-            }
-            for (int i = 0; i < 1; ++i) { QTest::qWait(200); qDebug() << "DEBUG poll" << app.depth() << app.currentPageName(); }
-            qDebug() << "DEBUG initial" << app.navigation()->property("initialItem") << app.navigation()->property("empty");
-        }
-
         QVERIFY(app.waitForPage("rootDecider"));
         QVERIFY(app.visibleItem("launchScreen"));
         QTRY_VERIFY(storage()->calls() > 0); // the restore waits in the keyring
