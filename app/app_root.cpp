@@ -24,9 +24,9 @@ AppRoot::AppRoot(Options options)
       api_(std::make_unique<ApiProvider>()), deviceUsage_(std::make_unique<DeviceUsageProvider>()),
       userUsage_(std::make_unique<UserUsageProvider>()),
       subscriptionHistory_(std::make_unique<SubscriptionHistoryProvider>()),
-      sharedState_(std::make_unique<SharedState>(SharedState::Holders{
-          auth_.get(), vpn_.get(), api_.get(), deviceUsage_.get(), userUsage_.get(),
-          subscriptionHistory_.get()})),
+      sharedState_(std::make_unique<SharedState>(
+          SharedState::Holders{auth_.get(), vpn_.get(), api_.get(), deviceUsage_.get(),
+                               userUsage_.get(), subscriptionHistory_.get()})),
       engine_(std::make_unique<QQmlApplicationEngine>()) {
     engine_->addImportPath(QStringLiteral("qrc:/qt/qml"));
     ErrorCapture::watchEngine(*engine_);
@@ -37,12 +37,12 @@ AppRoot::~AppRoot() = default;
 
 void AppRoot::loadFrame() {
     QString failure;
-    const auto connection = QObject::connect(
-        engine_.get(), &QQmlApplicationEngine::warnings, engine_.get(),
-        [&failure](const QList<QQmlError>& errors) {
-            for (const QQmlError& error : errors)
-                failure += error.toString() + QLatin1Char('\n');
-        });
+    const auto connection =
+        QObject::connect(engine_.get(), &QQmlApplicationEngine::warnings, engine_.get(),
+                         [&failure](const QList<QQmlError>& errors) {
+                             for (const QQmlError& error : errors)
+                                 failure += error.toString() + QLatin1Char('\n');
+                         });
     engine_->load(kFrameUrl);
     QObject::disconnect(connection);
     if (window() == nullptr)

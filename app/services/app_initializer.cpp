@@ -43,7 +43,9 @@ QCoro::Task<> AppInitializer::initialize(SharedState& state) {
     const QPointer<AuthProvider> auth = state.authProvider();
     const QPointer<VpnProvider> vpn = state.vpnProvider();
     const QPointer<DeviceUsageProvider> deviceUsage = state.deviceUsageProvider();
-    const auto gone = [&] { return !auth || !vpn || !deviceUsage; };
+    const auto gone = [&] {
+        return !auth || !vpn || !deviceUsage;
+    };
     if (gone())
         co_return;
     AppLogger::log(QStringLiteral("AppInitializer started"));

@@ -3,8 +3,8 @@
 #include "helpers/notification_permission.h"
 #include "providers/auth_provider.h"
 #include "providers/device_usage_provider.h"
-#include "providers/user_view.h"
 #include "providers/shared_state.h"
+#include "providers/user_view.h"
 #include "providers/vpn_provider.h"
 #include "services/app_initializer.h"
 #include "utils/guarded_start.h"
@@ -65,7 +65,9 @@ QCoro::Task<> VpnHomeController::_initializeApp() {
     const QPointer<VpnHomeController> self = this;
     const QPointer<AuthProvider> auth = this->auth();
     const QPointer<VpnProvider> vpn = this->vpn();
-    const auto gone = [&] { return !self || !auth || !vpn; };
+    const auto gone = [&] {
+        return !self || !auth || !vpn;
+    };
     vpn->setDeviceUsageProvider(deviceUsage());
 
     const bool granted = co_await NotificationPermission::requestPermission();

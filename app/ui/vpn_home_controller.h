@@ -23,8 +23,8 @@ class VpnProvider;
 class VpnHomeController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(SharedState* sharedState READ sharedState WRITE setSharedState NOTIFY
-                   sharedStateChanged)
+    Q_PROPERTY(
+        SharedState* sharedState READ sharedState WRITE setSharedState NOTIFY sharedStateChanged)
     // The user handed to the power button and the server selector: the signed-in user as the
     // page last took it over (a userView), or undefined.
     Q_PROPERTY(QVariant user READ userValue NOTIFY userChanged)

@@ -25,7 +25,7 @@ namespace {
 
 constexpr int kRuns = 5;
 constexpr int kIdleSeconds = 30;
-constexpr double kStartGoal = 1.5;   // times the floor, for time and memory alike
+constexpr double kStartGoal = 1.5; // times the floor, for time and memory alike
 constexpr double kIdleGoalPercent = 1.0;
 
 struct Sample {

@@ -2,10 +2,9 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QString>
 #include <memory>
-
-#include <QQuickWindow>
 
 namespace zuvo::host {
 

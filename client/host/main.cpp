@@ -18,7 +18,8 @@ int main(int argc, char* argv[]) {
     zuvo::host::enablePerMonitorDpiAwareness();
 
     GuardedApplication application(argc, argv);
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/qt/qml/Zuvo/App/assets/icons/icon.svg")));
+    QGuiApplication::setWindowIcon(
+        QIcon(QStringLiteral(":/qt/qml/Zuvo/App/assets/icons/icon.svg")));
 
     zuvo::host::ClientProgram::Options options;
     options.arguments = QCoreApplication::arguments().mid(1);

@@ -30,9 +30,9 @@ template <typename Function> Function systemFunction(const wchar_t* library, con
     if (module == nullptr) {
         module = LoadLibraryW(library);
     }
-    return module == nullptr ? nullptr
-                             : reinterpret_cast<Function>(
-                                   reinterpret_cast<void*>(GetProcAddress(module, name)));
+    return module == nullptr
+               ? nullptr
+               : reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
 } // namespace
@@ -61,8 +61,8 @@ int dpiOfMonitorNear(int x, int y) {
 bool placeInitialWindow(void* window) {
     const WindowRect rect = scaledToDpi(
         kInitialWindowRect, dpiOfMonitorNear(kInitialWindowRect.x, kInitialWindowRect.y));
-    return SetWindowPos(static_cast<HWND>(window), nullptr, rect.x, rect.y, rect.width,
-                        rect.height, SWP_NOZORDER | SWP_NOACTIVATE) != FALSE;
+    return SetWindowPos(static_cast<HWND>(window), nullptr, rect.x, rect.y, rect.width, rect.height,
+                        SWP_NOZORDER | SWP_NOACTIVATE) != FALSE;
 }
 
 #else

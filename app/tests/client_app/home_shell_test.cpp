@@ -4,7 +4,6 @@
 #include "support/await_task.h"
 #include "support/offscreen_render.h"
 #include "support/reference_backend.h"
-
 #include "ui/vpn_home_controller.h"
 
 #include <QQmlContext>
@@ -18,9 +17,9 @@ using zuvo::test::RunningApp;
 namespace {
 
 const QStringList kDrawerEntries = {
-    QStringLiteral("drawerAccount"),      QStringLiteral("drawerAdminPanel"),
-    QStringLiteral("drawerServers"),      QStringLiteral("drawerSubscription"),
-    QStringLiteral("drawerSettings"),     QStringLiteral("drawerLogout"),
+    QStringLiteral("drawerAccount"),  QStringLiteral("drawerAdminPanel"),
+    QStringLiteral("drawerServers"),  QStringLiteral("drawerSubscription"),
+    QStringLiteral("drawerSettings"), QStringLiteral("drawerLogout"),
     QStringLiteral("drawerLogIn"),
 };
 
@@ -44,8 +43,8 @@ private slots:
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QStringList>("entries");
-        QTest::newRow("signed out") << QString() << QString()
-                                    << QStringList{QStringLiteral("drawerLogIn")};
+        QTest::newRow("signed out")
+            << QString() << QString() << QStringList{QStringLiteral("drawerLogIn")};
         const QStringList user = {QStringLiteral("drawerAccount"), QStringLiteral("drawerServers"),
                                   QStringLiteral("drawerSubscription"),
                                   QStringLiteral("drawerSettings"), QStringLiteral("drawerLogout")};
@@ -97,7 +96,8 @@ private slots:
         RunningApp app;
         QVERIFY(app.waitForPage("vpnHomePage"));
         QVERIFY(!app.root().authProvider().isAuthenticated());
-        QTRY_VERIFY(Preferences::shared().getBool(AuthProvider::kCodePromptShownKey).value_or(false));
+        QTRY_VERIFY(
+            Preferences::shared().getBool(AuthProvider::kCodePromptShownKey).value_or(false));
 
         QQmlExpression replace(qmlContext(app.navigation()), app.navigation(),
                                QStringLiteral("replace(null, AppRoutes.home)"));

@@ -79,9 +79,8 @@ private slots:
         };
         const auto connection = connect(&vpn(), &VpnProvider::changed, this, recordState);
         click("powerCircle");
-        QTRY_VERIFY_WITH_TIMEOUT(vpn().state() == State::connecting ||
-                                     vpn().state() == State::connected,
-                                 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            vpn().state() == State::connecting || vpn().state() == State::connected, 30000);
         if (vpn().state() == State::connecting)
             grabStep("3_connecting");
         QTRY_COMPARE_WITH_TIMEOUT(vpn().state(), State::connected, 60000);
@@ -131,8 +130,8 @@ private:
 
     // As the sign-in page does once the backend has accepted the user: a fresh home page.
     void signIn() {
-        const std::optional<QString> sentence = zuvo::test::awaitTask(auth().signin(
-            ReferenceBackend::kUserEmail, ReferenceBackend::kUserPassword, true));
+        const std::optional<QString> sentence = zuvo::test::awaitTask(
+            auth().signin(ReferenceBackend::kUserEmail, ReferenceBackend::kUserPassword, true));
         QVERIFY2(!sentence, qPrintable(sentence.value_or(QString())));
         QQmlExpression replace(qmlContext(navigation()), navigation(),
                                QStringLiteral("replace(null, AppRoutes.home)"));
@@ -152,8 +151,7 @@ private:
               Variant{"arabic", ThemeController::ThemeMode::Light, "ar"}}) {
             ThemeController::instance().setThemeMode(variant.mode);
             ThemeController::instance().changeLanguage(QString::fromLatin1(variant.language));
-            zuvo::test::grabToPng(*window(), QStringLiteral("journey_") + step +
-                                                 QLatin1Char('_') +
+            zuvo::test::grabToPng(*window(), QStringLiteral("journey_") + step + QLatin1Char('_') +
                                                  QString::fromLatin1(variant.name));
         }
         ThemeController::instance().setThemeMode(ThemeController::ThemeMode::Light);

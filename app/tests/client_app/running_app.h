@@ -86,8 +86,7 @@ public:
     bool waitForPage(const QString& objectName, int timeoutMs = 30000) const {
         return QTest::qWaitFor(
             [&] {
-                return currentPageName() == objectName &&
-                       !navigation()->property("busy").toBool();
+                return currentPageName() == objectName && !navigation()->property("busy").toBool();
             },
             timeoutMs);
     }

@@ -29,7 +29,8 @@ private slots:
         // Read once per process by the settings: the scripted backend stands for the real one.
         qputenv("ZUVO_VPN_BACKEND_URL", backend_.baseUrl().toString().toUtf8());
         qputenv("ZUVO_VPN_PROBE_HOST", "localhost");
-        backend_.always("GET", "/api/vpn/servers", ScriptedResponse::json(200, R"({"servers":[]})"));
+        backend_.always("GET", "/api/vpn/servers",
+                        ScriptedResponse::json(200, R"({"servers":[]})"));
     }
 
     void init() { storage()->clear(); }
@@ -109,8 +110,9 @@ private slots:
     void failedDeviceRegistrationDoesNotStopTheStart() {
         backend_.always("POST", "/api/device/register",
                         ScriptedResponse::json(500, R"({"message":"down"})"));
-        backend_.always("POST", "/api/device/usage",
-                        ScriptedResponse::json(200, R"({"download_bytes":4096,"upload_bytes":1024})"));
+        backend_.always(
+            "POST", "/api/device/usage",
+            ScriptedResponse::json(200, R"({"download_bytes":4096,"upload_bytes":1024})"));
         RunningApp app;
         QVERIFY(app.waitForPage("vpnHomePage"));
         SharedState& state = app.root().sharedState();

@@ -41,8 +41,7 @@ private slots:
     // The command line after the program name reaches the UI module in order.
     void windowOpensWithItsFirstFrame() {
         ClientProgram::Options options;
-        options.arguments = {QStringLiteral("--first"), QStringLiteral("zweite Angabe"),
-                             QString()};
+        options.arguments = {QStringLiteral("--first"), QStringLiteral("zweite Angabe"), QString()};
         ClientProgram program(options);
         QCOMPARE(program.ui().arguments(), options.arguments);
 
@@ -67,9 +66,9 @@ private slots:
             NativeChannel(QStringLiteral("device_identity"))
                 .invokeMethod(QStringLiteral("getWindowsDeviceId"), nullptr, 10s));
         QVERIFY(id.is_object() || id.is_string());
-        const nlohmann::json running = zuvo::test::awaitTask(
-            NativeChannel(QStringLiteral("v2ray")).invokeMethod(QStringLiteral("isRunning"),
-                                                                 nullptr, 10s));
+        const nlohmann::json running =
+            zuvo::test::awaitTask(NativeChannel(QStringLiteral("v2ray"))
+                                      .invokeMethod(QStringLiteral("isRunning"), nullptr, 10s));
         QVERIFY(running.is_boolean());
         QCOMPARE(running.get<bool>(), false);
     }
