@@ -16,6 +16,7 @@ ThemedWindow {
         id: navigation
         objectName: "navigation"
         anchors.fill: parent
-        initialItem: AppRoutes.root
+        // As text: StackView 6.4 does not take a url value as its initial item.
+        initialItem: String(AppRoutes.root)
     }
 }

@@ -18,6 +18,10 @@ VpnHomeController::~VpnHomeController() {
         refreshingUsage_->stopAutoRefresh();
 }
 
+SharedState* VpnHomeController::sharedState() const {
+    return state_;
+}
+
 void VpnHomeController::setSharedState(SharedState* state) {
     if (state_ == state)
         return;

@@ -34,7 +34,7 @@ public:
     explicit VpnHomeController(QObject* parent = nullptr);
     ~VpnHomeController() override;
 
-    SharedState* sharedState() const { return state_; }
+    SharedState* sharedState() const;
     void setSharedState(SharedState* state);
     const std::optional<User>& user() const { return user_; }
     QVariant userValue() const;

@@ -1,5 +1,6 @@
 #include "backend_access/test_http_server.h"
 #include "client/host/client_program.h"
+#include "platform/paths.h"
 #include "services/in_memory_secure_storage.h"
 #include "services/native_channel.h"
 #include "services/preferences.h"
@@ -87,10 +88,13 @@ private slots:
         std::optional<QString> failure;
         bool answered = false;
         auto call = [](std::optional<QString>& failure, bool& answered) -> QCoro::Task<> {
+            nlohmann::json arguments;
+            arguments["action"] = "start";
+            arguments["serverHost"] = "203.0.113.7";
             try {
-                co_await NativeChannel(QStringLiteral("v2ray"))
-                    .invokeMethod(QStringLiteral("runHelper"),
-                                  {{"action", "start"}, {"serverHost", "203.0.113.7"}}, 30s);
+                NativeChannel channel(QStringLiteral("v2ray"));
+                auto request = channel.invokeMethod(QStringLiteral("runHelper"), arguments, 30s);
+                co_await request;
             } catch (const std::exception& error) {
                 failure = QString::fromUtf8(error.what());
             }

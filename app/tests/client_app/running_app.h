@@ -53,6 +53,8 @@ public:
         // The next test starts from the first start's choices.
         ThemeController::instance().setThemeMode(ThemeController::ThemeMode::System);
         ThemeController::instance().changeLanguage(QStringLiteral("en"));
+        // Written before the folder goes.
+        Preferences::shared().sync();
     }
 
     RunningApp(const RunningApp&) = delete;
