@@ -96,7 +96,7 @@ private slots:
         QVERIFY(controller);
         QTRY_VERIFY(controller->busy());
         QVERIFY(!retry->isEnabled());
-        QVERIFY(app.visibleItem("launchScreen"));
+        QTRY_VERIFY(app.visibleItem("launchScreen"));
         zuvo::test::grabToPng(app.window(), "start_retrying");
         controller->retryInitialization(); // a second press while the first runs
         QTest::qWait(50);
