@@ -94,6 +94,12 @@ constexpr const char* kTextIds[] = {
     //: Tooltip of the language menu.
     //% "Language"
     QT_TRID_NOOP("home.appbar.language"),
+    //: Tooltip of the button that opens the drawer.
+    //% "Open navigation menu"
+    QT_TRID_NOOP("home.appbar.open_menu"),
+    //: Tooltip of the button that switches between the light and the dark theme.
+    //% "Switch theme"
+    QT_TRID_NOOP("home.appbar.theme"),
     //% "Admin Panel"
     QT_TRID_NOOP("home.drawer.admin_panel"),
     //% "Logout"

@@ -1028,6 +1028,15 @@
         <source>Try again</source>
         <extracomment>Button that loads the server list again.</extracomment>
         <translation>Повторить</translation>
+    <message id="home.appbar.open_menu">
+        <source>Open navigation menu</source>
+        <extracomment>Tooltip of the button that opens the drawer.</extracomment>
+        <translation>Открыть меню навигации</translation>
+    </message>
+    <message id="home.appbar.theme">
+        <source>Switch theme</source>
+        <extracomment>Tooltip of the button that switches between the light and the dark theme.</extracomment>
+        <translation>Сменить тему</translation>
     </message>
 </context>
 </TS>

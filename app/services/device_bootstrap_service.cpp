@@ -9,6 +9,7 @@
 #include "utils/failure_trace.h"
 #include "utils/security_key.h"
 
+#include <QCoroFuture>
 #include <cmath>
 
 namespace {
@@ -57,11 +58,11 @@ DeviceRegistrationStatus storedStatus(const Preferences& preferences) {
                                                                : DeviceRegistrationStatus::notDone;
 }
 
-void storeStatus(Preferences& preferences, DeviceRegistrationStatus status) {
+QFuture<void> storeStatus(Preferences& preferences, DeviceRegistrationStatus status) {
     preferences.setString(kStatusKey,
                           SecurityKey::encodeWithKey(DeviceBootstrapService::statusWord(status)));
     preferences.setBool(kRegisteredKey, status == DeviceRegistrationStatus::full);
-    preferences.sync();
+    return preferences.flush();
 }
 
 // An integer as it is, another number cut, anything else parsed from its text form.
@@ -221,7 +222,7 @@ QCoro::Task<> DeviceBootstrapService::_register() {
         Preferences& preferences = Preferences::shared();
         const std::optional<qint64> number = deviceNumber(answer);
         if (!number || *number < 1) {
-            storeStatus(preferences, DeviceRegistrationStatus::notDone);
+            co_await storeStatus(preferences, DeviceRegistrationStatus::notDone);
             AppLogger::log(
                 QStringLiteral("Device bootstrap failed: response has no valid device_id"));
             throw ApiException(
@@ -240,7 +241,7 @@ QCoro::Task<> DeviceBootstrapService::_register() {
             hasXrayEmail |= stored.key == kXrayEmailKey;
         }
         const DeviceRegistrationStatus status = answeredStatus(answer, number);
-        storeStatus(preferences, status);
+        co_await storeStatus(preferences, status);
 
         const bool success = isTrue(answer, "success");
         const bool provisioned = isTrue(answer, "provisioning_complete");

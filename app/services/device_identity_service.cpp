@@ -7,6 +7,7 @@
 #include "utils/failure_trace.h"
 #include "utils/security_key.h"
 
+#include <QCoroFuture>
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QRandomGenerator>
@@ -92,7 +93,7 @@ QCoro::Task<DeviceIdentityResult> DeviceIdentityService::getOrCreateDeviceUid() 
     }
     writeScrambled(preferences, kDeviceUidKey, result.deviceUid);
     writeScrambled(preferences, kDeviceUidSourceKey, result.source);
-    preferences.sync();
+    co_await preferences.flush();
     // Masked: the identifier is the installation's key at the backend.
     qDebug().noquote()
         << QStringLiteral("Device UID saved: %1").arg(maskIdentifier(result.deviceUid));

@@ -1,6 +1,6 @@
 #include "services/preferences.h"
 
-#include <stdexcept>
+#include "services/preferences_writer.h"
 
 namespace {
 
@@ -21,28 +21,36 @@ Preferences& Preferences::shared() {
 }
 
 void Preferences::useFile(const QString& iniPath) {
-    // Holders keep references to the shared store, so it is re-pointed, never replaced.
-    auto settings = std::make_unique<QSettings>(iniPath, QSettings::IniFormat);
+    Preferences preferences(std::make_unique<QSettings>(iniPath, QSettings::IniFormat));
     auto& slot = sharedSlot();
-    if (slot) {
-        slot->settings_->sync();
-        slot->settings_ = std::move(settings);
-    } else {
-        slot = std::make_unique<Preferences>(std::move(settings));
-    }
+    // Holders keep references to the shared store, so it is re-pointed, never replaced.
+    if (slot)
+        *slot = std::move(preferences);
+    else
+        slot = std::make_unique<Preferences>(std::move(preferences));
 }
 
-Preferences::Preferences(std::unique_ptr<QSettings> settings) : settings_(std::move(settings)) {}
+Preferences::Preferences(std::unique_ptr<QSettings> settings) {
+    const QStringList keys = settings->allKeys();
+    values_.reserve(keys.size());
+    for (const QString& key : keys)
+        values_.insert(key, settings->value(key));
+    writer_ = std::make_unique<PreferencesWriter>(std::move(settings));
+}
+
+Preferences::~Preferences() = default;
+Preferences::Preferences(Preferences&&) noexcept = default;
+Preferences& Preferences::operator=(Preferences&&) noexcept = default;
 
 std::optional<QString> Preferences::getString(const QString& key) const {
-    const QVariant value = settings_->value(key);
+    const QVariant value = values_.value(key);
     if (!value.isValid() || value.typeId() == QMetaType::QStringList)
         return std::nullopt;
     return value.toString();
 }
 
 std::optional<bool> Preferences::getBool(const QString& key) const {
-    const QVariant value = settings_->value(key);
+    const QVariant value = values_.value(key);
     if (!value.isValid())
         return std::nullopt;
     // INI files give every value back as text.
@@ -57,7 +65,7 @@ std::optional<bool> Preferences::getBool(const QString& key) const {
 }
 
 std::optional<qint64> Preferences::getInt(const QString& key) const {
-    const QVariant value = settings_->value(key);
+    const QVariant value = values_.value(key);
     if (!value.isValid())
         return std::nullopt;
     bool ok = false;
@@ -66,38 +74,50 @@ std::optional<qint64> Preferences::getInt(const QString& key) const {
 }
 
 std::optional<QStringList> Preferences::getStringList(const QString& key) const {
-    const QVariant value = settings_->value(key);
+    const QVariant value = values_.value(key);
     if (!value.isValid())
         return std::nullopt;
     return value.toStringList();
 }
 
 bool Preferences::contains(const QString& key) const {
-    return settings_->contains(key);
+    return values_.contains(key);
+}
+
+void Preferences::set(const QString& key, QVariant value) {
+    values_.insert(key, value);
+    writer_->change(key, std::move(value));
 }
 
 void Preferences::setString(const QString& key, const QString& value) {
-    settings_->setValue(key, value);
+    set(key, value);
 }
 
 void Preferences::setBool(const QString& key, bool value) {
-    settings_->setValue(key, value);
+    set(key, value);
 }
 
 void Preferences::setInt(const QString& key, qint64 value) {
-    settings_->setValue(key, value);
+    set(key, value);
 }
 
 void Preferences::setStringList(const QString& key, const QStringList& value) {
-    settings_->setValue(key, value);
+    set(key, value);
 }
 
 void Preferences::remove(const QString& key) {
-    settings_->remove(key);
+    // As in QSettings, a key also names the group of keys below it.
+    const QString group = key + QLatin1Char('/');
+    values_.removeIf(
+        [&](const auto& entry) { return entry.key() == key || entry.key().startsWith(group); });
+    writer_->change(key, std::nullopt);
 }
 
 void Preferences::sync() {
-    settings_->sync();
-    if (settings_->status() != QSettings::NoError)
-        throw std::runtime_error("Preferences could not be written");
+    // Rethrows the write's failure.
+    flush().waitForFinished();
+}
+
+QFuture<void> Preferences::flush() {
+    return writer_->flush();
 }

@@ -1,14 +1,19 @@
 #include "theme/theme_controller.h"
 
 #include "services/preferences.h"
-#include "utils/error_capture.h"
+#include "utils/guarded_start.h"
 
+#include <QCoroFuture>
 #include <QJSEngine>
 
 namespace {
 
 const QString kThemeModeKey = QStringLiteral("theme_mode");
 const QString kLanguageCodeKey = QStringLiteral("language_code");
+
+QCoro::Task<> written(QFuture<void> write) {
+    co_await write;
+}
 
 } // namespace
 
@@ -98,11 +103,7 @@ void ThemeController::applyLanguageCode(const QString& code) {
 }
 
 void ThemeController::store(const QString& key, const QString& value) {
-    try {
-        preferences_.setString(key, value);
-        preferences_.sync();
-    } catch (...) {
-        ErrorCapture::reportDetachedFailure(std::current_exception(),
-                                            std::source_location::current());
-    }
+    preferences_.setString(key, value);
+    // The write goes on off the GUI thread; a failure is reported when it is known.
+    startGuarded(written(preferences_.flush()));
 }

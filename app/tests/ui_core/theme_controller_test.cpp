@@ -106,6 +106,7 @@ private slots:
         controller->changeLanguage(chosen);
         QCOMPARE(controller->storedLanguageCode(), stored);
         QCOMPARE(changed.count(), 1);
+        preferences_.back()->sync();
         QCOMPARE(QSettings(iniPath(), QSettings::IniFormat).value("language_code").toString(),
                  stored);
         QCOMPARE(start()->storedLanguageCode(), stored);
@@ -144,6 +145,9 @@ private:
 
     // A fresh start of the UI over the same stored preferences.
     std::unique_ptr<ThemeController> start() {
+        // The run before has ended: its writes are done.
+        if (!preferences_.empty())
+            preferences_.back()->sync();
         preferences_.push_back(std::make_unique<Preferences>(
             std::make_unique<QSettings>(iniPath(), QSettings::IniFormat)));
         auto controller = std::make_unique<ThemeController>(*preferences_.back());

@@ -20,6 +20,8 @@ Item {
     property string title
     property string text
     property string actionText
+    // False disables the action, e.g. while the retry it starts still runs.
+    property bool actionEnabled: true
     // A failure: the icon takes the error colour and the action is a filled button.
     property bool error: false
 
@@ -67,6 +69,7 @@ Item {
             variant: status.error ? M3Button.Filled : M3Button.Tonal
             iconName: status.error ? "refresh" : ""
             text: status.actionText
+            enabled: status.actionEnabled
             onClicked: status.actionTriggered()
         }
     }

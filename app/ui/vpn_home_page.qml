@@ -1,7 +1,0 @@
-import QtQuick
-import QtQuick.Controls
-
-// Placeholder until the home shell is built.
-Page {
-    objectName: "vpnHomePage"
-}
