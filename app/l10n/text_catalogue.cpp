@@ -391,6 +391,12 @@ constexpr const char* kTextIds[] = {
     //: %1 is the path of the file the user picked.
     //% "Not an executable file: %1"
     QT_TRID_NOOP("settings.linux.not_executable"),
+    //: %1 is the path of the file the user picked.
+    //% "Not an .exe file: %1"
+    QT_TRID_NOOP("settings.windows.not_exe"),
+    //: %1 is the name of the application the user picked a second time.
+    //% "%1 is already in the list."
+    QT_TRID_NOOP("settings.already_listed"),
 
     // Administration console: access check, title and tabs.
     //: Title of the console's access-denied page.

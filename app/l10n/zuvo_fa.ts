@@ -581,7 +581,7 @@
     </message>
     <message id="settings.mode.allow.description">
         <source>Only selected .exe files will use VPN.</source>
-        <translation>فقط فایل‌های ‎.exe انتخاب‌شده از VPN استفاده می‌کنند.</translation>
+        <translation>فقط فایل‌های .exe انتخاب‌شده از VPN استفاده می‌کنند.</translation>
     </message>
     <message id="settings.mode.disallow">
         <source>Disallow selected apps</source>
@@ -590,7 +590,7 @@
     </message>
     <message id="settings.mode.disallow.description">
         <source>Selected .exe files will bypass VPN.</source>
-        <translation>فایل‌های ‎.exe انتخاب‌شده بدون VPN کار می‌کنند.</translation>
+        <translation>فایل‌های .exe انتخاب‌شده بدون VPN کار می‌کنند.</translation>
     </message>
     <message id="settings.executable_path">
         <source>Executable path</source>
@@ -1041,6 +1041,16 @@
         <source>Not an executable file: %1</source>
         <extracomment>%1 is the path of the file the user picked.</extracomment>
         <translation>این فایل اجرایی نیست: %1</translation>
+    </message>
+    <message id="settings.windows.not_exe">
+        <source>Not an .exe file: %1</source>
+        <extracomment>%1 is the path of the file the user picked.</extracomment>
+        <translation>این فایل .exe نیست: %1</translation>
+    </message>
+    <message id="settings.already_listed">
+        <source>%1 is already in the list.</source>
+        <extracomment>%1 is the name of the application the user picked a second time.</extracomment>
+        <translation>%1 از قبل در فهرست هست.</translation>
     </message>
 </context>
 </TS>

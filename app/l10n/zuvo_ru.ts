@@ -1042,5 +1042,15 @@
         <extracomment>%1 is the path of the file the user picked.</extracomment>
         <translation>Это не исполняемый файл: %1</translation>
     </message>
+    <message id="settings.windows.not_exe">
+        <source>Not an .exe file: %1</source>
+        <extracomment>%1 is the path of the file the user picked.</extracomment>
+        <translation>Это не файл .exe: %1</translation>
+    </message>
+    <message id="settings.already_listed">
+        <source>%1 is already in the list.</source>
+        <extracomment>%1 is the name of the application the user picked a second time.</extracomment>
+        <translation>%1 уже есть в списке.</translation>
+    </message>
 </context>
 </TS>

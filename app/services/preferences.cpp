@@ -97,6 +97,12 @@ void Preferences::remove(const QString& key) {
 }
 
 void Preferences::sync() {
+    if (settings_->status() != QSettings::NoError) {
+        // QSettings keeps its first error for good, so one failed save would fail every later
+        // one. A fresh object on the same store reports this save's own outcome; it shares the
+        // store's cache, so the changes not yet written stay pending.
+        settings_ = std::make_unique<QSettings>(settings_->fileName(), settings_->format());
+    }
     settings_->sync();
     if (settings_->status() != QSettings::NoError)
         throw std::runtime_error("Preferences could not be written");

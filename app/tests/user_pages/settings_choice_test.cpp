@@ -122,32 +122,40 @@ private slots:
         QTest::addColumn<QStringList>("picked");
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<QString>("field");
+        QTest::addColumn<QStringList>("messages");
 
         QTest::newRow("one") << QStringList{"C:\\Program Files\\App\\App.exe"}
                              << QStringList{"C:\\Program Files\\App\\App.exe"}
-                             << "C:\\Program Files\\App\\App.exe";
+                             << "C:\\Program Files\\App\\App.exe" << QStringList();
         QTest::newRow("trimmed, any case")
             << QStringList{"  D:\\Games\\Game.EXE \t"} << QStringList{"D:\\Games\\Game.EXE"}
-            << "D:\\Games\\Game.EXE";
-        QTest::newRow("twice listed once") << QStringList{"C:\\a.exe", "C:\\b.exe", "C:\\a.exe"}
-                                           << QStringList{"C:\\a.exe", "C:\\b.exe"} << "C:\\a.exe";
-        QTest::newRow("other files ignored")
-            << QStringList{"C:\\a.exe", "C:\\setup.msi", "C:\\b.exe.txt", "   ", ""}
-            << QStringList{"C:\\a.exe"} << "C:\\a.exe";
+            << "D:\\Games\\Game.EXE" << QStringList();
+        QTest::newRow("twice listed once, the field shows the second pick")
+            << QStringList{"C:\\a.exe", "C:\\b.exe", "C:\\a.exe"}
+            << QStringList{"C:\\a.exe", "C:\\b.exe"} << "C:\\a.exe"
+            << QStringList{"a.exe is already in the list."};
+        QTest::newRow("other files refused, blank picks ignored")
+            << QStringList{"C:\\a.exe", "C:\\setup.msi", "C:\\b.exe.txt ", "   ", ""}
+            << QStringList{"C:\\a.exe"} << "C:\\a.exe"
+            << QStringList{"Not an .exe file: C:\\setup.msi", "Not an .exe file: C:\\b.exe.txt"};
     }
 
     void windowsPicksExeFiles() {
         QFETCH(QStringList, picked);
         QFETCH(QStringList, expected);
         QFETCH(QString, field);
+        QFETCH(QStringList, messages);
         PerAppTunnellingController controller;
         controller.setPlatform(Platform::Windows);
-        QSignalSpy messages(&controller, &PerAppTunnellingController::messageRequested);
+        QSignalSpy shown(&controller, &PerAppTunnellingController::messageRequested);
         for (const QString& path : picked)
             controller.addPath(path);
         QCOMPARE(listed(controller), expected);
         QCOMPARE(controller.pickedPath(), field);
-        QVERIFY(messages.isEmpty()); // the picker offers .exe files only: nothing to explain
+        QStringList texts;
+        for (const QList<QVariant>& message : shown)
+            texts.append(message.first().toString());
+        QCOMPARE(texts, messages);
     }
 
     void linuxPicksExecutableFiles() {
@@ -165,9 +173,11 @@ private slots:
         // The engine sees the program the link leads to, so that is what is listed.
         QCOMPARE(listed(controller), QStringList{tool});
         QCOMPARE(controller.pickedPath(), tool);
+        QVERIFY(messages.isEmpty());
         controller.addPath(tool);
         QCOMPARE(listed(controller), QStringList{tool});
-        QVERIFY(messages.isEmpty());
+        QCOMPARE(messages.takeFirst().first().toString(),
+                 QStringLiteral("tool is already in the list."));
 
         for (const QString& refused : {plain, folder_->path()}) {
             controller.addPath(refused);
@@ -218,10 +228,8 @@ private slots:
     void rowsAreTitledWithTheFileName() {
         QFETCH(QString, path);
         QFETCH(QString, name);
-        PerAppTunnellingController controller;
-        controller.setPlatform(Platform::Windows);
-        controller.addPath(path);
-        SelectedAppsModel& rows = *controller.selectedApps();
+        SelectedAppsModel rows;
+        rows.add(path);
         const QModelIndex row = rows.index(0);
         QCOMPARE(rows.data(row, SelectedAppsModel::NameRole).toString(), name);
         QCOMPARE(rows.data(row, SelectedAppsModel::PathRole).toString(), path);
@@ -293,8 +301,13 @@ private slots:
         QCOMPARE(listed(controller), QStringList{"C:\\a.exe"});
 
         QVERIFY(QDir(preferencesFile()).removeRecursively());
+        // The store's first failure must not fail every save after it.
         controller.save();
         QTRY_COMPARE(saved.size(), 1);
+        QCOMPARE(messages.size(), 1);
+        Preferences::useFile(preferencesFile());
+        QCOMPARE(Preferences::shared().getStringList(kAppsKey),
+                 std::optional(QStringList{"C:\\a.exe"}));
     }
 
     // The user leaves while the write is under way: it still completes, and nothing reaches

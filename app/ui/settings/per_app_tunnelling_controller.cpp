@@ -146,14 +146,23 @@ void PerAppTunnellingController::addPickedFile(const QUrl& file) {
 }
 
 void PerAppTunnellingController::addPath(const QString& path) {
+    if (path.trimmed().isEmpty())
+        return;
     const std::optional<QString> entry = _entryForPicked(path);
     if (!entry) {
-        // A Windows picker offers .exe files only; a Linux one offers every file.
-        if (platform_ == Platform::Linux && !path.isEmpty())
-            emit messageRequested(qtTrId("settings.linux.not_executable").arg(path));
+        // The picker's filter is a suggestion: a typed name or "All files" gets past it.
+        emit messageRequested(platform_ == Platform::Windows
+                                  ? qtTrId("settings.windows.not_exe").arg(path.trimmed())
+                                  : qtTrId("settings.linux.not_executable").arg(path));
         return;
     }
-    if (!apps_.contains(*entry) && apps_.count() >= kMaxApps) {
+    if (apps_.contains(*entry)) {
+        _setPickedPath(*entry);
+        emit messageRequested(
+            qtTrId("settings.already_listed").arg(SelectedAppsModel::displayName(*entry)));
+        return;
+    }
+    if (apps_.count() >= kMaxApps) {
         emit messageRequested(qtTrId("settings.error.too_many_apps")
                                   .arg(AppLocalizations::instance().format().number(kMaxApps)));
         return;
