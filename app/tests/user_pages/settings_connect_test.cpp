@@ -59,7 +59,7 @@ private slots:
 
         const json runtime = runtimeConfig(fixture);
         QCOMPARE(outboundTags(runtime), outbounds);
-        QCOMPARE(runtime["routing"]["rules"], rules(picked, appsOutbound));
+        QCOMPARE(text(runtime["routing"]["rules"]), text(rules(picked, appsOutbound)));
         awaitTask(fixture.provider->stopVpn());
     }
 
@@ -74,7 +74,7 @@ private slots:
         const json runtime = runtimeConfig(fixture);
         QCOMPARE(outboundTags(runtime), (QStringList{"proxy", "direct", "block"}));
         const QString self = QString::fromStdString(zuvo::platform::modulePath());
-        QCOMPARE(runtime["routing"]["rules"], rules({self}, QStringLiteral("direct")));
+        QCOMPARE(text(runtime["routing"]["rules"]), text(rules({self}, QStringLiteral("direct"))));
         awaitTask(fixture.provider->stopVpn());
     }
 
@@ -98,6 +98,9 @@ private:
         return json::parse(zuvo::test_support::readWholeFile(fixture.service.dataDir() /
                                                              "xray_config_runtime.json"));
     }
+
+    // Compared as printed JSON, which also shows a difference readably.
+    static QString text(const json& value) { return QString::fromStdString(value.dump()); }
 
     static QStringList outboundTags(const json& runtime) {
         QStringList tags;

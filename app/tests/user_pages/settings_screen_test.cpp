@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -210,17 +211,34 @@ private:
                        !navigation->property("busy").toBool();
             },
             30000);
-        if (!ready)
+        if (!ready) {
+            qWarning() << "DBG" << page->property("platformPage").value<QQmlComponent*>()->errorString() << loader->property("status") << page->property("failed") << page->property("platformPageUrl") << view << navigation->property("busy");
             qFatal("the settings view did not become ready");
+        }
         return view;
     }
 
+    // List rows hang in the visual tree only, so they are looked up there.
     static QQuickItem* removeButtonOf(QObject* view, const QString& path) {
-        for (QQuickItem* row : view->findChildren<QQuickItem*>()) {
-            if (row->property("path").toString() == path)
-                return itemIn(row, "removeApp");
+        QList<QQuickItem*> pending{qobject_cast<QQuickItem*>(view)};
+        while (!pending.isEmpty()) {
+            QQuickItem* item = pending.takeFirst();
+            if (item->property("path").toString() == path)
+                return visualChild(item, "removeApp");
+            pending.append(item->childItems());
         }
         qFatal("no row for %s", qPrintable(path));
+    }
+
+    static QQuickItem* visualChild(QQuickItem* root, const char* objectName) {
+        QList<QQuickItem*> pending{root};
+        while (!pending.isEmpty()) {
+            QQuickItem* item = pending.takeFirst();
+            if (item->objectName() == QLatin1String(objectName))
+                return item;
+            pending.append(item->childItems());
+        }
+        qFatal("no item %s", objectName);
     }
 
     static QString snackBarText(const QVariant& host) {

@@ -12,7 +12,6 @@ Page {
     id: view
 
     required property int platform
-    required property string title
     required property string allowDescription
     required property string disallowDescription
     required property string pathHint
@@ -27,7 +26,7 @@ Page {
         onMessageRequested: text => snackBars.show(text)
         onSaved: message => {
             // The view closes now; the window's host keeps the message on screen.
-            ApplicationWindow.window.snackBars.show(message)
+            view.ApplicationWindow.window.snackBars.show(message)
             view.closeRequested()
         }
     }
