@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -211,10 +210,8 @@ private:
                        !navigation->property("busy").toBool();
             },
             30000);
-        if (!ready) {
-            qWarning() << "DBG" << page->property("platformPage").value<QQmlComponent*>()->errorString() << loader->property("status") << page->property("failed") << page->property("platformPageUrl") << view << navigation->property("busy");
+        if (!ready)
             qFatal("the settings view did not become ready");
-        }
         return view;
     }
 
