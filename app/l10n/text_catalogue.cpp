@@ -390,6 +390,33 @@ constexpr const char* kTextIds[] = {
     //: %1 is the technical description of the failure.
     //% "Save failed: %1"
     QT_TRID_NOOP("settings.error.save_failed"),
+    //: %1 is the largest number of applications the list takes.
+    //% "At most %1 applications can be selected."
+    QT_TRID_NOOP("settings.error.too_many_apps"),
+    //: Tooltip of the arrow that leaves the settings screen.
+    //% "Back"
+    QT_TRID_NOOP("settings.back"),
+    //: Tooltip of the button that takes an application off the list.
+    //% "Remove"
+    QT_TRID_NOOP("settings.remove"),
+    //: Name of the file picker's filter for Windows programs; " (*.exe)" follows it.
+    //% "Applications"
+    QT_TRID_NOOP("settings.windows.exe_filter"),
+    //% "Linux settings"
+    QT_TRID_NOOP("settings.linux.title"),
+    //% "Only selected applications will use VPN."
+    QT_TRID_NOOP("settings.linux.allow_description"),
+    //% "Selected applications will bypass VPN."
+    QT_TRID_NOOP("settings.linux.disallow_description"),
+    //: %1 is the path of the file the user picked.
+    //% "Not an executable file: %1"
+    QT_TRID_NOOP("settings.linux.not_executable"),
+    //: %1 is the path of the file the user picked.
+    //% "Not an .exe file: %1"
+    QT_TRID_NOOP("settings.windows.not_exe"),
+    //: %1 is the name of the application the user picked a second time.
+    //% "%1 is already in the list."
+    QT_TRID_NOOP("settings.already_listed"),
 
     // Administration console: access check, title and tabs.
     //: Title of the console's access-denied page.

@@ -586,7 +586,7 @@
     </message>
     <message id="settings.mode.allow.description">
         <source>Only selected .exe files will use VPN.</source>
-        <translation>لن تستخدم VPN سوى ملفات ‎.exe المحددة.</translation>
+        <translation>لن تستخدم VPN سوى ملفات .exe المحددة.</translation>
     </message>
     <message id="settings.mode.disallow">
         <source>Disallow selected apps</source>
@@ -595,7 +595,7 @@
     </message>
     <message id="settings.mode.disallow.description">
         <source>Selected .exe files will bypass VPN.</source>
-        <translation>ستعمل ملفات ‎.exe المحددة خارج VPN.</translation>
+        <translation>ستعمل ملفات .exe المحددة خارج VPN.</translation>
     </message>
     <message id="settings.executable_path">
         <source>Executable path</source>
@@ -1037,6 +1037,52 @@
         <source>Switch theme</source>
         <extracomment>Tooltip of the button that switches between the light and the dark theme.</extracomment>
         <translation>تبديل المظهر</translation>
+    <message id="settings.error.too_many_apps">
+        <source>At most %1 applications can be selected.</source>
+        <extracomment>%1 is the largest number of applications the list takes.</extracomment>
+        <translation>يمكن اختيار %1 تطبيقًا على الأكثر.</translation>
+    </message>
+    <message id="settings.back">
+        <source>Back</source>
+        <extracomment>Tooltip of the arrow that leaves the settings screen.</extracomment>
+        <translation>رجوع</translation>
+    </message>
+    <message id="settings.remove">
+        <source>Remove</source>
+        <extracomment>Tooltip of the button that takes an application off the list.</extracomment>
+        <translation>إزالة</translation>
+    </message>
+    <message id="settings.windows.exe_filter">
+        <source>Applications</source>
+        <extracomment>Name of the file picker&apos;s filter for Windows programs; &quot; (*.exe)&quot; follows it.</extracomment>
+        <translation>التطبيقات</translation>
+    </message>
+    <message id="settings.linux.title">
+        <source>Linux settings</source>
+        <translation>إعدادات Linux</translation>
+    </message>
+    <message id="settings.linux.allow_description">
+        <source>Only selected applications will use VPN.</source>
+        <translation>لن تستخدم VPN سوى التطبيقات المحددة.</translation>
+    </message>
+    <message id="settings.linux.disallow_description">
+        <source>Selected applications will bypass VPN.</source>
+        <translation>ستعمل التطبيقات المحددة خارج VPN.</translation>
+    </message>
+    <message id="settings.linux.not_executable">
+        <source>Not an executable file: %1</source>
+        <extracomment>%1 is the path of the file the user picked.</extracomment>
+        <translation>ليس ملفًا تنفيذيًا: %1</translation>
+    </message>
+    <message id="settings.windows.not_exe">
+        <source>Not an .exe file: %1</source>
+        <extracomment>%1 is the path of the file the user picked.</extracomment>
+        <translation>ليس ملف .exe: %1</translation>
+    </message>
+    <message id="settings.already_listed">
+        <source>%1 is already in the list.</source>
+        <extracomment>%1 is the name of the application the user picked a second time.</extracomment>
+        <translation>%1 موجود في القائمة بالفعل.</translation>
     </message>
 </context>
 </TS>

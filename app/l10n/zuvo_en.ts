@@ -1037,6 +1037,52 @@
         <source>Switch theme</source>
         <extracomment>Tooltip of the button that switches between the light and the dark theme.</extracomment>
         <translation>Switch theme</translation>
+    <message id="settings.error.too_many_apps">
+        <source>At most %1 applications can be selected.</source>
+        <extracomment>%1 is the largest number of applications the list takes.</extracomment>
+        <translation>At most %1 applications can be selected.</translation>
+    </message>
+    <message id="settings.back">
+        <source>Back</source>
+        <extracomment>Tooltip of the arrow that leaves the settings screen.</extracomment>
+        <translation>Back</translation>
+    </message>
+    <message id="settings.remove">
+        <source>Remove</source>
+        <extracomment>Tooltip of the button that takes an application off the list.</extracomment>
+        <translation>Remove</translation>
+    </message>
+    <message id="settings.windows.exe_filter">
+        <source>Applications</source>
+        <extracomment>Name of the file picker&apos;s filter for Windows programs; &quot; (*.exe)&quot; follows it.</extracomment>
+        <translation>Applications</translation>
+    </message>
+    <message id="settings.linux.title">
+        <source>Linux settings</source>
+        <translation>Linux settings</translation>
+    </message>
+    <message id="settings.linux.allow_description">
+        <source>Only selected applications will use VPN.</source>
+        <translation>Only selected applications will use VPN.</translation>
+    </message>
+    <message id="settings.linux.disallow_description">
+        <source>Selected applications will bypass VPN.</source>
+        <translation>Selected applications will bypass VPN.</translation>
+    </message>
+    <message id="settings.linux.not_executable">
+        <source>Not an executable file: %1</source>
+        <extracomment>%1 is the path of the file the user picked.</extracomment>
+        <translation>Not an executable file: %1</translation>
+    </message>
+    <message id="settings.windows.not_exe">
+        <source>Not an .exe file: %1</source>
+        <extracomment>%1 is the path of the file the user picked.</extracomment>
+        <translation>Not an .exe file: %1</translation>
+    </message>
+    <message id="settings.already_listed">
+        <source>%1 is already in the list.</source>
+        <extracomment>%1 is the name of the application the user picked a second time.</extracomment>
+        <translation>%1 is already in the list.</translation>
     </message>
 </context>
 </TS>

@@ -586,7 +586,7 @@
     </message>
     <message id="settings.mode.allow.description">
         <source>Only selected .exe files will use VPN.</source>
-        <translation>فقط فایل‌های ‎.exe انتخاب‌شده از VPN استفاده می‌کنند.</translation>
+        <translation>فقط فایل‌های .exe انتخاب‌شده از VPN استفاده می‌کنند.</translation>
     </message>
     <message id="settings.mode.disallow">
         <source>Disallow selected apps</source>
@@ -595,7 +595,7 @@
     </message>
     <message id="settings.mode.disallow.description">
         <source>Selected .exe files will bypass VPN.</source>
-        <translation>فایل‌های ‎.exe انتخاب‌شده بدون VPN کار می‌کنند.</translation>
+        <translation>فایل‌های .exe انتخاب‌شده بدون VPN کار می‌کنند.</translation>
     </message>
     <message id="settings.executable_path">
         <source>Executable path</source>
@@ -1037,6 +1037,52 @@
         <source>Switch theme</source>
         <extracomment>Tooltip of the button that switches between the light and the dark theme.</extracomment>
         <translation>تغییر پوسته</translation>
+    <message id="settings.error.too_many_apps">
+        <source>At most %1 applications can be selected.</source>
+        <extracomment>%1 is the largest number of applications the list takes.</extracomment>
+        <translation>حداکثر %1 برنامه را می‌توان انتخاب کرد.</translation>
+    </message>
+    <message id="settings.back">
+        <source>Back</source>
+        <extracomment>Tooltip of the arrow that leaves the settings screen.</extracomment>
+        <translation>بازگشت</translation>
+    </message>
+    <message id="settings.remove">
+        <source>Remove</source>
+        <extracomment>Tooltip of the button that takes an application off the list.</extracomment>
+        <translation>حذف</translation>
+    </message>
+    <message id="settings.windows.exe_filter">
+        <source>Applications</source>
+        <extracomment>Name of the file picker&apos;s filter for Windows programs; &quot; (*.exe)&quot; follows it.</extracomment>
+        <translation>برنامه‌ها</translation>
+    </message>
+    <message id="settings.linux.title">
+        <source>Linux settings</source>
+        <translation>تنظیمات لینوکس</translation>
+    </message>
+    <message id="settings.linux.allow_description">
+        <source>Only selected applications will use VPN.</source>
+        <translation>فقط برنامه‌های انتخاب‌شده از VPN استفاده می‌کنند.</translation>
+    </message>
+    <message id="settings.linux.disallow_description">
+        <source>Selected applications will bypass VPN.</source>
+        <translation>برنامه‌های انتخاب‌شده از VPN عبور نمی‌کنند.</translation>
+    </message>
+    <message id="settings.linux.not_executable">
+        <source>Not an executable file: %1</source>
+        <extracomment>%1 is the path of the file the user picked.</extracomment>
+        <translation>این فایل اجرایی نیست: %1</translation>
+    </message>
+    <message id="settings.windows.not_exe">
+        <source>Not an .exe file: %1</source>
+        <extracomment>%1 is the path of the file the user picked.</extracomment>
+        <translation>این فایل .exe نیست: %1</translation>
+    </message>
+    <message id="settings.already_listed">
+        <source>%1 is already in the list.</source>
+        <extracomment>%1 is the name of the application the user picked a second time.</extracomment>
+        <translation>%1 از قبل در فهرست هست.</translation>
     </message>
 </context>
 </TS>

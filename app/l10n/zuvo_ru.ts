@@ -1037,6 +1037,52 @@
         <source>Switch theme</source>
         <extracomment>Tooltip of the button that switches between the light and the dark theme.</extracomment>
         <translation>Сменить тему</translation>
+    <message id="settings.error.too_many_apps">
+        <source>At most %1 applications can be selected.</source>
+        <extracomment>%1 is the largest number of applications the list takes.</extracomment>
+        <translation>Можно выбрать не более %1 приложений.</translation>
+    </message>
+    <message id="settings.back">
+        <source>Back</source>
+        <extracomment>Tooltip of the arrow that leaves the settings screen.</extracomment>
+        <translation>Назад</translation>
+    </message>
+    <message id="settings.remove">
+        <source>Remove</source>
+        <extracomment>Tooltip of the button that takes an application off the list.</extracomment>
+        <translation>Удалить</translation>
+    </message>
+    <message id="settings.windows.exe_filter">
+        <source>Applications</source>
+        <extracomment>Name of the file picker&apos;s filter for Windows programs; &quot; (*.exe)&quot; follows it.</extracomment>
+        <translation>Приложения</translation>
+    </message>
+    <message id="settings.linux.title">
+        <source>Linux settings</source>
+        <translation>Настройки Linux</translation>
+    </message>
+    <message id="settings.linux.allow_description">
+        <source>Only selected applications will use VPN.</source>
+        <translation>Только выбранные приложения будут использовать VPN.</translation>
+    </message>
+    <message id="settings.linux.disallow_description">
+        <source>Selected applications will bypass VPN.</source>
+        <translation>Выбранные приложения будут работать в обход VPN.</translation>
+    </message>
+    <message id="settings.linux.not_executable">
+        <source>Not an executable file: %1</source>
+        <extracomment>%1 is the path of the file the user picked.</extracomment>
+        <translation>Это не исполняемый файл: %1</translation>
+    </message>
+    <message id="settings.windows.not_exe">
+        <source>Not an .exe file: %1</source>
+        <extracomment>%1 is the path of the file the user picked.</extracomment>
+        <translation>Это не файл .exe: %1</translation>
+    </message>
+    <message id="settings.already_listed">
+        <source>%1 is already in the list.</source>
+        <extracomment>%1 is the name of the application the user picked a second time.</extracomment>
+        <translation>%1 уже есть в списке.</translation>
     </message>
 </context>
 </TS>
