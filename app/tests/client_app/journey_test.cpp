@@ -10,7 +10,6 @@
 #include "vpn_control/vpn_fixture.h"
 
 #include <QQmlContext>
-#include <QQmlExpression>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,7 +66,7 @@ private slots:
         QVERIFY(waitForPage("vpnHomePage"));
         QVERIFY(auth().isAuthenticated());
         QTRY_COMPARE(item("selectorName")->property("text").toString(), serverName);
-        grabStep("2_signed_in");
+        grabStep("3_signed_in");
 
         // Connect: through connecting (the overlay says so) to connected.
         // The route helper takes its time, so that the connecting step can be seen.
@@ -77,20 +76,20 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             vpn().state() == State::connecting || vpn().state() == State::connected, 30000);
         if (vpn().state() == State::connecting)
-            grabStep("3_connecting");
+            grabStep("4_connecting");
         QTRY_COMPARE_WITH_TIMEOUT(vpn().state(), State::connected, 60000);
         QVERIFY(vpn().isRunning());
         const QString startedAt = vpn().connectionTime();
         QTRY_VERIFY_WITH_TIMEOUT(vpn().connectionTime() != startedAt, 5000);
         QTRY_COMPARE(item("connectionTimeValue")->property("text").toString(),
                      AppLocalizations::instance().format().digits(vpn().connectionTime()));
-        grabStep("4_connected");
+        grabStep("5_connected");
 
         // Disconnect.
         click("powerCircle");
         QTRY_VERIFY_WITH_TIMEOUT(!vpn().isRunning() && !vpn().isBusy(), 60000);
         QVERIFY(!zuvo::test::awaitTask(V2RayChannel::isRunningWinVPN()));
-        grabStep("5_disconnected");
+        grabStep("6_disconnected");
 
         program_->tearDown();
     }
@@ -122,14 +121,19 @@ private:
     }
 
     // As the sign-in page does once the backend has accepted the user: a fresh home page.
+    // The way a visitor signs in: the drawer's "Log In", the e-mail tab of the sign-in page.
     void signIn() {
-        const std::optional<QString> sentence = zuvo::test::awaitTask(
-            auth().signin(ReferenceBackend::kUserEmail, ReferenceBackend::kUserPassword, true));
-        QVERIFY2(!sentence, qPrintable(sentence.value_or(QString())));
-        QQmlExpression replace(qmlContext(navigation()), navigation(),
-                               QStringLiteral("replace(null, AppRoutes.home)"));
-        replace.evaluate();
-        QVERIFY2(!replace.hasError(), qPrintable(replace.error().toString()));
+        QVERIFY(QMetaObject::invokeMethod(zuvo::test::findItem(*window(), "homeDrawer"), "open"));
+        QTRY_VERIFY(zuvo::test::findVisibleItem(*window(), "drawerLogIn") != nullptr);
+        click("drawerLogIn");
+        QVERIFY(waitForPage("signInPage"));
+        click("emailTab");
+        QTRY_VERIFY(zuvo::test::findVisibleItem(*window(), "emailField") != nullptr);
+        item("emailField")->setProperty("text", ReferenceBackend::kUserEmail);
+        item("passwordField")->setProperty("text", ReferenceBackend::kUserPassword);
+        grabStep("2_sign_in_page");
+        click("signInButton");
+        QTRY_VERIFY_WITH_TIMEOUT(auth().isAuthenticated(), 30000);
     }
 
     void grabStep(const QString& step) const {
