@@ -1028,6 +1028,7 @@
         <source>Try again</source>
         <extracomment>Button that loads the server list again.</extracomment>
         <translation>Try again</translation>
+    </message>
     <message id="home.appbar.open_menu">
         <source>Open navigation menu</source>
         <extracomment>Tooltip of the button that opens the drawer.</extracomment>
@@ -1037,6 +1038,7 @@
         <source>Switch theme</source>
         <extracomment>Tooltip of the button that switches between the light and the dark theme.</extracomment>
         <translation>Switch theme</translation>
+    </message>
     <message id="settings.error.too_many_apps">
         <source>At most %1 applications can be selected.</source>
         <extracomment>%1 is the largest number of applications the list takes.</extracomment>
