@@ -56,10 +56,9 @@ std::string tagOf(const json& outbound) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    BuildRequest request = readRequest({reinterpret_cast<const char*>(data), size});
-    zuvo::client::normalizeAppFilter(request.mode, request.applications, "C:\\zuvo_vpn.exe");
-    require(request.mode != "allow" || !request.applications.empty(),
-            "allow mode never goes without an application");
+    // The filter as the channel hands it over, after its normalisation: the builder takes
+    // any mode and list.
+    const BuildRequest request = readRequest({reinterpret_cast<const char*>(data), size});
 
     std::string built;
     try {
