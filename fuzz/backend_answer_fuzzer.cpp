@@ -1,5 +1,5 @@
-// A backend answer as the UI module's request paths hand it on, through the body's character
-// set, the JSON reader and the answer shapes the endpoints accept. Input layout:
+// A backend answer through the UI module's reading of it: the body's character set, the JSON
+// reader, and the status translation with the backend's own sentence. Input layout:
 //
 //     status content-type    e.g. "422 application/json; charset=utf-8"
 //     body                   the rest
@@ -9,12 +9,14 @@
 #include "fuzz/fuzz_check.h"
 #include "model/json_map_reader.h"
 #include "services/api_response.h"
-#include "services/api_service.h"
 #include "services/status_translation.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -45,35 +47,24 @@ bool refusedForALimit(const FormatException& error) {
            what.find("names one member twice") != std::string_view::npos;
 }
 
-// The linear-time reader reads JSON as nlohmann's own parser does, short of its limits.
-void compareWithNlohmann(const std::string& text) {
+// The decoded body, or none when it is not text in its character set or not JSON. The linear
+// time reader must read JSON as nlohmann's own parser does, short of its limits.
+std::optional<JsonMap> decode(const ApiResponse& response) {
+    std::string text;
     try {
-        const JsonMap read = JsonMapReader::parse(text);
+        text = response.text().toStdString();
+    } catch (const FormatException&) {
+        return std::nullopt;
+    }
+    try {
+        JsonMap read = JsonMapReader::parse(text);
         require(read == JsonMap::parse(text), "the reader builds what nlohmann's parser builds");
         require(JsonMapReader::parse(read.dump()) == read, "a printed answer reads back equal");
+        return read;
     } catch (const FormatException& error) {
         require(refusedForALimit(error) || !JsonMap::accept(text),
                 "the reader refuses only what is not JSON or passes a limit");
-    }
-}
-
-void decodeAsEndpointsDo(const ApiResponse& response) {
-    try {
-        JsonMap decoded = ApiService::_decodeJson(response);
-        if (decoded.is_array()) {
-            const std::size_t size = decoded.size();
-            try {
-                const auto maps = ApiService::_toMapList(std::move(decoded), response, "shape");
-                require(maps.size() == size, "a list keeps every element");
-            } catch (const ApiException& error) {
-                require(error.type() == ApiErrorType::malformedResponse, "a bad list is malformed");
-            }
-        }
-        (void)ApiService::_decodeObject(response);
-    } catch (const ApiException& error) {
-        require(error.type() == ApiErrorType::malformedResponse, "a bad answer is malformed");
-    } catch (const FormatException&) {
-        // The body is not text in its character set.
+        return std::nullopt;
     }
 }
 
@@ -81,22 +72,25 @@ void decodeAsEndpointsDo(const ApiResponse& response) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const ApiResponse response = readResponse({reinterpret_cast<const char*>(data), size});
+    const std::optional<JsonMap> body = decode(response);
 
-    try {
-        const QString text = response.text();
-        compareWithNlohmann(text.toStdString());
-    } catch (const FormatException&) {
+    std::optional<QString> sentence;
+    if (body) {
+        sentence = backendSentence(*body);
+        require(!sentence || !sentence->trimmed().isEmpty(), "a backend sentence has text");
     }
-
-    decodeAsEndpointsDo(response);
-
-    const QString sentence = ApiService::_extractMessage(response, "fallback");
-    require(!sentence.trimmed().isEmpty(), "a failure always has a sentence to show");
+    const StatusTexts texts{
+        .validationFallback = QStringLiteral("fallback"),
+        .unauthorizedTakesBackendSentence = response.statusCode % 2 == 0,
+        .unauthorizedFallback = QStringLiteral("expired"),
+        .tooManyRequests = QStringLiteral("wait"),
+    };
     try {
-        ApiService::_throwForStatus(response, "fallback");
+        throwForStatus(
+            response.statusCode, [&] { return sentence; }, texts);
     } catch (const ApiException& error) {
         require(error.statusCode() == response.statusCode, "the status travels with the error");
-        require(!error.message().isEmpty(), "every status has a sentence");
+        require(!error.message().trimmed().isEmpty(), "every status has a sentence to show");
     }
     return 0;
 }

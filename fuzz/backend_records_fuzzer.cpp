@@ -1,11 +1,14 @@
 // The records the UI module reads from backend answers and from its own storage, user side and
-// administration side, each from the same decoded JSON. A record that reads must write a JSON
-// form that reads back as the same record: stored records depend on it.
+// administration side, each from the same decoded JSON. A record whose JSON form is complete
+// must read back from it as the same record: stored records depend on it. The device and plan
+// of the administration console write only what an edit sends, without "id", and an
+// authentication answer keeps no token.
 
 #include "exceptions/format_exception.h"
 #include "fuzz/fuzz_check.h"
 #include "model/admin_audit_log.h"
 #include "model/admin_device.h"
+#include "model/admin_page.h"
 #include "model/admin_plan.h"
 #include "model/admin_user.h"
 #include "model/admin_vpn_server.h"
@@ -16,7 +19,6 @@
 #include "model/user.h"
 #include "model/user_subscriptions.h"
 #include "model/vpn_server.h"
-#include "services/admin_api_service.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +41,14 @@ template <typename Record> void readBack(const JsonMap& json) {
             "a record reads back from its stored text");
 }
 
+// Reads, and writes the edit a change would send.
+template <typename Record> void readAndWrite(const JsonMap& json) {
+    try {
+        (void)Record::fromJson(json).toJson().dump();
+    } catch (const ModelParseError&) {
+    }
+}
+
 template <typename Read> void readOnly(const Read& read) {
     try {
         read();
@@ -51,16 +61,16 @@ void readEveryRecord(const JsonMap& json) {
     readBack<Plan>(json);
     readBack<VpnServer>(json);
     readBack<UserSubscription>(json);
-    readBack<AuthResponse>(json);
+    readAndWrite<AuthResponse>(json);
     readBack<AdminUser>(json);
-    readBack<AdminDevice>(json);
-    readBack<AdminPlan>(json);
+    readAndWrite<AdminDevice>(json);
+    readAndWrite<AdminPlan>(json);
     readBack<AdminVpnServer>(json);
     readOnly([&] { AdminAuditLog::fromJson(json); });
-    readOnly([&] { AdminApiService::parseUsersPage(json); });
-    readOnly([&] { AdminApiService::parseDevicesPage(json); });
-    readOnly([&] { AdminApiService::parsePlansPage(json); });
-    readOnly([&] { AdminApiService::parseAuditLogsPage(json); });
+    readOnly([&] { AdminPage<AdminUser>::fromJson(json); });
+    readOnly([&] { AdminPage<AdminDevice>::fromJson(json); });
+    readOnly([&] { AdminPage<AdminPlan>::fromJson(json); });
+    readOnly([&] { AdminPage<AdminAuditLog>::fromJson(json); });
 }
 
 } // namespace
