@@ -173,6 +173,17 @@ constexpr const char* kTextIds[] = {
     QT_TRID_NOOP("servers.card.connect"),
     //% "Stop"
     QT_TRID_NOOP("servers.card.stop"),
+    //: Tooltip of the servers screen's back button.
+    //% "Back"
+    QT_TRID_NOOP("servers.back"),
+    //: Tooltip of the button that reloads the server list.
+    //% "Refresh"
+    QT_TRID_NOOP("servers.refresh"),
+    //% "No servers available"
+    QT_TRID_NOOP("servers.empty"),
+    //: Button that loads the server list again.
+    //% "Try again"
+    QT_TRID_NOOP("servers.retry"),
 
     // Subscription screen.
     //% "Upgrade / Subscribe"

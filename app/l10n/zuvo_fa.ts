@@ -1005,5 +1005,24 @@
         <extracomment>Terabytes, after a number with two decimals.</extracomment>
         <translation>ترابایت</translation>
     </message>
+    <message id="servers.back">
+        <source>Back</source>
+        <extracomment>Tooltip of the servers screen&apos;s back button.</extracomment>
+        <translation>بازگشت</translation>
+    </message>
+    <message id="servers.refresh">
+        <source>Refresh</source>
+        <extracomment>Tooltip of the button that reloads the server list.</extracomment>
+        <translation>بازخوانی</translation>
+    </message>
+    <message id="servers.empty">
+        <source>No servers available</source>
+        <translation>هیچ سروری در دسترس نیست</translation>
+    </message>
+    <message id="servers.retry">
+        <source>Try again</source>
+        <extracomment>Button that loads the server list again.</extracomment>
+        <translation>تلاش دوباره</translation>
+    </message>
 </context>
 </TS>

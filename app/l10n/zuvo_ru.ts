@@ -1005,5 +1005,24 @@
         <extracomment>Terabytes, after a number with two decimals.</extracomment>
         <translation>ТБ</translation>
     </message>
+    <message id="servers.back">
+        <source>Back</source>
+        <extracomment>Tooltip of the servers screen&apos;s back button.</extracomment>
+        <translation>Назад</translation>
+    </message>
+    <message id="servers.refresh">
+        <source>Refresh</source>
+        <extracomment>Tooltip of the button that reloads the server list.</extracomment>
+        <translation>Обновить</translation>
+    </message>
+    <message id="servers.empty">
+        <source>No servers available</source>
+        <translation>Нет доступных серверов</translation>
+    </message>
+    <message id="servers.retry">
+        <source>Try again</source>
+        <extracomment>Button that loads the server list again.</extracomment>
+        <translation>Повторить</translation>
+    </message>
 </context>
 </TS>

@@ -121,24 +121,28 @@ QCoro::Task<std::optional<QString>> AuthService::_renewSession() {
     if (isBlank(refreshToken))
         co_return std::nullopt;
 
-    bool refused = false;
+    std::optional<TokenGrant> grant;
     try {
-        const JsonMap answer = co_await self->refreshTokens();
-        const TokenGrant grant = TokenGrant::fromAnswer(answer);
-        if (!grant.hasWellFormedTokens())
+        const JsonMap answer = co_await self->_refresh(*refreshToken);
+        grant = TokenGrant::fromAnswer(answer);
+        if (!grant->hasWellFormedTokens())
             throw ApiException(ApiErrorType::malformedResponse,
                                error_sentences::invalidAuthenticationData);
-        co_await self->setTokens(grant.accessToken, grant.expiresAt(QDateTime::currentDateTime()),
-                                 grant.refreshToken);
-        co_return grant.accessToken;
     } catch (const ApiException& exception) {
         if (exception.type() != ApiErrorType::unauthorized)
             throw;
-        refused = true;
     }
-    if (refused)
+    // A sign-in or sign-out while the refresh was on its way has decided the session anew;
+    // the answer about the old session must neither wipe nor overwrite what it stored.
+    if (co_await self->getRefreshToken() != refreshToken)
+        co_return co_await self->_usableStoredToken();
+    if (!grant) {
         co_await self->clearTokens();
-    co_return std::nullopt;
+        co_return std::nullopt;
+    }
+    co_await self->setTokens(grant->accessToken, grant->expiresAt(QDateTime::currentDateTime()),
+                             grant->refreshToken);
+    co_return grant->accessToken;
 }
 
 QCoro::Task<JsonMap> AuthService::refreshTokens() {
@@ -146,7 +150,12 @@ QCoro::Task<JsonMap> AuthService::refreshTokens() {
     const std::optional<QString> refreshToken = co_await self->getRefreshToken();
     if (isBlank(refreshToken))
         throw ApiException(ApiErrorType::unauthorized, error_sentences::sessionExpired);
-    JsonMap body{{"refresh_token", refreshToken->toStdString()}};
+    co_return co_await self->_refresh(*refreshToken);
+}
+
+QCoro::Task<JsonMap> AuthService::_refresh(QString refreshToken) {
+    const auto self = shared_from_this();
+    JsonMap body{{"refresh_token", refreshToken.toStdString()}};
     const ApiResponse response = co_await self->_request("POST", QStringLiteral("/api/refresh"),
                                                          _basicHeaders(), compact(body));
     JsonMap answer = _decodeObjectResponse(response);

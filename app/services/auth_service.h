@@ -42,7 +42,8 @@ public:
     QCoro::Task<std::optional<QDateTime>> getExpiration();
 
     // A token usable now, renewing the session first when needed; none when there is no
-    // session or the backend refused the renewal (the session is then cleared). Concurrent
+    // session or the backend refused the renewal (the session is then cleared, unless a
+    // sign-in or sign-out replaced it while the renewal was on its way). Concurrent
     // renewals of one store share a single refresh request: the backend rotates refresh
     // tokens, so a second request with the same token would end the session.
     QCoro::Task<std::optional<QString>> validAccessToken();
@@ -79,7 +80,11 @@ private:
     QCoro::Task<JsonMap> _postJson(QString path, JsonMap body, bool acceptCreated,
                                    QString unauthorizedFallback, QString validationFallback);
     QCoro::Task<std::optional<QString>> _usableStoredToken();
+    // Renews the session with the stored refresh token. The answer is applied only while that
+    // token is still the stored one.
     QCoro::Task<std::optional<QString>> _renewSession();
+    // POST /api/refresh with this refresh token; the decoded answer on 200.
+    QCoro::Task<JsonMap> _refresh(QString refreshToken);
 
     std::shared_ptr<SecureStorage> storage_;
     QString baseUrl_;

@@ -1,6 +1,8 @@
 // The session store against a scripted backend: when a token is renewed, what each refresh
 // answer does to the stored session, concurrent renewals, and the authentication requests.
 #include "backend_access/backend_fixture.h"
+#include "backend_access/device_channel.h"
+#include "providers/auth_provider.h"
 
 #include <QTest>
 
@@ -170,6 +172,64 @@ private slots:
                  QByteArray("Bearer new-access"));
         QCOMPARE(backend.server.requests().last().header("X-Authorization"),
                  QByteArray("Bearer new-access"));
+    }
+
+    // A sign-in or sign-out that lands while a refresh is on its way decides the session: the
+    // late answer about the old one, refused or renewed, leaves what they stored alone.
+    void sessionReplacedDuringRefreshIsKept_data() {
+        QTest::addColumn<int>("refreshStatus");
+        QTest::addColumn<bool>("signInMeanwhile");
+        QTest::addColumn<std::optional<QString>>("token");
+
+        const std::optional<QString> fresh(QStringLiteral("fresh-access"));
+        QTest::newRow("refused, signed in meanwhile") << 401 << true << fresh;
+        QTest::newRow("renewed, signed in meanwhile") << 200 << true << fresh;
+        QTest::newRow("refused, signed out meanwhile") << 401 << false << std::optional<QString>();
+        QTest::newRow("renewed, signed out meanwhile") << 200 << false << std::optional<QString>();
+    }
+
+    void sessionReplacedDuringRefreshIsKept() {
+        QFETCH(int, refreshStatus);
+        QFETCH(bool, signInMeanwhile);
+        QFETCH(std::optional<QString>, token);
+
+        BackendFixture backend;
+        const DeviceChannel device(DeviceChannel::Answer::machineId);
+        storeSession(backend, inSeconds(-1));
+        ScriptedResponse refresh = refreshStatus == 200
+                                       ? refreshAnswer("renewed-access", "renewed-refresh")
+                                       : ScriptedResponse::json(401, R"({"message":"Revoked"})");
+        refresh.held = true;
+        backend.server.on("POST", "/api/refresh", refresh);
+        backend.server.on("POST", "/api/login",
+                          ScriptedResponse::json(200, R"({"accessToken":"fresh-access",)"
+                                                      R"("refreshToken":"fresh-refresh",)"
+                                                      R"("user":{"id":8,"name":"Kim"}})"));
+        // The sign-in screen's holder, with a session store of its own over the same storage.
+        AuthProvider signInHolder(
+            AuthService::create({backend.storage, backend.server.baseUrl().toString(),
+                                 ApiClient::kRequestTimeout, backend.online}),
+            backend.online);
+
+        auto renewal = backend.auth->validAccessToken();
+        QVERIFY(QTest::qWaitFor([&] { return backend.server.count("POST", "/api/refresh") == 1; }));
+        if (signInMeanwhile)
+            QCOMPARE(awaitTask(signInHolder.signin("kim@zuvo.test", "password", true)),
+                     std::nullopt);
+        else
+            awaitTask(signInHolder.signout());
+        backend.server.release("POST", "/api/refresh");
+
+        QCOMPARE(awaitTask(std::move(renewal)), token);
+        const QHash<QString, QString> stored = backend.storage->values();
+        if (signInMeanwhile) {
+            QCOMPARE(stored.value("access_token"), QStringLiteral("fresh-access"));
+            QCOMPARE(stored.value("refresh_token"), QStringLiteral("fresh-refresh"));
+            QVERIFY(stored.value("user").contains("Kim"));
+        } else {
+            for (const QString& key : kSessionKeys)
+                QVERIFY2(!stored.contains(key), qPrintable(key));
+        }
     }
 
     void authenticationRequests_data() {

@@ -123,6 +123,13 @@ void TestHttpServer::always(const QByteArray& method, const QByteArray& path,
     lastAnswers_.insert(key, std::move(response));
 }
 
+void TestHttpServer::release(const QByteArray& method, const QByteArray& path) {
+    for (const auto& [socket, response] : held_.take(routeKey(method, path))) {
+        if (socket)
+            answer(socket, response);
+    }
+}
+
 qsizetype TestHttpServer::count(const QByteArray& method, const QByteArray& path) const {
     return std::count_if(requests_.cbegin(), requests_.cend(), [&](const RecordedRequest& r) {
         return r.method == method && r.path == path;
@@ -182,6 +189,10 @@ void TestHttpServer::readFrom(const std::shared_ptr<Connection>& connection) {
     if (response.neverAnswer)
         return;
     QPointer<QTcpSocket> socket(connection->socket);
+    if (response.held) {
+        held_[key].append({socket, response});
+        return;
+    }
     QTimer::singleShot(response.delay, this, [this, socket, response] {
         if (socket)
             answer(socket, response);

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QUrl>
@@ -25,6 +26,7 @@ struct ScriptedResponse {
     QByteArray body;
     std::chrono::milliseconds delay{0};
     bool neverAnswer = false; // accept, read, and stay silent
+    bool held = false;        // answered once release() is called for its route
     bool cutShort = false;    // announce the whole body, send half of it, then close
     // No length announced: the body repeats until the client hangs up (64 MiB at most).
     bool endless = false;
@@ -59,7 +61,11 @@ public:
     void on(const QByteArray& method, const QByteArray& path, ScriptedResponse response);
     // Drops the route's queue: every request from now on gets this answer.
     void always(const QByteArray& method, const QByteArray& path, ScriptedResponse response);
+    // Answers the route's held requests now, oldest first.
+    void release(const QByteArray& method, const QByteArray& path);
     const QList<RecordedRequest>& requests() const { return requests_; }
+    // Starts the record of requests afresh, for a server that outlives one test.
+    void forgetRequests() { requests_.clear(); }
     qsizetype count(const QByteArray& method, const QByteArray& path) const;
 
 signals:
@@ -76,6 +82,7 @@ private:
     bool tls_ = false;
     QHash<QByteArray, QList<ScriptedResponse>> routes_;
     QHash<QByteArray, ScriptedResponse> lastAnswers_;
+    QHash<QByteArray, QList<QPair<QPointer<QTcpSocket>, ScriptedResponse>>> held_;
     QList<RecordedRequest> requests_;
 };
 

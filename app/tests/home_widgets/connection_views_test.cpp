@@ -66,6 +66,7 @@ private slots:
     void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
 
     void init() {
+        settings_.server.forgetRequests();
         links_.opened.clear();
         fixture_ = connectionWorld();
         fixture_->backend.server.always("POST", "/api/device/usage",
@@ -140,16 +141,16 @@ private slots:
         QCOMPARE(clock->property("text").toString(), vpn.connectionTime());
         AppLocalizations::instance().apply(QStringLiteral("fa"));
         const QString persian = clock->property("text").toString();
+        const QString expected = AppLocalizations::instance().format().digits(vpn.connectionTime());
         AppLocalizations::instance().apply(QStringLiteral("en"));
-        QCOMPARE(persian, AppLocalizations::instance().format().digits(vpn.connectionTime()));
+        QCOMPARE(persian, expected);
         QVERIFY(persian.contains(QChar(0x06F0))); // the Persian zero of "00:0x"
     }
 
     // Before any connection the session rows read zero and the totals the counters; after
     // a connection began, the session rows follow the growth of the counters.
     void trafficCards() {
-        usage_ = std::make_unique<DeviceUsageProvider>(
-            DeviceUsageProvider::Options{.api = fixture_->backend.api});
+        usage_ = std::make_unique<DeviceUsageProvider>(usageOptions());
         fixture_->provider->setDeviceUsageProvider(usage_.get());
         awaitTask(usage_->loadUsage());
         show();
@@ -163,7 +164,8 @@ private slots:
         QCOMPARE(rowLabel(download, "totalRow"), QStringLiteral("Total traffic"));
 
         awaitTask(fixture_->provider->startVpn(std::nullopt, testServer(7, "127.0.0.1")));
-        QVERIFY(usage_->sessionActive());
+        // The session begins once the counters at the start have been read.
+        QVERIFY(waitUntil([&] { return usage_->sessionActive(); }));
         fixture_->backend.server.always(
             "POST", "/api/device/usage",
             ScriptedResponse::json(200, usage(6 * kMiB + kMiB / 2, 1024)));
@@ -188,8 +190,7 @@ private slots:
         QFETCH(int, width);
         QFETCH(bool, sideBySide);
         QFETCH(bool, compact);
-        usage_ = std::make_unique<DeviceUsageProvider>(
-            DeviceUsageProvider::Options{.api = fixture_->backend.api});
+        usage_ = std::make_unique<DeviceUsageProvider>(usageOptions());
         awaitTask(usage_->loadUsage());
         show(QSize(width + 2 * 16, 900));
         auto* speed = itemIn(*view_, "speedInfo");
@@ -204,6 +205,12 @@ private slots:
     }
 
 private:
+    DeviceUsageProvider::Options usageOptions() const {
+        DeviceUsageProvider::Options options;
+        options.api = fixture_->backend.api;
+        return options;
+    }
+
     VpnProvider& provider(Reach reach) {
         if (reach == Reach::reconnectRequired) {
             VpnProvider::Options offline = fixture_->options(fastTiming());

@@ -57,6 +57,7 @@ public:
         SecureStorage::setShared(std::make_shared<InMemorySecureStorage>());
     }
 
+    // The checks since the last forgetRequests() of the server; each test starts from none.
     qsizetype accessChecks() const { return server.count("POST", "/api/device/access-status"); }
 
     TestHttpServer server;

@@ -31,6 +31,7 @@ private slots:
     }
 
     void init() {
+        settings_.server.forgetRequests();
         fixture_ = connectionWorld();
         allowAccess();
     }
@@ -89,7 +90,7 @@ private slots:
                  views_->toneColor(int(Tone::error)));
         QCOMPARE(rings->property("outerColor").value<QColor>(),
                  views_->toneColor(int(Tone::primary)));
-        QVERIFY(rings->isVisible());
+        QVERIFY(waitUntil([&] { return rings->isVisible(); })); // fades in
         const qreal phase = rings->property("phase").toReal();
         QVERIFY(waitUntil([&] { return rings->property("phase").toReal() != phase; }));
 

@@ -36,7 +36,7 @@ private slots:
         QTest::addColumn<QString>("flag");
         QTest::addColumn<bool>("flagImage");
         QTest::newRow("flag emoji") << QStringLiteral("🇩🇪") << true;
-        QTest::newRow("flag as text") << QStringLiteral("EU") << false;
+        QTest::newRow("flag as text") << QStringLiteral("Anycast") << false;
         QTest::newRow("no selection") << QString() << false;
     }
 
@@ -83,7 +83,8 @@ private slots:
         QFETCH(bool, connected);
         selectServer(QStringLiteral("🇩🇪"));
         if (connected) {
-            awaitTask(fixture_->provider->startVpn(std::nullopt, testServer(7, "127.0.0.1")));
+            const VpnServer frankfurt = *fixture_->provider->selectedServer();
+            awaitTask(fixture_->provider->startVpn(std::nullopt, frankfurt));
             QCOMPARE(fixture_->provider->state(), VpnViewState::connected);
         }
         show();

@@ -112,12 +112,12 @@ public:
     TestHttpServer server;
 };
 
-// The connection state holder over the real channel wrapper, the client program's real native
-// handler and the real engine service with the stand-ins; the backend and the tunnel probes are
-// scriptable servers on 127.0.0.1; preferences live in a temporary file.
-class VpnFixture {
+// The client program's native side over the real engine service with the stand-ins: the
+// service in a temporary folder (its data folder is the client's), the native log, and the
+// "v2ray" channel served by the program's own handler on a channel thread.
+class NativeSide {
 public:
-    explicit VpnFixture(VpnTiming timing = fastTiming()) {
+    NativeSide() {
         useFastChannelTiming();
         qputenv("ZUVO_VPN_DATA_DIR", zuvo::platform::pathToUtf8(service.dataDir()).c_str());
         log_ = std::make_shared<zuvo::client::NativeLog>(
@@ -125,33 +125,18 @@ public:
         registry_ = std::make_unique<zuvo::channel::ChannelRegistry>(thread_);
         zuvo::client::registerV2rayChannel(*registry_, realHandler());
         NativeChannel::setRegistry(registry_.get());
-        storeDeviceClientId();
-        provider = std::make_unique<VpnProvider>(options(timing));
     }
 
-    ~VpnFixture() {
-        provider.reset();
+    ~NativeSide() {
         NativeChannel::setRegistry(nullptr);
         registry_.reset();
         qunsetenv("ZUVO_VPN_DATA_DIR");
     }
 
-    VpnProvider::Options options(VpnTiming timing) const {
-        VpnProvider::Options options;
-        options.api = backend.api;
-        options.timing = timing;
-        options.traceUrl = probes.traceUrl();
-        options.ipUrl = probes.ipUrl();
-        options.probeHost = QStringLiteral("localhost");
-        return options;
-    }
+    NativeSide(const NativeSide&) = delete;
+    NativeSide& operator=(const NativeSide&) = delete;
 
-    // The engine client identifier the device registration would have stored.
-    static void storeDeviceClientId(const QString& id = QStringLiteral("device-client-uuid")) {
-        Preferences::shared().setString(QStringLiteral("device_xray_client_uuid"), id);
-    }
-
-    // The client program's own handler, talking to the test's service.
+    // A new handler of the client program, talking to the test's service.
     std::shared_ptr<zuvo::client::V2RayChannelHandler> realHandler() {
         return std::make_shared<zuvo::client::V2RayChannelHandler>(
             zuvo::client::ServicePipeClient(service.endpoint()), log_,
@@ -168,17 +153,45 @@ public:
     }
     bool engineRunning() { return awaitTask(V2RayChannel::isRunningWinVPN()); }
 
-    // Declared first: everything below may write into its folders.
+    // Declared first: everything after it may write into its folders.
     zuvo::test_support::ServiceProcess service;
-    BackendFixture backend;
-    TunnelProbes probes;
-    PhysicalNetwork physical;
-    std::unique_ptr<VpnProvider> provider;
 
 private:
     std::shared_ptr<zuvo::client::NativeLog> log_;
     zuvo::channel::ChannelThread thread_;
     std::unique_ptr<zuvo::channel::ChannelRegistry> registry_;
+};
+
+// The connection state holder over the native side; the backend and the tunnel probes are
+// scriptable servers on 127.0.0.1; preferences live in a temporary file.
+class VpnFixture : public NativeSide {
+public:
+    explicit VpnFixture(VpnTiming timing = fastTiming()) {
+        storeDeviceClientId();
+        provider = std::make_unique<VpnProvider>(options(timing));
+    }
+
+    ~VpnFixture() { provider.reset(); }
+
+    VpnProvider::Options options(VpnTiming timing) const {
+        VpnProvider::Options options;
+        options.api = backend.api;
+        options.timing = timing;
+        options.traceUrl = probes.traceUrl();
+        options.ipUrl = probes.ipUrl();
+        options.probeHost = QStringLiteral("localhost");
+        return options;
+    }
+
+    // The engine client identifier the device registration would have stored.
+    static void storeDeviceClientId(const QString& id = QStringLiteral("device-client-uuid")) {
+        Preferences::shared().setString(QStringLiteral("device_xray_client_uuid"), id);
+    }
+
+    BackendFixture backend;
+    TunnelProbes probes;
+    PhysicalNetwork physical;
+    std::unique_ptr<VpnProvider> provider;
 };
 
 // Runs the event loop until `done` holds or the limit passes.

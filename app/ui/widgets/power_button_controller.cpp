@@ -75,10 +75,12 @@ bool PowerButtonController::busy() const {
 }
 
 StatusTone::Tone PowerButtonController::circleTone() const {
-    if (connected())
-        return StatusTone::Tone::success;
+    // The engine still runs while it is being stopped: disconnecting must win over running,
+    // or the circle would stay green until the stop is over.
     if (disconnecting())
         return StatusTone::Tone::error;
+    if (connected())
+        return StatusTone::Tone::success;
     return StatusTone::Tone::primary;
 }
 
