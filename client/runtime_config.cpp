@@ -18,9 +18,10 @@ json fieldRule(const char* key, json values, const char* outboundTag) {
     return json{{"type", "field"}, {key, std::move(values)}, {"outboundTag", outboundTag}};
 }
 
-// Printing recurses once per nesting level; a few hundred thousand levels in a short text
-// would overflow the channel thread's stack. Engine configurations nest a handful deep.
-constexpr int kMaxNesting = 512;
+// The service refuses a configuration nested deeper than 128 levels, so a deeper one is
+// refused here, where the user learns why. Printing recurses once per level, too: a few
+// hundred thousand levels in a short text would overflow the channel thread's stack.
+constexpr int kMaxNesting = 128;
 
 bool nestsTooDeeply(std::string_view text) {
     int depth = 0;

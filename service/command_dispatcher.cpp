@@ -1,8 +1,8 @@
 #include "service/command_dispatcher.h"
 
 #include "platform/paths.h"
-#include "service/engine_supervisor.h"
-#include "service/route_helper_runner.h"
+#include "service/engine_operations.h"
+#include "service/route_helper_operations.h"
 #include "service/service_log.h"
 
 namespace zuvo::service {
@@ -57,7 +57,7 @@ std::u16string_view configPathArgument(std::u16string_view rest) {
 
 } // namespace
 
-CommandDispatcher::CommandDispatcher(EngineSupervisor& engine, RouteHelperRunner& routeHelper,
+CommandDispatcher::CommandDispatcher(EngineOperations& engine, RouteHelperOperations& routeHelper,
                                      ServiceLog& log)
     : engine_(engine), routeHelper_(routeHelper), log_(log) {}
 

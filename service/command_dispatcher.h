@@ -5,22 +5,23 @@
 
 namespace zuvo::service {
 
-class EngineSupervisor;
-class RouteHelperRunner;
+class EngineOperations;
+class RouteHelperOperations;
 class ServiceLog;
 
 // Turns one request line into one answer line; every request gets an answer.
 class CommandDispatcher {
 public:
-    CommandDispatcher(EngineSupervisor& engine, RouteHelperRunner& routeHelper, ServiceLog& log);
+    CommandDispatcher(EngineOperations& engine, RouteHelperOperations& routeHelper,
+                      ServiceLog& log);
 
     std::u16string handleCommand(std::u16string_view request);
 
 private:
     std::u16string dispatch(std::u16string_view action, std::u16string_view rest, bool& logAnswer);
 
-    EngineSupervisor& engine_;
-    RouteHelperRunner& routeHelper_;
+    EngineOperations& engine_;
+    RouteHelperOperations& routeHelper_;
     ServiceLog& log_;
 };
 

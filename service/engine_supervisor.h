@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/process.h"
-#include "service/operation_result.h"
+#include "service/engine_operations.h"
 
 #include <chrono>
 #include <cstddef>
@@ -14,18 +14,13 @@ namespace zuvo::service {
 
 class ServiceLog;
 
-struct EngineStatus {
-    bool running = false;
-    std::uint32_t code = 0; // kStillActive while running, else the exit or error code
-};
-
 // Owns the one engine process the service may have: starts it with a configuration from the
 // data folder, reports whether it still runs, terminates it, and reads back its output.
 //
 // The data folder is open to the service's users, so the engine never reads anything there:
 // the service reads the requested file itself, following no link, and starts the engine on
 // its own copy in the private folder, where the engine's logs live too.
-class EngineSupervisor {
+class EngineSupervisor final : public EngineOperations {
 public:
     struct Settings {
         std::string enginePath;
@@ -45,17 +40,17 @@ public:
     static constexpr std::size_t kConfigLimit = 1024 * 1024;
 
     EngineSupervisor(Settings settings, ServiceLog& log);
-    ~EngineSupervisor();
+    ~EngineSupervisor() override;
 
     // Creates the private folder owner-only, or makes an existing one so; logs a refusal.
     // Every start does this too; doing it when the service starts leaves no one the time
     // to take the name first.
     std::uint32_t preparePrivateFolder();
 
-    OperationResult startEngine(const std::filesystem::path& configPath);
-    OperationResult stopEngine();
-    EngineStatus queryEngine();
-    std::u16string readEngineErrorText() const;
+    OperationResult startEngine(const std::filesystem::path& configPath) override;
+    OperationResult stopEngine() override;
+    EngineStatus queryEngine() override;
+    std::u16string readEngineErrorText() const override;
 
     std::filesystem::path runConfigPath() const;
     std::filesystem::path outputLogPath() const;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/operation_result.h"
+#include "service/route_helper_operations.h"
 
 #include <chrono>
 #include <string>
@@ -13,7 +13,7 @@ class ServiceLog;
 
 // Runs the route helper as a hidden child and reports its exit code; a helper still running
 // after the time-out is killed and reported as kTimeoutCode.
-class RouteHelperRunner {
+class RouteHelperRunner final : public RouteHelperOperations {
 public:
     struct Settings {
         std::string helperPath;
@@ -25,8 +25,7 @@ public:
 
     RouteHelperRunner(Settings settings, ServiceLog& log);
 
-    // `verb` is "start" or "stop"; the host reaches the helper as exactly one argument.
-    OperationResult runRouteHelper(std::string_view verb, std::u16string_view host);
+    OperationResult runRouteHelper(std::string_view verb, std::u16string_view host) override;
 
     // ok exactly when the process ran to its end within the time-out and exited with 0.
     OperationResult runHiddenProcess(const std::string& executable,

@@ -10,10 +10,10 @@ namespace {
 
 #ifdef _WIN32
 constexpr const char* kExecutableSuffix = ".exe";
-constexpr const char* kDefaultLogFile = R"(C:\ProgramData\zuvo_vpn_service.log)";
+[[maybe_unused]] constexpr const char* kDefaultLogFile = R"(C:\ProgramData\zuvo_vpn_service.log)";
 #else
 constexpr const char* kExecutableSuffix = "";
-constexpr const char* kDefaultLogFile = "/var/log/zuvo_vpn_service.log";
+[[maybe_unused]] constexpr const char* kDefaultLogFile = "/var/log/zuvo_vpn_service.log";
 #endif
 
 std::optional<std::filesystem::path> logFileSetting() {

@@ -1,8 +1,6 @@
 #include "services/admin_api_service.h"
 
 #include "exceptions/api_exception.h"
-#include "model/json_fields.h"
-#include "model/model_parse_error.h"
 
 namespace {
 
@@ -39,27 +37,9 @@ QList<QPair<QString, QString>> listQuery(qint64 page, qint64 pageSize, const QSt
             {QStringLiteral("sortDir"), QStringLiteral("desc")}};
 }
 
-template <typename Entry> AdminPage<Entry> parsePage(const JsonMap& page) {
-    constexpr const char* kRecord = "AdminPage";
-    json_fields::requireObject(page, kRecord);
-    AdminPage<Entry> result{
-        .items = {},
-        .currentPage = json_fields::strictInt(page, kRecord, "current_page").value_or(1),
-        .lastPage = json_fields::strictInt(page, kRecord, "last_page").value_or(1),
-    };
-    if (const JsonMap* entries = json_fields::member(page, "data")) {
-        if (!entries->is_array())
-            throw ModelParseError("AdminPage: \"data\" must be an array");
-        result.items.reserve(entries->size());
-        for (const JsonMap& entry : *entries)
-            result.items.push_back(Entry::fromJson(entry));
-    }
-    return result;
-}
-
 template <typename Entry> QCoro::Task<AdminPage<Entry>> pageOf(QCoro::Task<JsonMap> answer) {
     const JsonMap page = co_await std::move(answer);
-    co_return parsePage<Entry>(page);
+    co_return AdminPage<Entry>::fromJson(page);
 }
 
 template <typename Record> QCoro::Task<Record> recordOf(QCoro::Task<JsonMap> answer) {
@@ -189,19 +169,19 @@ QCoro::Task<> AdminApiService::deletePlan(qint64 id) {
 }
 
 AdminPage<AdminUser> AdminApiService::parseUsersPage(const JsonMap& page) {
-    return parsePage<AdminUser>(page);
+    return AdminPage<AdminUser>::fromJson(page);
 }
 
 AdminPage<AdminDevice> AdminApiService::parseDevicesPage(const JsonMap& page) {
-    return parsePage<AdminDevice>(page);
+    return AdminPage<AdminDevice>::fromJson(page);
 }
 
 AdminPage<AdminPlan> AdminApiService::parsePlansPage(const JsonMap& page) {
-    return parsePage<AdminPlan>(page);
+    return AdminPage<AdminPlan>::fromJson(page);
 }
 
 AdminPage<AdminAuditLog> AdminApiService::parseAuditLogsPage(const JsonMap& page) {
-    return parsePage<AdminAuditLog>(page);
+    return AdminPage<AdminAuditLog>::fromJson(page);
 }
 
 // The transport builds each call outside a coroutine: GCC 12 miscompiles braced temporaries in

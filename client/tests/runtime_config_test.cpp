@@ -1,4 +1,5 @@
 #include "client/runtime_config.h"
+#include "service/engine_run_config.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -130,12 +131,25 @@ INSTANTIATE_TEST_SUITE_P(
                   "allow", {}, "", "Config nested too deeply"},
         BuildCase{"DeepButFine",
                   R"({"outbounds":[{"tag":"proxy"}],"x":")" + std::string(1000, '[') +
-                      R"(\"",)" + R"("y":)" + std::string(500, '[') + std::string(500, ']') + "}",
+                      R"(\"",)" + R"("y":)" + std::string(127, '[') + std::string(127, ']') + "}",
                   "x", {}, "proxy,direct,block, | tun-in>proxy bittorrent>block"},
+        BuildCase{"DeeperThanTheServiceTakes",
+                  R"({"outbounds":[{"tag":"proxy"}],"y":)" + std::string(128, '[') +
+                      std::string(128, ']') + "}",
+                  "x", {}, "", "Config nested too deeply"},
         BuildCase{"InvalidUtf8Application", kProxyOnly, "block", {"ok.exe", "bad\xff.exe"}, "",
                   "[json.exception.type_error.316] invalid UTF-8 byte at index 3: 0xFF"}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
+
+// The service starts the engine on what the builder writes: as deep as the builder goes, the
+// service must follow.
+TEST(BuildRuntimeConfigTest, TheServiceTakesTheDeepestConfigurationBuilt) {
+    const std::string base = R"({"outbounds":[{"tag":"proxy"}],"y":)" + std::string(127, '[') +
+                             std::string(127, ']') + "}";
+    const std::string built = buildRuntimeConfig(base, "block", {"a.exe"});
+    EXPECT_NO_THROW(service::engineRunConfig(built, "private"));
+}
 
 TEST(BuildRuntimeConfigTest, PrintsCompactSortedUnescapedText) {
     const std::string built = buildRuntimeConfig(kBase, "block", {"C:\\Apps\\café.exe"});
