@@ -7,7 +7,7 @@ namespace {
 constexpr const char* kRecord = "AuthResponse";
 }
 
-AuthResponse AuthResponse::fromJson(const nlohmann::json& json) {
+AuthResponse AuthResponse::fromJson(const JsonMap& json) {
     json_fields::requireObject(json, kRecord);
     const auto token = json.find("accessToken");
     if (token == json.end() || !token->is_string())
@@ -18,6 +18,6 @@ AuthResponse AuthResponse::fromJson(const nlohmann::json& json) {
     return AuthResponse{User::fromJson(*user)};
 }
 
-nlohmann::ordered_json AuthResponse::toJson() const {
+JsonMap AuthResponse::toJson() const {
     return {{"user", user.toJson()}};
 }

@@ -9,6 +9,26 @@
 #include <string>
 
 namespace json_fields {
+
+const JsonMap* member(const JsonMap& object, const char* key) {
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null())
+        return nullptr;
+    return &*it;
+}
+
+std::optional<qint64> integerValue(const JsonMap& value) {
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<std::uint64_t>();
+        if (number > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return static_cast<qint64>(number);
+    }
+    if (value.is_number_integer())
+        return value.get<qint64>();
+    return std::nullopt;
+}
+
 namespace {
 
 [[noreturn]] void fail(const char* record, const char* key, const char* expected) {
@@ -74,88 +94,67 @@ std::optional<qint64> parseDecimal(const std::string& text) {
     return value;
 }
 
-template <typename Json> bool numberEquals(const Json& value, double number) {
-    return value.is_number() && value.template get<double>() == number;
+bool numberEquals(const JsonMap& value, double number) {
+    return value.is_number() && value.get<double>() == number;
 }
 
 } // namespace
 
-template <typename Json> const Json* member(const Json& object, const char* key) {
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null())
-        return nullptr;
-    return &*it;
-}
-
-template <typename Json> std::optional<qint64> integerValue(const Json& value) {
-    if (value.is_number_unsigned()) {
-        const auto number = value.template get<std::uint64_t>();
-        if (number > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max()))
-            return std::nullopt;
-        return static_cast<qint64>(number);
-    }
-    if (value.is_number_integer())
-        return value.template get<qint64>();
-    return std::nullopt;
-}
-
-template <typename Json> const Json& requireObject(const Json& value, const char* record) {
+const JsonMap& requireObject(const JsonMap& value, const char* record) {
     if (!value.is_object())
         throw ModelParseError(std::string(record) + ": expected a JSON object");
     return value;
 }
 
-template <typename Json> QString textForm(const Json& value) {
+QString textForm(const JsonMap& value) {
     switch (value.type()) {
-    case Json::value_t::null:
+    case JsonMap::value_t::null:
         return {};
-    case Json::value_t::string:
-        return QString::fromStdString(value.template get_ref<const std::string&>());
-    case Json::value_t::boolean:
-        return value.template get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
-    case Json::value_t::number_integer:
-        return QString::number(value.template get<qint64>());
-    case Json::value_t::number_unsigned:
-        return QString::number(value.template get<quint64>());
-    case Json::value_t::number_float:
-        return QString::fromStdString(realText(value.template get<double>()));
+    case JsonMap::value_t::string:
+        return QString::fromStdString(value.get_ref<const std::string&>());
+    case JsonMap::value_t::boolean:
+        return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
+    case JsonMap::value_t::number_integer:
+        return QString::number(value.get<qint64>());
+    case JsonMap::value_t::number_unsigned:
+        return QString::number(value.get<quint64>());
+    case JsonMap::value_t::number_float:
+        return QString::fromStdString(realText(value.get<double>()));
     default:
         return QString::fromStdString(value.dump());
     }
 }
 
-template <typename Json> QString text(const Json& object, const char* key) {
-    const Json* value = member(object, key);
+QString text(const JsonMap& object, const char* key) {
+    const JsonMap* value = member(object, key);
     return value ? textForm(*value) : QString();
 }
 
-template <typename Json> std::optional<QString> optionalText(const Json& object, const char* key) {
-    const Json* value = member(object, key);
+std::optional<QString> optionalText(const JsonMap& object, const char* key) {
+    const JsonMap* value = member(object, key);
     if (!value)
         return std::nullopt;
     return textForm(*value);
 }
 
-template <typename Json>
-std::optional<QString> strictText(const Json& object, const char* record, const char* key) {
-    const Json* value = member(object, key);
+std::optional<QString> strictText(const JsonMap& object, const char* record, const char* key) {
+    const JsonMap* value = member(object, key);
     if (!value)
         return std::nullopt;
     if (!value->is_string())
         fail(record, key, "a string");
-    return QString::fromStdString(value->template get_ref<const std::string&>());
+    return QString::fromStdString(value->get_ref<const std::string&>());
 }
 
-template <typename Json> qint64 lenientInt(const Json& object, const char* key) {
-    const Json* value = member(object, key);
+qint64 lenientInt(const JsonMap& object, const char* key) {
+    const JsonMap* value = member(object, key);
     if (!value)
         return 0;
     return parseDecimal(textForm(*value).toStdString()).value_or(0);
 }
 
-template <typename Json>
-std::optional<qint64> strictInt(const Json& object, const char* record, const char* key) {
-    const Json* value = member(object, key);
+std::optional<qint64> strictInt(const JsonMap& object, const char* record, const char* key) {
+    const JsonMap* value = member(object, key);
     if (!value)
         return std::nullopt;
     const auto number = integerValue(*value);
@@ -164,21 +163,19 @@ std::optional<qint64> strictInt(const Json& object, const char* record, const ch
     return number;
 }
 
-template <typename Json>
-qint64 requiredInt(const Json& object, const char* record, const char* key) {
+qint64 requiredInt(const JsonMap& object, const char* record, const char* key) {
     const auto number = strictInt(object, record, key);
     if (!number)
         fail(record, key, "present");
     return *number;
 }
 
-template <typename Json> std::optional<qint64> integerFromText(const Json& value) {
+std::optional<qint64> integerFromText(const JsonMap& value) {
     return parseDecimal(textForm(value).toStdString());
 }
 
-template <typename Json>
-std::optional<qint64> integerOrParsedText(const Json& object, const char* key) {
-    const Json* value = member(object, key);
+std::optional<qint64> integerOrParsedText(const JsonMap& object, const char* key) {
+    const JsonMap* value = member(object, key);
     if (!value)
         return std::nullopt;
     if (value->is_number_integer())
@@ -186,51 +183,30 @@ std::optional<qint64> integerOrParsedText(const Json& object, const char* key) {
     return parseDecimal(textForm(*value).toStdString());
 }
 
-template <typename Json> bool flagUnlessZero(const Json& object, const char* key) {
-    const Json* value = member(object, key);
+bool flagUnlessZero(const JsonMap& object, const char* key) {
+    const JsonMap* value = member(object, key);
     if (!value)
         return false;
     if (value->is_boolean())
-        return value->template get<bool>();
+        return value->get<bool>();
     return !numberEquals(*value, 0);
 }
 
-template <typename Json> bool flagOnlyWhenOne(const Json& object, const char* key) {
-    const Json* value = member(object, key);
+bool flagOnlyWhenOne(const JsonMap& object, const char* key) {
+    const JsonMap* value = member(object, key);
     if (!value)
         return false;
     if (value->is_boolean())
-        return value->template get<bool>();
+        return value->get<bool>();
     return numberEquals(*value, 1);
 }
 
-nlohmann::ordered_json orNull(const std::optional<QString>& value) {
-    return value ? nlohmann::ordered_json(value->toStdString()) : nlohmann::ordered_json();
+JsonMap orNull(const std::optional<QString>& value) {
+    return value ? JsonMap(value->toStdString()) : JsonMap();
 }
 
-nlohmann::ordered_json orNull(const std::optional<qint64>& value) {
-    return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json();
+JsonMap orNull(const std::optional<qint64>& value) {
+    return value ? JsonMap(*value) : JsonMap();
 }
-
-// The two JSON types the module reads: nlohmann::json and the ordered JsonMap of the answers.
-#define ZUVO_JSON_FIELDS_READERS(Json)                                                             \
-    template const Json* member(const Json&, const char*);                                         \
-    template std::optional<qint64> integerValue(const Json&);                                      \
-    template const Json& requireObject(const Json&, const char*);                                  \
-    template QString textForm(const Json&);                                                        \
-    template QString text(const Json&, const char*);                                               \
-    template std::optional<QString> optionalText(const Json&, const char*);                        \
-    template std::optional<QString> strictText(const Json&, const char*, const char*);             \
-    template qint64 lenientInt(const Json&, const char*);                                          \
-    template std::optional<qint64> strictInt(const Json&, const char*, const char*);               \
-    template qint64 requiredInt(const Json&, const char*, const char*);                            \
-    template std::optional<qint64> integerFromText(const Json&);                                   \
-    template std::optional<qint64> integerOrParsedText(const Json&, const char*);                  \
-    template bool flagUnlessZero(const Json&, const char*);                                        \
-    template bool flagOnlyWhenOne(const Json&, const char*);
-
-ZUVO_JSON_FIELDS_READERS(nlohmann::json)
-ZUVO_JSON_FIELDS_READERS(nlohmann::ordered_json)
-#undef ZUVO_JSON_FIELDS_READERS
 
 } // namespace json_fields

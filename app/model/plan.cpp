@@ -8,7 +8,7 @@ namespace {
 constexpr const char* kRecord = "Plan";
 }
 
-Plan Plan::fromJson(const nlohmann::json& json) {
+Plan Plan::fromJson(const JsonMap& json) {
     requireObject(json, kRecord);
     Plan plan;
     plan.id = integerOrParsedText(json, "id");
@@ -23,7 +23,7 @@ Plan Plan::fromJson(const nlohmann::json& json) {
     return plan;
 }
 
-nlohmann::ordered_json Plan::toJson() const {
+JsonMap Plan::toJson() const {
     return {
         {"id", orNull(id)},
         {"key", key.toStdString()},

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "model/json_map.h"
+
 #include <QString>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 // A purchasable plan, an item of /api/plans.
@@ -17,8 +18,8 @@ struct Plan {
     qint64 devicesNumber = 0; // devices allowed
 
     // Throws ModelParseError when a strict field has the wrong type.
-    static Plan fromJson(const nlohmann::json& json);
-    nlohmann::ordered_json toJson() const;
+    static Plan fromJson(const JsonMap& json);
+    JsonMap toJson() const;
 
     friend bool operator==(const Plan&, const Plan&) = default;
 };

@@ -8,7 +8,7 @@ namespace {
 constexpr const char* kRecord = "User";
 }
 
-User User::fromJson(const nlohmann::json& json) {
+User User::fromJson(const JsonMap& json) {
     requireObject(json, kRecord);
     User user;
     user.id = requiredInt(json, kRecord, "id");
@@ -31,7 +31,7 @@ User User::fromJson(const nlohmann::json& json) {
     return user;
 }
 
-nlohmann::ordered_json User::toJson() const {
+JsonMap User::toJson() const {
     return {
         {"id", id},
         {"uuid", uuid.toStdString()},

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "model/json_map.h"
+
 #include <QString>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 // The signed-in account, from /api/me and the "user" member of authentication answers.
@@ -25,8 +26,8 @@ struct User {
     std::optional<QString> subscriptionCanceledAt;
 
     // Throws ModelParseError when "id" is missing or a strict field has the wrong type.
-    static User fromJson(const nlohmann::json& json);
-    nlohmann::ordered_json toJson() const;
+    static User fromJson(const JsonMap& json);
+    JsonMap toJson() const;
 
     friend bool operator==(const User&, const User&) = default;
 };

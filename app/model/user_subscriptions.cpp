@@ -8,7 +8,7 @@ namespace {
 constexpr const char* kRecord = "UserSubscription";
 }
 
-UserSubscription UserSubscription::fromJson(const nlohmann::json& json) {
+UserSubscription UserSubscription::fromJson(const JsonMap& json) {
     requireObject(json, kRecord);
     UserSubscription entry;
     entry.id = requiredInt(json, kRecord, "id");
@@ -28,7 +28,7 @@ UserSubscription UserSubscription::fromJson(const nlohmann::json& json) {
     return entry;
 }
 
-nlohmann::ordered_json UserSubscription::toJson() const {
+JsonMap UserSubscription::toJson() const {
     return {
         {"id", id},
         {"user_id", userId},

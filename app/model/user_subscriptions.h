@@ -1,7 +1,8 @@
 #pragma once
 
+#include "model/json_map.h"
+
 #include <QString>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 // One entry of the user's subscription history.
@@ -22,8 +23,8 @@ struct UserSubscription {
     std::optional<QString> paymentType;
 
     // Throws ModelParseError when "id" or "user_id" is missing or a field has the wrong type.
-    static UserSubscription fromJson(const nlohmann::json& json);
-    nlohmann::ordered_json toJson() const;
+    static UserSubscription fromJson(const JsonMap& json);
+    JsonMap toJson() const;
 
     friend bool operator==(const UserSubscription&, const UserSubscription&) = default;
 };

@@ -8,7 +8,7 @@ namespace {
 constexpr const char* kRecord = "VpnServer";
 }
 
-VpnServer VpnServer::fromJson(const nlohmann::json& json) {
+VpnServer VpnServer::fromJson(const JsonMap& json) {
     requireObject(json, kRecord);
     VpnServer server;
     server.id = lenientInt(json, "id");
@@ -37,7 +37,7 @@ VpnServer VpnServer::fromJson(const nlohmann::json& json) {
     return server;
 }
 
-nlohmann::ordered_json VpnServer::toJson() const {
+JsonMap VpnServer::toJson() const {
     return {
         {"id", id},
         {"name", name.toStdString()},

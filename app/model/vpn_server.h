@@ -1,7 +1,8 @@
 #pragma once
 
+#include "model/json_map.h"
+
 #include <QString>
-#include <nlohmann/json.hpp>
 
 // A VPN server, an item of /api/vpn/servers. Every key of its JSON is optional; the connection
 // logic builds the engine configuration from host, port, type, security, sni, fingerprint,
@@ -31,8 +32,8 @@ struct VpnServer {
     QString encryption;
 
     // Throws ModelParseError when "latency" is not an integer.
-    static VpnServer fromJson(const nlohmann::json& json);
-    nlohmann::ordered_json toJson() const;
+    static VpnServer fromJson(const JsonMap& json);
+    JsonMap toJson() const;
 
     friend bool operator==(const VpnServer&, const VpnServer&) = default;
 };

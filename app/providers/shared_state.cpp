@@ -1,11 +1,5 @@
 #include "providers/shared_state.h"
 
-#include "providers/api_provider.h"
-#include "providers/device_usage_provider.h"
-#include "providers/subscription_history_provider.h"
-#include "providers/user_usage_provider.h"
-#include "providers/vpn_provider.h"
-
 #include <QJSEngine>
 #include <QQmlEngine>
 #include <QVariant>

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "providers/api_provider.h"
+#include "providers/device_usage_provider.h"
+#include "providers/subscription_history_provider.h"
+#include "providers/user_usage_provider.h"
+#include "providers/vpn_provider.h"
+
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-class ApiProvider;
-class DeviceUsageProvider;
-class SubscriptionHistoryProvider;
-class UserUsageProvider;
-class VpnProvider;
 class QJSEngine;
 class QQmlEngine;
 

@@ -2,16 +2,21 @@
 
 #include "exceptions/api_exception.h"
 #include "exceptions/error_sentences.h"
+#include "services/reply_reader.h"
 #include "utils/app_logger.h"
 #include "utils/exception_text.h"
 #include "utils/failure_trace.h"
 
-#include <QCoroNetworkReply>
+#include <QCoroSignal>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <algorithm>
+#include <cctype>
 #include <optional>
+#include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -43,6 +48,26 @@ QNetworkReply* start(QNetworkAccessManager& http, const QNetworkRequest& network
     if (request.method == "POST")
         return http.post(networkRequest, request.body);
     return http.sendCustomRequest(networkRequest, request.method, request.body);
+}
+
+// RFC 9110 field names are tokens, and values hold no control character but the tab: a line
+// break in a value (a token from an answer, say) would start a header line of its own.
+void requireHeaderText(const QByteArray& name, const QByteArray& value) {
+    static constexpr std::string_view kTokenSymbols = "!#$%&'*+-.^_`|~";
+    const bool nameIsToken = !name.isEmpty() && std::all_of(name.cbegin(), name.cend(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) ||
+               kTokenSymbols.find(c) != std::string_view::npos;
+    });
+    if (!nameIsToken)
+        throw std::invalid_argument("a request header name is not a token");
+    const bool valueIsText = std::none_of(value.cbegin(), value.cend(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && byte != '\t') || byte == 0x7f;
+    });
+    if (!valueIsText)
+        // The value itself may be a secret: only the header's name goes into the log.
+        throw std::invalid_argument("the request header " + name.toStdString() +
+                                    " holds a control character");
 }
 
 } // namespace
@@ -86,21 +111,32 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request) {
         // or a password to wherever the Location header points.
         networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                                     QNetworkRequest::ManualRedirectPolicy);
-        for (const auto& [name, value] : request.headers)
+        for (const auto& [name, value] : request.headers) {
+            requireHeaderText(name, value);
             networkRequest.setRawHeader(name, value);
+        }
         std::unique_ptr<QNetworkReply, DeleteLater> reply(start(*http, networkRequest, request));
 
-        const bool finished = co_await qCoro(reply.get()).waitForFinished(timeout);
-        const QVariant status =
-            finished ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute) : QVariant();
-        if (!finished) {
+        auto* reader = new ReplyReader(reply.get(), timeout, kMaxBodyBytes);
+        co_await qCoro(reader, &ReplyReader::settled);
+        const ReplyReader::Outcome outcome = reader->outcome();
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (outcome == ReplyReader::Outcome::timedOut) {
             // The limit abandons the wait only; a late answer is dropped when it arrives.
             QNetworkReply* abandoned = reply.release();
-            QObject::connect(abandoned, &QNetworkReply::finished, abandoned, &QObject::deleteLater);
+            if (abandoned->isFinished())
+                abandoned->deleteLater();
+            else
+                QObject::connect(abandoned, &QNetworkReply::finished, abandoned,
+                                 &QObject::deleteLater);
             failure = Failure::timedOut;
             description = QStringLiteral("no complete response within %1 ms").arg(timeout.count());
+        } else if (status.isValid() && outcome == ReplyReader::Outcome::tooLarge) {
+            // Cut off by the reader itself (the reply reports that as a cancel): the status
+            // stands, the body is unknown.
+            response = ApiResponse{status.toInt(), reply->rawHeaderPairs(), {}, true};
         } else if (status.isValid() && !isConnectionFailure(reply->error())) {
-            response = ApiResponse{status.toInt(), reply->rawHeaderPairs(), reply->readAll()};
+            response = ApiResponse{status.toInt(), reply->rawHeaderPairs(), reader->takeBody()};
         } else {
             failure = reply->error() == QNetworkReply::SslHandshakeFailedError ? Failure::tls
                                                                                : Failure::transport;
@@ -113,7 +149,10 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request) {
 
     if (response) {
         AppLogger::log(
-            QStringLiteral("%1 status=%2").arg(request.logLabel).arg(response->statusCode));
+            QStringLiteral("%1 status=%2").arg(request.logLabel).arg(response->statusCode) +
+            (response->bodyTooLarge
+                 ? QStringLiteral(" (body cut off past %1 bytes)").arg(kMaxBodyBytes)
+                 : QString()));
         co_return std::move(*response);
     }
     AppLogger::log(QStringLiteral("%1 failed: %2\n").arg(request.logLabel, description) +

@@ -28,10 +28,14 @@ struct ApiRequest {
 
 // The HTTP path of the backend client: one HTTP client object, a time limit on every
 // exchange, and every transport failure turned into an ApiException. Responses come back
-// whatever their status; no request is retried.
+// whatever their status; no request is retried. A body past the size limit is cut off while
+// it arrives and the response comes back marked bodyTooLarge, without a body.
 class ApiClient {
 public:
     static constexpr std::chrono::milliseconds kRequestTimeout{15000};
+    // Answers are a few kilobytes; this leaves room for long server lists and keeps decoding
+    // on the GUI thread well under a second.
+    static constexpr qint64 kMaxBodyBytes = 8 * 1024 * 1024;
 
     explicit ApiClient(std::chrono::milliseconds timeout = kRequestTimeout,
                        std::shared_ptr<const NetworkService> network = nullptr);

@@ -38,6 +38,8 @@ QByteArray ApiResponse::header(const QByteArray& name) const {
 }
 
 QString ApiResponse::text() const {
+    if (bodyTooLarge)
+        throw FormatException("The response body was too large and has been cut off.");
     const MediaType media = parseContentType(header("Content-Type"));
     QByteArray charset = media.charset;
     if (charset.isEmpty())

@@ -2,7 +2,9 @@
 
 #include "exceptions/api_exception.h"
 #include "exceptions/error_sentences.h"
+#include "exceptions/format_exception.h"
 #include "model/json_fields.h"
+#include "model/json_map_reader.h"
 #include "services/app_settings.h"
 #include "services/device_platform.h"
 #include "services/status_translation.h"
@@ -141,7 +143,7 @@ QCoro::Task<JsonMap> ApiService::registerDevice(QString deviceUid, QString uidSo
                        .arg(response.statusCode)
                        .arg(status == answer.end() || status->is_null()
                                 ? QStringLiteral("null")
-                                : json_fields::textForm(nlohmann::json(*status))));
+                                : json_fields::textForm(*status)));
     co_return answer;
 }
 
@@ -187,7 +189,7 @@ QCoro::Task<std::optional<VpnServer>> ApiService::getServer() {
         co_return std::nullopt;
 
     try {
-        const auto decoded = nlohmann::json::parse(stored->toStdString());
+        const JsonMap decoded = JsonMapReader::parse(stored->toStdString());
         if (decoded.is_object())
             co_return VpnServer::fromJson(decoded);
     } catch (const std::exception&) {
@@ -225,8 +227,8 @@ QCoro::Task<JsonMap> ApiService::_fetchObject(Endpoint endpoint) {
 QCoro::Task<std::vector<JsonMap>> ApiService::_fetchList(Endpoint endpoint, ListShape shape) {
     const auto self = shared_from_this();
     const ApiResponse response = co_await self->_send(std::move(endpoint));
-    const JsonMap decoded = _decodeJson(response);
-    const JsonMap* list = decoded.is_array() ? &decoded : nullptr;
+    JsonMap decoded = _decodeJson(response);
+    JsonMap* list = decoded.is_array() ? &decoded : nullptr;
     if (!list && decoded.is_object()) {
         for (const char* member : {shape.namedMember, shape.acceptsData ? "data" : nullptr}) {
             if (!member)
@@ -240,7 +242,7 @@ QCoro::Task<std::vector<JsonMap>> ApiService::_fetchList(Endpoint endpoint, List
     }
     if (!list)
         throw ApiException(ApiErrorType::malformedResponse, shape.invalidData, response.statusCode);
-    co_return _toMapList(*list, response, shape.shapeError);
+    co_return _toMapList(std::move(*list), response, shape.shapeError);
 }
 
 QCoro::Task<> ApiService::_clearSessionIfUnauthorized(ApiResponse response) {
@@ -269,21 +271,25 @@ std::optional<QString> ApiService::_backendSentence(const ApiResponse& response)
         const QString text = response.text();
         if (text.trimmed().isEmpty())
             return std::nullopt;
-        return backendSentence(JsonMap::parse(text.toStdString()));
+        return backendSentence(JsonMapReader::parse(text.toStdString()));
     } catch (const std::exception&) {
         return std::nullopt;
     }
 }
 
 JsonMap ApiService::_decodeJson(const ApiResponse& response) {
-    const QString text = response.text();
-    if (text.trimmed().isEmpty())
-        throw ApiException(ApiErrorType::malformedResponse, error_sentences::emptyResponse);
     QString problem;
-    try {
-        return JsonMap::parse(text.toStdString());
-    } catch (const nlohmann::json::parse_error&) {
-        problem = exceptionText(std::current_exception());
+    if (response.bodyTooLarge) {
+        problem = QStringLiteral("the body is larger than %1 bytes").arg(ApiClient::kMaxBodyBytes);
+    } else {
+        const QString text = response.text();
+        if (text.trimmed().isEmpty())
+            throw ApiException(ApiErrorType::malformedResponse, error_sentences::emptyResponse);
+        try {
+            return JsonMapReader::parse(text.toStdString());
+        } catch (const FormatException&) {
+            problem = exceptionText(std::current_exception());
+        }
     }
     AppLogger::log(QStringLiteral("ApiService: invalid JSON response status=%1: %2\n")
                        .arg(response.statusCode)
@@ -299,21 +305,22 @@ JsonMap ApiService::_decodeObject(const ApiResponse& response) {
     return decoded;
 }
 
-std::vector<JsonMap> ApiService::_toMapList(const JsonMap& list, const ApiResponse& response,
+std::vector<JsonMap> ApiService::_toMapList(JsonMap list, const ApiResponse& response,
                                             const QString& shapeError) {
+    auto& items = list.get_ref<JsonMap::array_t&>();
     std::vector<JsonMap> maps;
-    maps.reserve(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (!list[i].is_object()) {
+    maps.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!items[i].is_object()) {
             AppLogger::log(QStringLiteral("ApiService: invalid list item status=%1: element %2 "
                                           "is %3, not an object")
                                .arg(response.statusCode)
                                .arg(i)
-                               .arg(QString::fromLatin1(list[i].type_name())) +
+                               .arg(QString::fromLatin1(items[i].type_name())) +
                            QLatin1Char('\n') + traceAt());
             throw ApiException(ApiErrorType::malformedResponse, shapeError);
         }
-        maps.push_back(list[i]);
+        maps.push_back(std::move(items[i]));
     }
     return maps;
 }

@@ -68,7 +68,8 @@ public:
     static QString _extractMessage(const ApiResponse& response, const QString& fallback);
     static JsonMap _decodeJson(const ApiResponse& response);
     static JsonMap _decodeObject(const ApiResponse& response);
-    static std::vector<JsonMap> _toMapList(const JsonMap& list, const ApiResponse& response,
+    // Takes the list by value: a caller done with it moves it in and no element is copied.
+    static std::vector<JsonMap> _toMapList(JsonMap list, const ApiResponse& response,
                                            const QString& shapeError);
 
 private:

@@ -2,7 +2,9 @@
 
 #include "exceptions/api_exception.h"
 #include "exceptions/error_sentences.h"
+#include "exceptions/format_exception.h"
 #include "model/json_fields.h"
+#include "model/json_map_reader.h"
 #include "services/app_settings.h"
 #include "services/shared_task.h"
 #include "services/status_translation.h"
@@ -16,7 +18,6 @@
 
 namespace {
 
-using json = nlohmann::json;
 using RenewalTask = SharedTask<std::optional<QString>>;
 
 const QString kInvalidResponse = QStringLiteral("The server returned an invalid response.");
@@ -34,7 +35,7 @@ bool isBlank(const std::optional<QString>& value) {
 
 QString trimmedText(const JsonMap& answer, const char* key) {
     const auto found = answer.find(key);
-    return found == answer.end() ? QString() : json_fields::textForm(json(*found)).trimmed();
+    return found == answer.end() ? QString() : json_fields::textForm(*found).trimmed();
 }
 
 // "expiresInMinutes": a number cut to whole minutes, the default when missing or null.
@@ -145,7 +146,7 @@ QCoro::Task<std::optional<QString>> AuthService::_renewSession() {
         const QString accessToken = trimmedText(answer, "accessToken");
         const QString refreshToken = trimmedText(answer, "refreshToken");
         const qint64 minutes = lifetimeMinutes(answer);
-        if (accessToken.isEmpty() || refreshToken.isEmpty())
+        if (!isWellFormedToken(accessToken) || !isWellFormedToken(refreshToken))
             throw ApiException(ApiErrorType::malformedResponse, kInvalidAuthData);
         co_await self->setTokens(accessToken, QDateTime::currentDateTime().addSecs(minutes * 60),
                                  refreshToken);
@@ -174,6 +175,12 @@ QCoro::Task<JsonMap> AuthService::refreshTokens() {
     co_return answer;
 }
 
+bool AuthService::isWellFormedToken(const QString& token) {
+    return !token.isEmpty() && std::all_of(token.cbegin(), token.cend(), [](QChar c) {
+        return c.unicode() > 0x20 && c.unicode() < 0x7f;
+    });
+}
+
 HeaderMap AuthService::_basicHeaders() {
     return {{"Content-Type", "application/json"}, {"Accept", "application/json"}};
 }
@@ -198,7 +205,7 @@ QCoro::Task<std::optional<User>> AuthService::getUser() {
 
     bool discard = false;
     try {
-        const json decoded = json::parse(stored->toStdString());
+        const JsonMap decoded = JsonMapReader::parse(stored->toStdString());
         if (decoded.is_object())
             co_return User::fromJson(decoded);
         discard = true;
@@ -307,12 +314,18 @@ void AuthService::_throwForStatus(const ApiResponse& response, const JsonMap& bo
 }
 
 JsonMap AuthService::_decodeObjectResponse(const ApiResponse& response) {
+    if (response.bodyTooLarge)
+        throw ApiException(ApiErrorType::malformedResponse, kInvalidResponse, response.statusCode);
     const QString text = response.text();
     if (text.trimmed().isEmpty())
         throw ApiException(ApiErrorType::malformedResponse, error_sentences::emptyResponse,
                            response.statusCode);
-    JsonMap decoded = JsonMap::parse(text.toStdString(), nullptr, false);
-    if (decoded.is_discarded() || !decoded.is_object())
-        throw ApiException(ApiErrorType::malformedResponse, kInvalidResponse, response.statusCode);
-    return decoded;
+    try {
+        JsonMap decoded = JsonMapReader::parse(text.toStdString());
+        if (decoded.is_object())
+            return decoded;
+    } catch (const FormatException&) {
+        // Not JSON reads the same as JSON that is not an object.
+    }
+    throw ApiException(ApiErrorType::malformedResponse, kInvalidResponse, response.statusCode);
 }

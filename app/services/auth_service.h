@@ -49,6 +49,9 @@ public:
     QCoro::Task<std::optional<QString>> validAccessToken();
     QCoro::Task<JsonMap> refreshTokens();
 
+    // Tokens travel in header lines: only visible ASCII, nothing that could end the line.
+    static bool isWellFormedToken(const QString& token);
+
     static HeaderMap _basicHeaders();
     QCoro::Task<HeaderMap> _authorizedHeaders();
 

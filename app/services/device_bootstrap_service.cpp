@@ -80,7 +80,7 @@ std::optional<qint64> deviceNumberIn(const JsonMap& object) {
         return std::nullopt;
     }
     bool ok = false;
-    const qint64 number = json_fields::textForm(nlohmann::json(*found)).trimmed().toLongLong(&ok);
+    const qint64 number = json_fields::textForm(*found).trimmed().toLongLong(&ok);
     return ok ? std::optional<qint64>(number) : std::nullopt;
 }
 
@@ -102,7 +102,7 @@ std::optional<QString> nonEmptyTextIn(const JsonMap& object, const char* member)
     const auto found = object.find(member);
     if (found == object.end())
         return std::nullopt;
-    QString text = json_fields::textForm(nlohmann::json(*found)).trimmed();
+    QString text = json_fields::textForm(*found).trimmed();
     return text.isEmpty() ? std::nullopt : std::optional<QString>(std::move(text));
 }
 
@@ -126,7 +126,7 @@ bool isTrue(const JsonMap& answer, const char* member) {
 
 DeviceRegistrationStatus answeredStatus(const JsonMap& answer, std::optional<qint64> number) {
     if (const auto found = answer.find("registration_status"); found != answer.end()) {
-        const QString word = json_fields::textForm(nlohmann::json(*found)).trimmed().toLower();
+        const QString word = json_fields::textForm(*found).trimmed().toLower();
         if (const auto status = statusForWord(word))
             return *status;
     }

@@ -8,10 +8,10 @@
 
 namespace {
 
-std::optional<QString> nonEmptyText(const nlohmann::ordered_json& value) {
+std::optional<QString> nonEmptyText(const JsonMap& value) {
     if (value.is_null())
         return std::nullopt;
-    QString text = json_fields::textForm(nlohmann::json(value)).trimmed();
+    QString text = json_fields::textForm(value).trimmed();
     return text.isEmpty() ? std::nullopt : std::optional<QString>(std::move(text));
 }
 
@@ -46,7 +46,7 @@ void throwForStatus(int statusCode, const std::function<std::optional<QString>()
     throw ApiException(type, message, statusCode);
 }
 
-std::optional<QString> backendSentence(const nlohmann::ordered_json& body) {
+std::optional<QString> backendSentence(const JsonMap& body) {
     if (!body.is_object())
         return std::nullopt;
     if (const auto message = body.find("message"); message != body.end()) {

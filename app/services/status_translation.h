@@ -1,8 +1,9 @@
 #pragma once
 
+#include "model/json_map.h"
+
 #include <QString>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 // The translation of a non-success HTTP status into an ApiException, shared by the REST
@@ -23,4 +24,4 @@ struct StatusTexts {
 // The backend's own error sentence in a decoded error body: "message" when it has text, else
 // the first text found among the values of the "errors" object (the first element of a
 // list), walked in the order sent.
-std::optional<QString> backendSentence(const nlohmann::ordered_json& body);
+std::optional<QString> backendSentence(const JsonMap& body);

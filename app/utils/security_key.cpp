@@ -23,8 +23,7 @@ QString SecurityKey::encodeWithKey(const QString& value) {
 }
 
 QString SecurityKey::decodeWithKey(const QString& value) {
-    if (value.isEmpty())
-        return {};
+    // The empty text has no tag either: only "ENC1:" stands for the empty value.
     if (!value.startsWith(kTag))
         throw FormatException("The stored value is not encoded.");
     const QString payload = value.mid(kTag.size());
@@ -37,7 +36,9 @@ QString SecurityKey::decodeWithKey(const QString& value) {
     if (decoded.decodingStatus != QByteArray::Base64DecodingStatus::Ok)
         throw FormatException("The stored value has a damaged payload.");
 
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    // A leading byte-order mark is part of the value that was scrambled, not a marker to drop.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless |
+                                                  QStringConverter::Flag::ConvertInitialBom);
     QString text = utf8.decode(scramble(decoded.decoded));
     if (utf8.hasError())
         throw FormatException("The stored value is not valid UTF-8.");

@@ -11,8 +11,8 @@ public:
     static inline const QString kTag = QStringLiteral("ENC1:");
 
     static QString encodeWithKey(const QString& value);
-    // Throws FormatException for text without the tag ("The stored value is not encoded.")
-    // or with a damaged payload.
+    // Throws FormatException for text without the tag, the empty text included ("The stored
+    // value is not encoded."), or with a damaged payload.
     static QString decodeWithKey(const QString& value);
     // Plain text (values stored before scrambling) passes through; none, blank or damaged
     // values give the empty text. Never throws.

@@ -6,7 +6,7 @@
 #include "client/channel/channel_thread.h"
 #include "client/native_log.h"
 #include "client/program_data_folder.h"
-#include "client/v2ray_channel.h"
+#include "client/v2ray_channel_handler.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "providers/vpn_provider.h"
@@ -108,11 +108,13 @@ int main(int argc, char** argv) {
     Preferences::useFile(QString::fromStdString((preferences.path() / "prefs.ini").string()));
     qputenv("ZUVO_VPN_DATA_DIR", zuvo::platform::pathToUtf8(service.dataDir()).c_str());
 
-    zuvo::client::NativeLog log({service.root() / "runner_native.log"});
+    const auto log =
+        std::make_shared<zuvo::client::NativeLog>(
+        std::vector<std::filesystem::path>{service.root() / "runner_native.log"});
     zuvo::channel::ChannelThread thread;
     zuvo::channel::ChannelRegistry registry(thread);
     zuvo::client::registerV2rayChannel(registry,
-                                       std::make_shared<zuvo::client::V2RayChannel>(
+                                       std::make_shared<zuvo::client::V2RayChannelHandler>(
                                            zuvo::client::ServicePipeClient(service.endpoint()), log,
                                            &zuvo::client::runtimeConfigFile));
     NativeChannel::setRegistry(&registry);

@@ -7,6 +7,7 @@
 #include "utils/app_logger.h"
 #include "utils/file_logger.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -88,6 +89,75 @@ private slots:
     }
 
     void waitsFifteenSecondsByDefault() { QCOMPARE(ApiClient().timeout(), 15000ms); }
+
+    // A coarse timer fires up to 5% early; the limit must never end the wait before it is due.
+    void timeLimitIsNeverCutShort() {
+        TestHttpServer server;
+        ScriptedResponse silent;
+        silent.neverAnswer = true;
+        server.on("GET", "/api/me", silent);
+        ApiClient client(2s, std::make_shared<const NetworkService>(QStringLiteral("localhost")));
+        QElapsedTimer clock;
+        clock.start();
+        const ApiException failure =
+            expectApiException(client.get(QUrl(server.baseUrl().toString() + "/api/me"), {}));
+        QCOMPARE(int(failure.type()), int(ApiErrorType::timeout));
+        QVERIFY2(clock.elapsed() >= 2000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // The body is bounded while it arrives, whether its length is announced or not; the status
+    // still comes back.
+    void bodiesPastTheSizeLimitAreCutOff_data() {
+        QTest::addColumn<qsizetype>("size"); // -1: endless, no length announced
+        QTest::addColumn<bool>("tooLarge");
+
+        QTest::newRow("exactly the limit") << qsizetype(ApiClient::kMaxBodyBytes) << false;
+        QTest::newRow("one byte past, announced")
+            << qsizetype(ApiClient::kMaxBodyBytes + 1) << true;
+        QTest::newRow("endless") << qsizetype(-1) << true;
+    }
+
+    void bodiesPastTheSizeLimitAreCutOff() {
+        QFETCH(qsizetype, size);
+        QFETCH(bool, tooLarge);
+
+        TestHttpServer server;
+        ScriptedResponse answer{404, {{"Content-Type", "text/plain"}}, {}};
+        answer.endless = size < 0;
+        answer.body = QByteArray(size < 0 ? 1000 : size, 'x');
+        server.on("GET", "/api/plans", answer);
+        ApiClient client;
+        const ApiResponse response =
+            awaitTask(client.get(QUrl(server.baseUrl().toString() + "/api/plans"), {}));
+        QCOMPARE(response.statusCode, 404);
+        QCOMPARE(response.bodyTooLarge, tooLarge);
+        QCOMPARE(response.body.size(), tooLarge ? 0 : size);
+    }
+
+    // A value that could end its header line is never sent.
+    void headersCannotCarryALineBreak_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("value");
+
+        QTest::newRow("CR LF in a value")
+            << QByteArray("Authorization") << QByteArray("Bearer abc\r\nX-Injected: 1");
+        QTest::newRow("LF in a value") << QByteArray("Authorization") << QByteArray("a\nb");
+        QTest::newRow("NUL in a value") << QByteArray("Authorization") << QByteArray("a\0b", 3);
+        QTest::newRow("colon in a name") << QByteArray("X-A: b") << QByteArray("c");
+    }
+
+    void headersCannotCarryALineBreak() {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, value);
+
+        TestHttpServer server;
+        server.on("GET", "/api/me", ScriptedResponse::json(200, "{}"));
+        ApiClient client;
+        const ApiException failure = expectApiException(
+            client.get(QUrl(server.baseUrl().toString() + "/api/me"), {{name, value}}));
+        QCOMPARE(int(failure.type()), int(ApiErrorType::unknown));
+        QVERIFY(server.requests().isEmpty());
+    }
 
     void transportFailures_data() {
         QTest::addColumn<QString>("target");

@@ -35,7 +35,7 @@ std::exception_ptr parseFailure() {
 
 std::exception_ptr modelFailure() {
     try {
-        (void)User::fromJson(nlohmann::json{{"name", "no id"}});
+        (void)User::fromJson(JsonMap{{"name", "no id"}});
     } catch (...) {
         return std::current_exception();
     }

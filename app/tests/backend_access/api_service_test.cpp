@@ -131,6 +131,9 @@ private slots:
         QTest::newRow("servers, element a list")
             << QByteArray("/api/vpn/servers") << QByteArray(R"([[1]])")
             << QStringLiteral("The server list has an invalid format.");
+        QTest::newRow("servers, element nested 100,000 deep")
+            << QByteArray("/api/vpn/servers") << "[{\"id\":1,\"flag\":" + nestedArrays(99998) + "}]"
+            << QStringLiteral("The server returned invalid data.");
         QTest::newRow("history, data member") << QByteArray("/api/account/subscription-history")
                                               << "{\"data\":" + two + "}" << QString();
         QTest::newRow("history has no named member")
@@ -189,6 +192,17 @@ private slots:
         QCOMPARE(failure.statusCode(), std::optional<int>(409));
     }
 
+    // The status is read for the log line only after the answer was found well-formed.
+    void registrationStatusNestedTooDeep() {
+        BackendFixture backend;
+        backend.server.on("POST", "/api/device/register",
+                          ScriptedResponse::json(200, "{\"device_id\":1,\"registration_status\":" +
+                                                          nestedArrays(100000) + "}"));
+        const ApiException failure = expectApiException(backend.api->registerDevice("u", "s"));
+        QCOMPARE(int(failure.type()), int(ApiErrorType::malformedResponse));
+        QCOMPARE(failure.message(), QStringLiteral("The server returned invalid data."));
+    }
+
     void selectedServerRoundTrips() {
         BackendFixture backend;
         QCOMPARE(awaitTask(backend.api->getServer()), std::nullopt);
@@ -210,6 +224,8 @@ private slots:
         QTest::newRow("not JSON") << "{\"id\":" << true;
         QTest::newRow("not an object") << "[17]" << true;
         QTest::newRow("fails the model") << R"({"latency":"slow"})" << true;
+        QTest::newRow("nested too deep")
+            << QString::fromLatin1("{\"id\":1,\"name\":" + nestedArrays(100000) + "}") << true;
     }
 
     void damagedStoredServerIsRemoved() {

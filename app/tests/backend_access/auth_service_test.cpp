@@ -87,9 +87,19 @@ private slots:
         QTest::newRow("500 keeps the session")
             << 500 << QByteArray("{}") << false
             << QStringLiteral("Something went wrong. Please wait and try again.");
+        const QString invalid = QStringLiteral("The server returned invalid authentication data.");
         QTest::newRow("answer without tokens")
-            << 200 << QByteArray(R"({"accessToken":"  ","refreshToken":"r"})") << false
-            << QStringLiteral("The server returned invalid authentication data.");
+            << 200 << QByteArray(R"({"accessToken":"  ","refreshToken":"r"})") << false << invalid;
+        // A token goes into a header line: a line break in it would add a header of its own.
+        QTest::newRow("access token with a line break")
+            << 200 << QByteArray(R"({"accessToken":"abc\r\nX-Injected: 1","refreshToken":"r"})")
+            << false << invalid;
+        QTest::newRow("access token with a space")
+            << 200 << QByteArray(R"({"accessToken":"abc def","refreshToken":"r"})") << false
+            << invalid;
+        QTest::newRow("refresh token with a non-ASCII letter")
+            << 200 << QByteArray(R"({"accessToken":"abc","refreshToken":"r\u00e9"})") << false
+            << invalid;
     }
 
     void refreshAnswers() {
@@ -267,6 +277,8 @@ private slots:
         QTest::newRow("not JSON") << "{broken" << false;
         QTest::newRow("not an object") << "[1]" << false;
         QTest::newRow("fails the model") << R"({"email":"no id"})" << false;
+        QTest::newRow("nested too deep")
+            << QString::fromLatin1("{\"id\":7,\"code\":" + nestedArrays(100000) + "}") << false;
     }
 
     void cachedUser() {

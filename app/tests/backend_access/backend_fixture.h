@@ -41,6 +41,18 @@ struct BackendFixture {
     }
 };
 
+// Arrays nested depth levels deep: "[[...]]".
+inline QByteArray nestedArrays(int depth) {
+    return QByteArray(depth, '[') + QByteArray(depth, ']');
+}
+
+// A JSON object of exactly size bytes: {"id":1,"pad":"xx...x"}.
+inline QByteArray paddedObject(qsizetype size) {
+    const QByteArray head = R"({"id":1,"pad":")";
+    const QByteArray tail = R"("})";
+    return head + QByteArray(size - head.size() - tail.size(), 'x') + tail;
+}
+
 // Runs the task and hands back the ApiException it must fail with.
 template <typename T> ApiException expectApiException(QCoro::Task<T> task) {
     try {

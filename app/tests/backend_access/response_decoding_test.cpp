@@ -2,6 +2,7 @@
 // the REST client and of the session store, which looks at the body before the status.
 #include "backend_access/backend_fixture.h"
 #include "exceptions/format_exception.h"
+#include "services/api_client.h"
 
 #include <QTest>
 
@@ -97,6 +98,56 @@ private slots:
             QStringLiteral("uid"), QStringLiteral("a@b.c"), QStringLiteral("pw")));
         QCOMPARE(int(auth.type()), int(ApiErrorType::malformedResponse));
         QCOMPARE(auth.message(), authMessage);
+    }
+
+    // Answers too deep to walk, too large to hold, or with two values for one member are
+    // invalid on both request paths; the limits themselves still pass.
+    void hostileAnswers_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("endless");
+        QTest::addColumn<bool>("accepted");
+
+        const auto inMember = [](const QByteArray& value) {
+            return "{\"a\":" + value + "}";
+        };
+        QTest::newRow("nested 100,000 deep") << inMember(nestedArrays(99999)) << false << false;
+        QTest::newRow("128 levels") << inMember(nestedArrays(127)) << false << true;
+        QTest::newRow("129 levels") << inMember(nestedArrays(128)) << false << false;
+        QTest::newRow("a member named twice")
+            << QByteArray(R"({"id":1,"name":"a","id":2})") << false << false;
+        QTest::newRow("exactly the size limit")
+            << paddedObject(ApiClient::kMaxBodyBytes) << false << true;
+        QTest::newRow("one byte past the size limit")
+            << paddedObject(ApiClient::kMaxBodyBytes + 1) << false << false;
+        QTest::newRow("endless, no length announced") << QByteArray("{") << true << false;
+    }
+
+    void hostileAnswers() {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, endless);
+        QFETCH(bool, accepted);
+
+        BackendFixture backend;
+        backend.signIn();
+        ScriptedResponse answer = ScriptedResponse::json(200, body);
+        answer.endless = endless;
+        backend.server.on("GET", "/api/me", answer);
+        backend.server.on("POST", "/api/login", answer);
+        auto signin = [&] {
+            return backend.auth->signin("uid", "a@b.c", "pw");
+        };
+
+        if (accepted) {
+            QCOMPARE(QByteArray::fromStdString(awaitTask(backend.api->fetchUser()).dump()), body);
+            QCOMPARE(QByteArray::fromStdString(awaitTask(signin()).dump()), body);
+            return;
+        }
+        const ApiException api = expectApiException(backend.api->fetchUser());
+        QCOMPARE(int(api.type()), int(ApiErrorType::malformedResponse));
+        QCOMPARE(api.message(), QStringLiteral("The server returned invalid data."));
+        const ApiException auth = expectApiException(signin());
+        QCOMPARE(int(auth.type()), int(ApiErrorType::malformedResponse));
+        QCOMPARE(auth.message(), QStringLiteral("The server returned an invalid response."));
     }
 
     void objectAnswersKeepTheirMembers() {

@@ -13,7 +13,6 @@ private slots:
     void emptyValueIsTheBareTag() {
         QCOMPARE(SecurityKey::encodeWithKey(QString()), QStringLiteral("ENC1:"));
         QCOMPARE(SecurityKey::decodeWithKey(QStringLiteral("ENC1:")), QString());
-        QCOMPARE(SecurityKey::decodeWithKey(QString()), QString());
     }
 
     void keyIsThirtySevenPrintableBytes() {
@@ -44,6 +43,7 @@ private slots:
         QTest::newRow("non-ASCII letters")
             << QStringLiteral("Привет, سلام، ‌می‌خواهم — 東京 🚀");
         QTest::newRow("json") << QStringLiteral(R"([{"id":1,"name":"Frankfurt"}])");
+        QTest::newRow("leading byte-order mark") << QString(QChar(0xfeff) + QStringLiteral("abc"));
     }
 
     void roundTrips() {
@@ -82,14 +82,23 @@ private slots:
         QCOMPARE(SecurityKey::decodeNullable(stored), nullable);
     }
 
+    // Only the bare tag stands for the empty value: the empty text has no tag either.
+    void strictReaderNamesAMissingTag_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("plain text") << QStringLiteral("abc");
+        QTest::newRow("empty") << QString();
+    }
+
     void strictReaderNamesAMissingTag() {
+        QFETCH(QString, stored);
         try {
-            SecurityKey::decodeWithKey(QStringLiteral("abc"));
-            QFAIL("plain text must not decode");
+            SecurityKey::decodeWithKey(stored);
+            QFAIL("text without the tag must not decode");
         } catch (const FormatException& failure) {
             QCOMPARE(QString::fromUtf8(failure.what()),
                      QStringLiteral("The stored value is not encoded."));
         }
+        QCOMPARE(SecurityKey::decodeNullable(stored), stored);
         QCOMPARE(SecurityKey::decodeNullable(std::nullopt), QString());
     }
 };

@@ -117,6 +117,15 @@ private slots:
                               << kApiFallback;
         QTest::newRow("invalid UTF-8") << QByteArray("application/json")
                                        << QByteArray("{\"message\":\"Caf\xe9\"}") << kApiFallback;
+        QTest::newRow("message nested 100,000 deep")
+            << QByteArray("application/json") << "{\"message\":" + nestedArrays(100000) + "}"
+            << kApiFallback;
+        QTest::newRow("errors nested 100,000 deep")
+            << QByteArray("application/json")
+            << "{\"errors\":{\"email\":" + nestedArrays(100000) + "}}" << kApiFallback;
+        QTest::newRow("message named twice")
+            << QByteArray("application/json") << QByteArray(R"({"message":"A.","message":"B."})")
+            << kApiFallback;
         QTest::newRow("Latin-1 named")
             << QByteArray("application/json; charset=ISO-8859-1")
             << QByteArray("{\"message\":\"Caf\xe9.\"}") << QStringLiteral("Café.");

@@ -193,11 +193,37 @@ void TestHttpServer::answer(QTcpSocket* socket, const ScriptedResponse& response
                       reasonPhrase(response.status) + "\r\n";
     for (const auto& [name, value] : response.headers)
         head += name + ": " + value + "\r\n";
+    if (response.endless) {
+        socket->write(head + "Connection: close\r\n\r\n");
+        stream(socket, response.body);
+        return;
+    }
     head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     head += "Connection: close\r\n\r\n";
     socket->write(
         head + (response.cutShort ? response.body.left(response.body.size() / 2) : response.body));
     socket->disconnectFromHost();
+}
+
+// Writes the body again each time the socket has drained, so that only a client that keeps
+// reading gets more; stops at 64 MiB so that the test ends even if the client never hangs up.
+void TestHttpServer::stream(QTcpSocket* socket, const QByteArray& body) {
+    constexpr qint64 kMost = 64 * 1024 * 1024;
+    QByteArray chunk = body.isEmpty() ? QByteArray(" ") : body;
+    while (chunk.size() < 64 * 1024)
+        chunk += chunk;
+    auto sent = std::make_shared<qint64>(0);
+    const auto more = [socket, chunk, sent] {
+        if (socket->state() != QAbstractSocket::ConnectedState || socket->bytesToWrite() > 0)
+            return;
+        if (*sent >= kMost) {
+            socket->disconnectFromHost();
+            return;
+        }
+        *sent += socket->write(chunk);
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, more);
+    more();
 }
 
 quint16 refusingPort() {

@@ -26,6 +26,8 @@ struct ScriptedResponse {
     std::chrono::milliseconds delay{0};
     bool neverAnswer = false; // accept, read, and stay silent
     bool cutShort = false;    // announce the whole body, send half of it, then close
+    // No length announced: the body repeats until the client hangs up (64 MiB at most).
+    bool endless = false;
 
     // A JSON body with "Content-Type: application/json".
     static ScriptedResponse json(int status, QByteArray body);
@@ -68,6 +70,7 @@ private:
     void accept(QTcpSocket* socket);
     void readFrom(const std::shared_ptr<Connection>& connection);
     void answer(QTcpSocket* socket, const ScriptedResponse& response);
+    void stream(QTcpSocket* socket, const QByteArray& body);
 
     QTcpServer* server_ = nullptr;
     bool tls_ = false;

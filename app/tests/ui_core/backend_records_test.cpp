@@ -9,22 +9,19 @@
 #include <functional>
 #include <map>
 
-using nlohmann::json;
-using nlohmann::ordered_json;
-
 namespace {
 
 struct RecordKind {
-    std::function<ordered_json(const json&)> parse; // fromJson, then toJson
-    std::function<bool(const json&)> roundTrips;    // fromJson(toJson(x)) == x
+    std::function<JsonMap(const JsonMap&)> parse;   // fromJson, then toJson
+    std::function<bool(const JsonMap&)> roundTrips; // fromJson(toJson(x)) == x
 };
 
 template <typename Record> RecordKind kindOf() {
     return {
-        [](const json& input) { return Record::fromJson(input).toJson(); },
-        [](const json& input) {
+        [](const JsonMap& input) { return Record::fromJson(input).toJson(); },
+        [](const JsonMap& input) {
             const Record record = Record::fromJson(input);
-            return Record::fromJson(json(record.toJson())) == record;
+            return Record::fromJson(record.toJson()) == record;
         },
     };
 }
@@ -40,7 +37,7 @@ const RecordKind& kind(const QString& name) {
     return kinds.at(name);
 }
 
-QString text(const ordered_json& value) {
+QString text(const JsonMap& value) {
     return QString::fromStdString(value.dump());
 }
 
@@ -133,13 +130,13 @@ private slots:
         QFETCH(QString, pointer);
         QFETCH(QString, expected);
 
-        const json parsedInput = json::parse(input.toStdString());
+        const JsonMap parsedInput = JsonMap::parse(input.toStdString());
         if (expected == "FAIL") {
             QVERIFY_THROWS_EXCEPTION(ModelParseError, kind(record).parse(parsedInput));
             return;
         }
-        const ordered_json output = kind(record).parse(parsedInput);
-        QCOMPARE(text(output.at(ordered_json::json_pointer(pointer.toStdString()))), expected);
+        const JsonMap output = kind(record).parse(parsedInput);
+        QCOMPARE(text(output.at(JsonMap::json_pointer(pointer.toStdString()))), expected);
     }
 
     void toJsonKeyOrder_data() {
@@ -221,7 +218,7 @@ private slots:
         QFETCH(QByteArray, input);
         QFETCH(QStringList, keys);
 
-        const ordered_json output = kind(record).parse(json::parse(input.toStdString()));
+        const JsonMap output = kind(record).parse(JsonMap::parse(input.toStdString()));
         QStringList written;
         for (const auto& item : output.items())
             written << QString::fromStdString(item.key());
@@ -263,11 +260,11 @@ private slots:
     void roundTrip() {
         QFETCH(QString, record);
         QFETCH(QByteArray, input);
-        QVERIFY(kind(record).roundTrips(json::parse(input.toStdString())));
+        QVERIFY(kind(record).roundTrips(JsonMap::parse(input.toStdString())));
     }
 
     void fullUserKeepsEveryField() {
-        const User user = User::fromJson(json::parse(kFullUser));
+        const User user = User::fromJson(JsonMap::parse(kFullUser));
         QCOMPARE(user.id, 7);
         QCOMPARE(user.name, QStringLiteral("Ана"));
         QCOMPARE(user.code, QStringLiteral("AC-42"));

@@ -210,7 +210,7 @@ private slots:
                 });
         }
         // Once the tunnel is being verified, the engine's output says why it fails.
-        const auto engineLog = fixture_->service.dataDir() / "xray_runtime_error.log";
+        const auto engineLog = fixture_->service.privateDir() / "xray_runtime_error.log";
         bool written = false;
         connect(&fixture_->probes.server, &TestHttpServer::requestReceived, this, [&] {
             if (!std::exchange(written, true))

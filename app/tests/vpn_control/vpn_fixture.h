@@ -4,7 +4,7 @@
 #include "client/channel/channel_thread.h"
 #include "client/native_log.h"
 #include "client/program_data_folder.h"
-#include "client/v2ray_channel.h"
+#include "client/v2ray_channel_handler.h"
 #include "model/vpn_server.h"
 #include "platform/paths.h"
 #include "providers/vpn_provider.h"
@@ -120,7 +120,7 @@ public:
     explicit VpnFixture(VpnTiming timing = fastTiming()) {
         useFastChannelTiming();
         qputenv("ZUVO_VPN_DATA_DIR", zuvo::platform::pathToUtf8(service.dataDir()).c_str());
-        log_ = std::make_unique<zuvo::client::NativeLog>(
+        log_ = std::make_shared<zuvo::client::NativeLog>(
             std::vector<std::filesystem::path>{service.root() / "runner_native.log"});
         registry_ = std::make_unique<zuvo::channel::ChannelRegistry>(thread_);
         zuvo::client::registerV2rayChannel(*registry_, realHandler());
@@ -152,9 +152,9 @@ public:
     }
 
     // The client program's own handler, talking to the test's service.
-    std::shared_ptr<zuvo::client::V2RayChannel> realHandler() {
-        return std::make_shared<zuvo::client::V2RayChannel>(
-            zuvo::client::ServicePipeClient(service.endpoint()), *log_,
+    std::shared_ptr<zuvo::client::V2RayChannelHandler> realHandler() {
+        return std::make_shared<zuvo::client::V2RayChannelHandler>(
+            zuvo::client::ServicePipeClient(service.endpoint()), log_,
             &zuvo::client::runtimeConfigFile);
     }
 
@@ -176,7 +176,7 @@ public:
     std::unique_ptr<VpnProvider> provider;
 
 private:
-    std::unique_ptr<zuvo::client::NativeLog> log_;
+    std::shared_ptr<zuvo::client::NativeLog> log_;
     zuvo::channel::ChannelThread thread_;
     std::unique_ptr<zuvo::channel::ChannelRegistry> registry_;
 };
