@@ -12,14 +12,6 @@
 class QJSEngine;
 class QQmlEngine;
 
-// moc needs the holders complete for the properties' meta types; the header alone may not get
-// them, depending on the order moc's output is compiled in.
-Q_MOC_INCLUDE("providers/api_provider.h")
-Q_MOC_INCLUDE("providers/device_usage_provider.h")
-Q_MOC_INCLUDE("providers/subscription_history_provider.h")
-Q_MOC_INCLUDE("providers/user_usage_provider.h")
-Q_MOC_INCLUDE("providers/vpn_provider.h")
-
 // The long-lived state holders of a run, as every view reaches them (`SharedState.vpnProvider`
 // in QML). The start-up code creates one instance of each holder and attaches them to its QML
 // engine before loading a view; tests attach their own to theirs. Holds no holder itself: they
