@@ -10,8 +10,18 @@ QString textOr(const std::optional<JsonMap>& value) {
     return value ? auditValuesText(*value) : kMissing;
 }
 
-QString valuesLine(const char* id, const std::optional<JsonMap>& values) {
-    return values ? qtTrId(id).arg(auditValuesText(*values)) : QString();
+QStringList details(const AdminAuditLog& entry) {
+    QStringList lines{
+        qtTrId("admin.audit.user_line").arg(textOr(entry.userId)),
+        qtTrId("admin.audit.entity_line")
+            .arg(entry.auditableType.value_or(kMissing), textOr(entry.auditableId)),
+        qtTrId("admin.audit.ip_line").arg(entry.ipAddress.value_or(kMissing)),
+    };
+    if (entry.oldValues)
+        lines.append(qtTrId("admin.audit.old_line").arg(auditValuesText(*entry.oldValues)));
+    if (entry.newValues)
+        lines.append(qtTrId("admin.audit.new_line").arg(auditValuesText(*entry.newValues)));
+    return lines;
 }
 
 } // namespace
@@ -26,24 +36,13 @@ QVariant AdminAuditLogListModel::data(const QModelIndex& index, int role) const 
     case SummaryRole:
         return entry->auditableType.value_or(kMissing) + QStringLiteral(" • ") +
                entry->createdAt.value_or(QString());
-    case UserLineRole:
-        return qtTrId("admin.audit.user_line").arg(textOr(entry->userId));
-    case EntityLineRole:
-        return qtTrId("admin.audit.entity_line")
-            .arg(entry->auditableType.value_or(kMissing), textOr(entry->auditableId));
-    case IpLineRole:
-        return qtTrId("admin.audit.ip_line").arg(entry->ipAddress.value_or(kMissing));
-    case OldLineRole:
-        return valuesLine("admin.audit.old_line", entry->oldValues);
-    case NewLineRole:
-        return valuesLine("admin.audit.new_line", entry->newValues);
+    case DetailsRole:
+        return details(*entry);
     default:
         return {};
     }
 }
 
 QHash<int, QByteArray> AdminAuditLogListModel::roleNames() const {
-    return {{TitleRole, "title"},           {SummaryRole, "summary"}, {UserLineRole, "userLine"},
-            {EntityLineRole, "entityLine"}, {IpLineRole, "ipLine"},   {OldLineRole, "oldLine"},
-            {NewLineRole, "newLine"}};
+    return {{TitleRole, "title"}, {SummaryRole, "summary"}, {DetailsRole, "details"}};
 }

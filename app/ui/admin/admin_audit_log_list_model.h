@@ -10,11 +10,9 @@ public:
     enum Role {
         TitleRole = kPendingRole + 1, // the action, "Unknown action" without one
         SummaryRole,                  // type • time
-        UserLineRole,                 // "User: 1"
-        EntityLineRole,               // "Entity: Device #4"
-        IpLineRole,                   // "IP: 127.0.0.1"
-        OldLineRole,                  // "Old: {...}", empty without old values
-        NewLineRole,                  // "New: {...}", empty without new values
+        // What an unfolded row adds, a line each: "User: 1", "Entity: Device #4",
+        // "IP: 127.0.0.1", and "Old: {...}" and "New: {...}" where the entry has them.
+        DetailsRole,
     };
 
     using AdminRecordList::AdminRecordList;

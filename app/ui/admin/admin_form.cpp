@@ -141,7 +141,7 @@ QVariant AdminForm::data(const QModelIndex& index, int role) const {
     case LabelRole:
         return entry.label;
     case KindRole:
-        return QVariant::fromValue(entry.kind);
+        return static_cast<int>(entry.kind);
     case TextRole:
         return entry.text;
     case PlaceholderRole:

@@ -26,7 +26,8 @@
 class AdminPageController : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
-    QML_ANONYMOUS
+    QML_ELEMENT
+    QML_UNCREATABLE("The base of the console tabs' controllers")
     Q_PROPERTY(QAbstractItemModel* entries READ entries CONSTANT)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     // Why the last list load failed; empty while a load runs and after one succeeded.

@@ -8,7 +8,8 @@
 // load (kept by the pager), and a load that shows a page of records.
 class AdminPagedController : public AdminPageController {
     Q_OBJECT
-    QML_ANONYMOUS
+    QML_ELEMENT
+    QML_UNCREATABLE("The base of the console tabs' controllers")
     Q_PROPERTY(qint64 currentPage READ currentPage NOTIFY pagesChanged)
     Q_PROPERTY(qint64 lastPage READ lastPage NOTIFY pagesChanged)
     Q_PROPERTY(bool hasPrevious READ hasPrevious NOTIFY pagesChanged)

@@ -24,7 +24,7 @@ QVariant AdminPlanListModel::data(const QModelIndex& index, int role) const {
 
 QHash<int, QByteArray> AdminPlanListModel::roleNames() const {
     return {{kPendingRole, "pending"},
-            {IdRole, "planId"},
+            {IdRole, "recordId"},
             {NameRole, "name"},
             {DetailsRole, "details"}};
 }

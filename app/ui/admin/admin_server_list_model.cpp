@@ -23,7 +23,7 @@ QVariant AdminServerListModel::data(const QModelIndex& index, int role) const {
 
 QHash<int, QByteArray> AdminServerListModel::roleNames() const {
     return {{kPendingRole, "pending"},
-            {IdRole, "serverId"},
+            {IdRole, "recordId"},
             {NameRole, "name"},
             {DetailsRole, "details"}};
 }
