@@ -16,5 +16,7 @@ inline const QString sessionExpired =
     QStringLiteral("Your session has expired. Please sign in again.");
 inline const QString notAllowed = QStringLiteral("You are not allowed to perform this action.");
 inline const QString emptyResponse = QStringLiteral("The server returned an empty response.");
+inline const QString invalidAuthenticationData =
+    QStringLiteral("The server returned invalid authentication data.");
 
 } // namespace error_sentences

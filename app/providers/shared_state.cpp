@@ -8,8 +8,7 @@ namespace {
 constexpr const char* kEngineProperty = "zuvoSharedState";
 }
 
-SharedState::SharedState(Holders holders, QObject* parent)
-    : QObject(parent), holders_(holders) {}
+SharedState::SharedState(Holders holders, QObject* parent) : QObject(parent), holders_(holders) {}
 
 void SharedState::attach(QQmlEngine& engine, SharedState& state) {
     engine.setProperty(kEngineProperty, QVariant::fromValue(&state));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "providers/api_provider.h"
+#include "providers/auth_provider.h"
 #include "providers/device_usage_provider.h"
 #include "providers/subscription_history_provider.h"
 #include "providers/user_usage_provider.h"
@@ -20,6 +21,7 @@ class SharedState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    Q_PROPERTY(AuthProvider* authProvider READ authProvider CONSTANT)
     Q_PROPERTY(VpnProvider* vpnProvider READ vpnProvider CONSTANT)
     Q_PROPERTY(ApiProvider* apiProvider READ apiProvider CONSTANT)
     Q_PROPERTY(DeviceUsageProvider* deviceUsageProvider READ deviceUsageProvider CONSTANT)
@@ -29,6 +31,7 @@ class SharedState : public QObject {
 
 public:
     struct Holders {
+        AuthProvider* auth = nullptr;
         VpnProvider* vpn = nullptr;
         ApiProvider* api = nullptr;
         DeviceUsageProvider* deviceUsage = nullptr;
@@ -43,6 +46,7 @@ public:
     static void attach(QQmlEngine& engine, SharedState& state);
     static SharedState* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
 
+    AuthProvider* authProvider() const { return holders_.auth; }
     VpnProvider* vpnProvider() const { return holders_.vpn; }
     ApiProvider* apiProvider() const { return holders_.api; }
     DeviceUsageProvider* deviceUsageProvider() const { return holders_.deviceUsage; }

@@ -3,25 +3,22 @@
 #include "exceptions/api_exception.h"
 #include "exceptions/error_sentences.h"
 #include "exceptions/format_exception.h"
-#include "model/json_fields.h"
 #include "model/json_map_reader.h"
 #include "services/app_settings.h"
 #include "services/shared_task.h"
 #include "services/status_translation.h"
+#include "services/token_grant.h"
 #include "utils/app_logger.h"
 #include "utils/exception_text.h"
 #include "utils/failure_trace.h"
 
 #include <QHash>
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
 using RenewalTask = SharedTask<std::optional<QString>>;
 
 const QString kInvalidResponse = QStringLiteral("The server returned an invalid response.");
-const QString kInvalidAuthData = QStringLiteral("The server returned invalid authentication data.");
 
 // The renewal running for each store, shared by every AuthService over that store.
 QHash<const SecureStorage*, std::shared_ptr<RenewalTask>>& renewals() {
@@ -31,22 +28,6 @@ QHash<const SecureStorage*, std::shared_ptr<RenewalTask>>& renewals() {
 
 bool isBlank(const std::optional<QString>& value) {
     return !value || value->trimmed().isEmpty();
-}
-
-QString trimmedText(const JsonMap& answer, const char* key) {
-    const auto found = answer.find(key);
-    return found == answer.end() ? QString() : json_fields::textForm(*found).trimmed();
-}
-
-// "expiresInMinutes": a number cut to whole minutes, the default when missing or null.
-qint64 lifetimeMinutes(const JsonMap& answer) {
-    const auto found = answer.find("expiresInMinutes");
-    if (found == answer.end() || found->is_null())
-        return AuthService::kDefaultLifetimeMinutes;
-    if (!found->is_number())
-        throw ApiException(ApiErrorType::malformedResponse, kInvalidAuthData);
-    // Bounded to a year so that an absurd answer cannot overflow the expiry.
-    return static_cast<qint64>(std::trunc(std::clamp(found->get<double>(), 0.0, 525600.0)));
 }
 
 QByteArray compact(const JsonMap& body) {
@@ -143,14 +124,13 @@ QCoro::Task<std::optional<QString>> AuthService::_renewSession() {
     bool refused = false;
     try {
         const JsonMap answer = co_await self->refreshTokens();
-        const QString accessToken = trimmedText(answer, "accessToken");
-        const QString refreshToken = trimmedText(answer, "refreshToken");
-        const qint64 minutes = lifetimeMinutes(answer);
-        if (!isWellFormedToken(accessToken) || !isWellFormedToken(refreshToken))
-            throw ApiException(ApiErrorType::malformedResponse, kInvalidAuthData);
-        co_await self->setTokens(accessToken, QDateTime::currentDateTime().addSecs(minutes * 60),
-                                 refreshToken);
-        co_return accessToken;
+        const TokenGrant grant = TokenGrant::fromAnswer(answer);
+        if (!grant.hasWellFormedTokens())
+            throw ApiException(ApiErrorType::malformedResponse,
+                               error_sentences::invalidAuthenticationData);
+        co_await self->setTokens(grant.accessToken, grant.expiresAt(QDateTime::currentDateTime()),
+                                 grant.refreshToken);
+        co_return grant.accessToken;
     } catch (const ApiException& exception) {
         if (exception.type() != ApiErrorType::unauthorized)
             throw;
@@ -173,12 +153,6 @@ QCoro::Task<JsonMap> AuthService::refreshTokens() {
     if (response.statusCode != 200)
         _throwForStatus(response, answer);
     co_return answer;
-}
-
-bool AuthService::isWellFormedToken(const QString& token) {
-    return !token.isEmpty() && std::all_of(token.cbegin(), token.cend(), [](QChar c) {
-        return c.unicode() > 0x20 && c.unicode() < 0x7f;
-    });
 }
 
 HeaderMap AuthService::_basicHeaders() {

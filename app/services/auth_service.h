@@ -24,7 +24,6 @@ public:
 
     // A token is not used in its last 20 seconds: a request sent with it could arrive late.
     static constexpr std::chrono::seconds kExpiryMargin{20};
-    static constexpr int kDefaultLifetimeMinutes = 15;
 
     struct Options {
         std::shared_ptr<SecureStorage> storage; // SecureStorage::shared() when null
@@ -48,9 +47,6 @@ public:
     // tokens, so a second request with the same token would end the session.
     QCoro::Task<std::optional<QString>> validAccessToken();
     QCoro::Task<JsonMap> refreshTokens();
-
-    // Tokens travel in header lines: only visible ASCII, nothing that could end the line.
-    static bool isWellFormedToken(const QString& token);
 
     static HeaderMap _basicHeaders();
     QCoro::Task<HeaderMap> _authorizedHeaders();

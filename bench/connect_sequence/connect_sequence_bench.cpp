@@ -108,8 +108,7 @@ int main(int argc, char** argv) {
     Preferences::useFile(QString::fromStdString((preferences.path() / "prefs.ini").string()));
     qputenv("ZUVO_VPN_DATA_DIR", zuvo::platform::pathToUtf8(service.dataDir()).c_str());
 
-    const auto log =
-        std::make_shared<zuvo::client::NativeLog>(
+    const auto log = std::make_shared<zuvo::client::NativeLog>(
         std::vector<std::filesystem::path>{service.root() / "runner_native.log"});
     zuvo::channel::ChannelThread thread;
     zuvo::channel::ChannelRegistry registry(thread);

@@ -33,10 +33,10 @@ qint64 nonNegative(const JsonMap& answer, const char* key, Text text) {
     } else if (found->is_number_float()) {
         value = truncated(found->get<double>());
     } else {
-        QString form = json_fields::textForm(nlohmann::json(*found));
+        QString form = json_fields::textForm(*found);
         if (text == Text::trimmed)
             form = form.trimmed();
-        const auto parsed = json_fields::integerFromText(nlohmann::json(form.toStdString()));
+        const auto parsed = json_fields::integerFromText(JsonMap(form.toStdString()));
         if (!parsed)
             throw FormatException(std::string("Invalid numeric value for ") + key + ".");
         value = *parsed;

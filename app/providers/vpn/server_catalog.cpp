@@ -1,5 +1,6 @@
 #include "providers/vpn/server_catalog.h"
 
+#include "model/json_map_reader.h"
 #include "providers/vpn/vpn_log.h"
 #include "services/preferences.h"
 #include "utils/exception_text.h"
@@ -9,20 +10,12 @@
 
 namespace {
 
-// Deeper JSON than this is not a server list; refused before it costs anything.
-constexpr int kMaxNesting = 128;
-
-nlohmann::json parseCache(const QString& scrambled) {
+JsonMap parseCache(const QString& scrambled) {
     // Checked before anything is decoded: the scrambled form is longer than the text.
     if (scrambled.size() > ServerCatalog::kMaxCacheBytes)
         throw std::length_error("the cached server list is too large");
-    const QByteArray bytes = SecurityKey::decodeWithKey(scrambled).toUtf8();
-    const auto nestingLimit = [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-        if (depth > kMaxNesting)
-            throw std::length_error("the cached server list is nested too deeply");
-        return true;
-    };
-    return nlohmann::json::parse(bytes.constData(), bytes.constData() + bytes.size(), nestingLimit);
+    const std::string text = SecurityKey::decodeWithKey(scrambled).toStdString();
+    return JsonMapReader::parse(text);
 }
 
 } // namespace
@@ -52,7 +45,7 @@ QCoro::Task<QList<VpnServer>> ServerCatalog::getServers() const {
 }
 
 void ServerCatalog::cacheServers(const QList<VpnServer>& servers) {
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    JsonMap list = JsonMap::array();
     for (const VpnServer& server : servers)
         list.push_back(server.toJson());
     Preferences::shared().setString(
@@ -64,12 +57,12 @@ QList<VpnServer> ServerCatalog::loadCachedServers() {
     if (!stored || stored->isEmpty())
         return {};
     try {
-        const nlohmann::json list = parseCache(*stored);
+        const JsonMap list = parseCache(*stored);
         if (!list.is_array())
             return {};
         QList<VpnServer> servers;
         servers.reserve(qsizetype(list.size()));
-        for (const nlohmann::json& item : list) {
+        for (const JsonMap& item : list) {
             if (!item.is_object())
                 throw std::invalid_argument("a cached server is not an object");
             servers.append(VpnServer::fromJson(item));

@@ -23,7 +23,7 @@ ReferenceBackend::ReferenceBackend() {
                     QStringLiteral("--seed"), QStringLiteral("--admin-email"), kAdminEmail,
                     QStringLiteral("--admin-password"), kAdminPassword,
                     QStringLiteral("--user-email"), kUserEmail, QStringLiteral("--user-password"),
-                    kUserPassword});
+                    kUserPassword, QStringLiteral("--access-code"), kAccessCode});
     const QDeadlineTimer deadline(kStartLimitMs);
     while (!process_.canReadLine() && process_.state() != QProcess::NotRunning &&
            !deadline.hasExpired())
@@ -36,13 +36,10 @@ ReferenceBackend::ReferenceBackend() {
 }
 
 ReferenceBackend::~ReferenceBackend() {
-    if (process_.state() == QProcess::NotRunning)
-        return;
-    process_.terminate();
-    if (!process_.waitForFinished(kStopLimitMs)) {
-        process_.kill();
-        process_.waitForFinished(kStopLimitMs);
-    }
+    // Killed rather than stopped: a clean stop waits out every kept-alive client connection,
+    // and the database goes with the temporary folder anyway.
+    process_.kill();
+    process_.waitForFinished(kStopLimitMs);
 }
 
 } // namespace zuvo::test

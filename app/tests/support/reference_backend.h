@@ -7,14 +7,15 @@
 namespace zuvo::test {
 
 // The reference backend (tools/dev-backend) as a child process on 127.0.0.1, with a database
-// of its own in a temporary folder, seeded with an administrator, a user, the three sample
-// plans and seven servers. Stopped when the object goes.
+// of its own in a temporary folder, seeded with an administrator, a user, an access code, the
+// three sample plans and seven servers. Stopped when the object goes.
 class ReferenceBackend {
 public:
     static inline const QString kAdminEmail = QStringLiteral("admin@zuvo.test");
     static inline const QString kAdminPassword = QStringLiteral("admin-password-1");
     static inline const QString kUserEmail = QStringLiteral("user@zuvo.test");
     static inline const QString kUserPassword = QStringLiteral("user-password-1");
+    static inline const QString kAccessCode = QStringLiteral("DEMO2345");
 
     // Throws std::runtime_error when the backend does not come up within a minute.
     ReferenceBackend();
