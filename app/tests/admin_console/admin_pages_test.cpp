@@ -3,10 +3,9 @@
 // followed by the audit-log tab showing it with its values before and after; failures shown as
 // what they are.
 #include "console_view.h"
-#include "signed_in_storage.h"
-
 #include "services/admin_api_service.h"
 #include "services/preferences.h"
+#include "signed_in_storage.h"
 #include "support/reference_backend.h"
 #include "support/ui_test_environment.h"
 #include "ui/admin/admin_page_controller.h"
@@ -48,10 +47,6 @@ QString auditLine(const QStringList& details, const QString& prefix) {
     return {};
 }
 
-QString text(QQuickItem* item) {
-    return item->property("text").toString();
-}
-
 } // namespace
 
 class AdminPagesTest : public QObject {
@@ -80,7 +75,6 @@ class AdminPagesTest : public QObject {
         const auto view = openTab("AdminAuditLogsPage");
         QQuickItem* entry = item(*view, QStringLiteral("auditEntry0"));
         click(entry);
-        qWarning() << "expanded" << entry->property("expanded") << entry->size() << entry->mapToScene(QPointF(0,0)) << entry->property("clickable");
         if (!QTest::qWaitFor([&] { return item(entry, QStringLiteral("details"))->isVisible(); }))
             throw std::runtime_error("the audit entry does not unfold");
         return {entry->property("title").toString(), entry->property("summary").toString(),
@@ -98,6 +92,28 @@ class AdminPagesTest : public QObject {
         return QTest::qWaitFor(
             [&] { return !findItem(view.window().contentItem(), QStringLiteral("formAccept")); },
             kAnswerLimitMs);
+    }
+
+    // The row of the list showing the record with that name; throws when none does.
+    static QQuickItem* rowNamed(const OffscreenView& view, const char* prefix,
+                                const QString& name) {
+        const int rows = item(view, QStringLiteral("entries"))->property("count").toInt();
+        for (int row = 0; row < rows; ++row) {
+            QQuickItem* found =
+                findItem(view.window().contentItem(), QLatin1String(prefix) + QString::number(row));
+            if (found && found->property("name").toString() == name)
+                return found;
+        }
+        throw std::runtime_error("no row shows " + name.toStdString());
+    }
+
+    static bool hasRowNamed(const OffscreenView& view, const char* prefix, const QString& name) {
+        try {
+            rowNamed(view, prefix, name);
+            return true;
+        } catch (const std::runtime_error&) {
+            return false;
+        }
     }
 
     static void choose(const OffscreenView& view, const char* field, int index) {
@@ -129,12 +145,12 @@ private slots:
 
     void usersPageForwardAndBackAndSearch() {
         for (int i = 1; i <= 12; ++i) {
-            JsonMap body{{"code", QStringLiteral("PAGER%1").arg(i, 2, 10, QLatin1Char('0'))
-                                      .toStdString()},
-                         {"active", true},
-                         {"is_admin", false},
-                         {"plan_id", nullptr},
-                         {"subscription", "free"}};
+            JsonMap body{
+                {"code", QStringLiteral("PAGER%1").arg(i, 2, 10, QLatin1Char('0')).toStdString()},
+                {"active", true},
+                {"is_admin", false},
+                {"plan_id", nullptr},
+                {"subscription", "free"}};
             awaitTask(api_->createUser(std::move(body)));
         }
         const auto view = openTab("AdminUsersPage");
@@ -227,7 +243,7 @@ private slots:
                  QString());
         QTRY_COMPARE_WITH_TIMEOUT(
             item(*view, QStringLiteral("field_plan_id"))->property("count").toInt(), 4,
-            kAnswerLimitMs); // "No plan" and the three seeded plans
+            kAnswerLimitMs);         // "No plan" and the three seeded plans
         choose(*view, "plan_id", 2); // Premium Monthly
         QCOMPARE(item(*view, QStringLiteral("field_subscription"))->property("currentText"),
                  QVariant(QStringLiteral("Active")));
@@ -329,8 +345,8 @@ private slots:
 
         // Counters back to zero.
         click(item(card, QStringLiteral("resetTraffic")));
-        QTRY_COMPARE_WITH_TIMEOUT(card->property("downLine").toString(), QStringLiteral("Down: 0 B"),
-                                  kAnswerLimitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(card->property("downLine").toString(),
+                                  QStringLiteral("Down: 0 B"), kAnswerLimitMs);
         entry = newestAuditEntry();
         QVERIFY(auditLine(entry.details, "Old: ").contains(QStringLiteral("download_bytes: 5000")));
         QVERIFY(auditLine(entry.details, "New: ").contains(QStringLiteral("download_bytes: 0")));
@@ -353,7 +369,8 @@ private slots:
         QVERIFY(dialogClosed(*view));
         QTRY_VERIFY_WITH_TIMEOUT(card->property("hasUser").toBool(), kAnswerLimitMs);
         QVERIFY(card->property("details").toString().contains(QStringLiteral("\nUser: PAGER05\n")));
-        QCOMPARE(text(item(card, QStringLiteral("attachDetachUser"))), QStringLiteral("Detach User"));
+        QCOMPARE(text(item(card, QStringLiteral("attachDetachUser"))),
+                 QStringLiteral("Detach User"));
         entry = newestAuditEntry();
         QVERIFY(auditLine(entry.details, "New: ").contains(QStringLiteral("user_id: ")));
 
@@ -369,6 +386,154 @@ private slots:
         entry = newestAuditEntry();
         QCOMPARE(entry.title, QStringLiteral("deleted"));
         QVERIFY(entry.details.contains(QStringLiteral("Entity: Device #%1").arg(id)));
+    }
+
+    void aServerFromCreationToDeletion() {
+        const auto view = openTab("AdminServersPage");
+        auto* servers = controllerOf(*view);
+        const int seeded = servers->entries()->rowCount();
+        QVERIFY(seeded > 0);
+
+        // Saved without touching the defaults but the name and host.
+        click(item(*view, QStringLiteral("newServer")));
+        QTRY_VERIFY(findItem(view->window().contentItem(), QStringLiteral("formAccept")));
+        QCOMPARE(item(*view, QStringLiteral("formDialog"))->property("title").toString(),
+                 QStringLiteral("Create Server"));
+        QCOMPARE(text(item(*view, QStringLiteral("field_port"))), QStringLiteral("443"));
+        QCOMPARE(text(item(*view, QStringLiteral("field_traffic_limit"))),
+                 QStringLiteral("10737418240"));
+        typeInto(item(*view, QStringLiteral("field_name")), QStringLiteral("Tab Server"));
+        typeInto(item(*view, QStringLiteral("field_host")), QStringLiteral(" tab.zuvo.test "));
+        accept(*view);
+        QVERIFY(dialogClosed(*view));
+        QTRY_COMPARE_WITH_TIMEOUT(servers->entries()->rowCount(), seeded + 1, kAnswerLimitMs);
+        QVERIFY(settled(servers));
+        QQuickItem* row = rowNamed(*view, "serverRow", QStringLiteral("Tab Server"));
+        QCOMPARE(row->property("details").toString(),
+                 QStringLiteral("tab.zuvo.test:443 •  • free"));
+        ShownEntry entry = newestAuditEntry();
+        QCOMPARE(entry.title, QStringLiteral("created"));
+        QString created = auditLine(entry.details, "New: ");
+        for (const char* value : {"name: Tab Server", "host: tab.zuvo.test", "port: 443",
+                                  "traffic_limit: 10737418240", "available: true", "public: true"})
+            QVERIFY2(created.contains(QLatin1String(value)), qPrintable(created + " / " + value));
+
+        // Edited: the engine's flow and a new limit.
+        click(item(row, QStringLiteral("edit")));
+        QTRY_VERIFY(findItem(view->window().contentItem(), QStringLiteral("formAccept")));
+        QCOMPARE(item(*view, QStringLiteral("formDialog"))->property("title").toString(),
+                 QStringLiteral("Edit Server"));
+        QCOMPARE(text(item(*view, QStringLiteral("field_host"))), QStringLiteral("tab.zuvo.test"));
+        typeInto(item(*view, QStringLiteral("field_flow")), QStringLiteral("xtls-rprx-vision"));
+        typeInto(item(*view, QStringLiteral("field_traffic_limit")), QStringLiteral("2048"));
+        typeInto(item(*view, QStringLiteral("field_port")), QStringLiteral("8443"));
+        accept(*view);
+        QVERIFY(dialogClosed(*view));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            rowNamed(*view, "serverRow", QStringLiteral("Tab Server"))->property("details"),
+            QVariant(QStringLiteral("tab.zuvo.test:8443 •  • free")), kAnswerLimitMs);
+        entry = newestAuditEntry();
+        QCOMPARE(entry.title, QStringLiteral("updated"));
+        const QString before = auditLine(entry.details, "Old: ");
+        const QString after = auditLine(entry.details, "New: ");
+        QVERIFY2(before.contains(QStringLiteral("traffic_limit: 10737418240")), qPrintable(before));
+        QVERIFY2(after.contains(QStringLiteral("traffic_limit: 2048")), qPrintable(after));
+        QVERIFY2(after.contains(QStringLiteral("flow: xtls-rprx-vision")), qPrintable(after));
+        QVERIFY2(after.contains(QStringLiteral("port: 8443")), qPrintable(after));
+
+        // Deleted at the first press.
+        click(item(rowNamed(*view, "serverRow", QStringLiteral("Tab Server")),
+                   QStringLiteral("delete")));
+        QTRY_COMPARE_WITH_TIMEOUT(servers->entries()->rowCount(), seeded, kAnswerLimitMs);
+        QVERIFY(!hasRowNamed(*view, "serverRow", QStringLiteral("Tab Server")));
+        entry = newestAuditEntry();
+        QCOMPARE(entry.title, QStringLiteral("deleted"));
+        QVERIFY2(auditLine(entry.details, "Old: ").contains(QStringLiteral("name: Tab Server")),
+                 qPrintable(entry.details.join('\n')));
+    }
+
+    void aPlanFromCreationToDeletion() {
+        const auto view = openTab("AdminPlansPage");
+        auto* plans = controllerOf(*view);
+
+        click(item(*view, QStringLiteral("newPlan")));
+        QTRY_VERIFY(findItem(view->window().contentItem(), QStringLiteral("formAccept")));
+        QCOMPARE(item(*view, QStringLiteral("formDialog"))->property("title").toString(),
+                 QStringLiteral("Create Plan"));
+        QCOMPARE(text(item(*view, QStringLiteral("field_price_cents"))), QStringLiteral("0"));
+        typeInto(item(*view, QStringLiteral("field_key")), QStringLiteral("tab-plan"));
+        typeInto(item(*view, QStringLiteral("field_name")), QStringLiteral("Tab Plan"));
+        typeInto(item(*view, QStringLiteral("field_price_cents")), QStringLiteral("499"));
+        typeInto(item(*view, QStringLiteral("field_currency")), QStringLiteral("usd"));
+        typeInto(item(*view, QStringLiteral("field_devices_number")), QStringLiteral("3"));
+        accept(*view);
+        QVERIFY(dialogClosed(*view));
+        QTRY_VERIFY_WITH_TIMEOUT(hasRowNamed(*view, "planRow", QStringLiteral("Tab Plan")),
+                                 kAnswerLimitMs);
+        QVERIFY(settled(plans));
+        QVERIFY2(rowNamed(*view, "planRow", QStringLiteral("Tab Plan"))
+                     ->property("details")
+                     .toString()
+                     .startsWith(QStringLiteral("tab-plan • 499 • ")),
+                 qPrintable(rowNamed(*view, "planRow", QStringLiteral("Tab Plan"))
+                                ->property("details")
+                                .toString()));
+        ShownEntry entry = newestAuditEntry();
+        QCOMPARE(entry.title, QStringLiteral("created"));
+        const QString created = auditLine(entry.details, "New: ");
+        QVERIFY2(created.contains(QStringLiteral("price_cents: 499")), qPrintable(created));
+        QVERIFY2(created.contains(QStringLiteral("devices_number: 3")), qPrintable(created));
+
+        // A search finds it; an edit shows in its row.
+        typeInto(item(*view, QStringLiteral("search")), QStringLiteral("tab-plan"));
+        QTest::keyClick(&view->window(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(plans->entries()->rowCount(), 1, kAnswerLimitMs);
+        QVERIFY(settled(plans));
+        click(item(rowNamed(*view, "planRow", QStringLiteral("Tab Plan")), QStringLiteral("edit")));
+        QTRY_VERIFY(findItem(view->window().contentItem(), QStringLiteral("formAccept")));
+        QCOMPARE(item(*view, QStringLiteral("formDialog"))->property("title").toString(),
+                 QStringLiteral("Edit Plan"));
+        QCOMPARE(text(item(*view, QStringLiteral("field_price_cents"))), QStringLiteral("499"));
+        typeInto(item(*view, QStringLiteral("field_name")), QStringLiteral("Tab Plan Plus"));
+        typeInto(item(*view, QStringLiteral("field_interval")), QStringLiteral("month"));
+        accept(*view);
+        QVERIFY(dialogClosed(*view));
+        QTRY_VERIFY_WITH_TIMEOUT(hasRowNamed(*view, "planRow", QStringLiteral("Tab Plan Plus")),
+                                 kAnswerLimitMs);
+        QCOMPARE(rowNamed(*view, "planRow", QStringLiteral("Tab Plan Plus"))->property("details"),
+                 QVariant(QStringLiteral("tab-plan • 499 • month")));
+        entry = newestAuditEntry();
+        QCOMPARE(entry.title, QStringLiteral("updated"));
+        QVERIFY2(auditLine(entry.details, "Old: ").contains(QStringLiteral("name: Tab Plan,")),
+                 qPrintable(entry.details.join('\n')));
+        QVERIFY2(auditLine(entry.details, "New: ").contains(QStringLiteral("name: Tab Plan Plus")),
+                 qPrintable(entry.details.join('\n')));
+
+        // Deleted at the first press; the search keeps showing its (now empty) result.
+        click(item(rowNamed(*view, "planRow", QStringLiteral("Tab Plan Plus")),
+                   QStringLiteral("delete")));
+        QTRY_VERIFY_WITH_TIMEOUT(item(*view, QStringLiteral("emptyView"))->isVisible(),
+                                 kAnswerLimitMs);
+        entry = newestAuditEntry();
+        QCOMPARE(entry.title, QStringLiteral("deleted"));
+    }
+
+    // Runs last: by now the log holds more than a page. 20 a page, newest first, and the pager
+    // moves through them.
+    void theAuditLogPagesForwardAndBack() {
+        const auto view = openTab("AdminAuditLogsPage");
+        auto* logs = static_cast<AdminPagedController*>(controllerOf(*view));
+        QCOMPARE(logs->entries()->rowCount(), 20);
+        QVERIFY(logs->lastPage() >= 2);
+        QCOMPARE(item(*view, QStringLiteral("auditEntry0"))->property("title").toString(),
+                 QStringLiteral("deleted"));
+        click(item(*view, QStringLiteral("nextPage")));
+        QTRY_COMPARE_WITH_TIMEOUT(logs->currentPage(), 2, kAnswerLimitMs);
+        QVERIFY(settled(logs));
+        QVERIFY(logs->entries()->rowCount() > 0);
+        QVERIFY(item(*view, QStringLiteral("previousPage"))->isEnabled());
+        click(item(*view, QStringLiteral("previousPage")));
+        QTRY_COMPARE_WITH_TIMEOUT(logs->currentPage(), 1, kAnswerLimitMs);
     }
 };
 

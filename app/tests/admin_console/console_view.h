@@ -40,6 +40,10 @@ inline QQuickItem* item(QQuickItem* within, const QString& name) {
                              within->objectName().toStdString());
 }
 
+inline QString text(QQuickItem* item) {
+    return item->property("text").toString();
+}
+
 // A press and release in the middle of the item, as a user's click.
 inline void click(QQuickItem* target) {
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
