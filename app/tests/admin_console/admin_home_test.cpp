@@ -162,7 +162,7 @@ private slots:
         awaitTask(auth().signout());
         QTRY_VERIFY(item(view, QStringLiteral("accessDenied"))->isVisible());
         QCOMPARE(titleOf(view), QStringLiteral("Admin"));
-        QCOMPARE(shownController(view), nullptr);
+        QTRY_VERIFY(!shownController(view));
     }
 
     // The client only hides the console; the backend decides. A non-administrator's token that
