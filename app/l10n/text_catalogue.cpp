@@ -437,6 +437,31 @@ constexpr const char* kTextIds[] = {
     QT_TRID_NOOP("admin.nav.devices"),
     //% "Audit"
     QT_TRID_NOOP("admin.nav.audit"),
+    //: Tooltip of the button that leaves the console.
+    //% "Back"
+    QT_TRID_NOOP("admin.back"),
+    //: Tooltip of the pager's button to the previous page of a list.
+    //% "Previous page"
+    QT_TRID_NOOP("admin.pager.previous"),
+    //: Tooltip of the pager's button to the next page of a list.
+    //% "Next page"
+    QT_TRID_NOOP("admin.pager.next"),
+    //: Tooltip of the button that edits a server or plan.
+    //% "Edit"
+    QT_TRID_NOOP("admin.edit"),
+    //: Tooltip of the button that deletes a server or plan at once.
+    //% "Delete"
+    QT_TRID_NOOP("admin.delete"),
+    //% "No users found"
+    QT_TRID_NOOP("admin.users.empty"),
+    //% "No devices found"
+    QT_TRID_NOOP("admin.devices.empty"),
+    //% "No servers yet"
+    QT_TRID_NOOP("admin.servers.empty"),
+    //% "No plans found"
+    QT_TRID_NOOP("admin.plans.empty"),
+    //% "The audit log is empty"
+    QT_TRID_NOOP("admin.audit.empty"),
 
     // Administration: users page and its dialogs.
     //% "Search users"

@@ -1086,5 +1086,50 @@
         <extracomment>%1 is the name of the application the user picked a second time.</extracomment>
         <translation>%1 is already in the list.</translation>
     </message>
+    <message id="admin.back">
+        <source>Back</source>
+        <extracomment>Tooltip of the button that leaves the console.</extracomment>
+        <translation>Back</translation>
+    </message>
+    <message id="admin.pager.previous">
+        <source>Previous page</source>
+        <extracomment>Tooltip of the pager&apos;s button to the previous page of a list.</extracomment>
+        <translation>Previous page</translation>
+    </message>
+    <message id="admin.pager.next">
+        <source>Next page</source>
+        <extracomment>Tooltip of the pager&apos;s button to the next page of a list.</extracomment>
+        <translation>Next page</translation>
+    </message>
+    <message id="admin.edit">
+        <source>Edit</source>
+        <extracomment>Tooltip of the button that edits a server or plan.</extracomment>
+        <translation>Edit</translation>
+    </message>
+    <message id="admin.delete">
+        <source>Delete</source>
+        <extracomment>Tooltip of the button that deletes a server or plan at once.</extracomment>
+        <translation>Delete</translation>
+    </message>
+    <message id="admin.users.empty">
+        <source>No users found</source>
+        <translation>No users found</translation>
+    </message>
+    <message id="admin.devices.empty">
+        <source>No devices found</source>
+        <translation>No devices found</translation>
+    </message>
+    <message id="admin.servers.empty">
+        <source>No servers yet</source>
+        <translation>No servers yet</translation>
+    </message>
+    <message id="admin.plans.empty">
+        <source>No plans found</source>
+        <translation>No plans found</translation>
+    </message>
+    <message id="admin.audit.empty">
+        <source>The audit log is empty</source>
+        <translation>The audit log is empty</translation>
+    </message>
 </context>
 </TS>

@@ -1086,5 +1086,50 @@
         <extracomment>%1 is the name of the application the user picked a second time.</extracomment>
         <translation>%1 از قبل در فهرست هست.</translation>
     </message>
+    <message id="admin.back">
+        <source>Back</source>
+        <extracomment>Tooltip of the button that leaves the console.</extracomment>
+        <translation>بازگشت</translation>
+    </message>
+    <message id="admin.pager.previous">
+        <source>Previous page</source>
+        <extracomment>Tooltip of the pager&apos;s button to the previous page of a list.</extracomment>
+        <translation>صفحه قبل</translation>
+    </message>
+    <message id="admin.pager.next">
+        <source>Next page</source>
+        <extracomment>Tooltip of the pager&apos;s button to the next page of a list.</extracomment>
+        <translation>صفحه بعد</translation>
+    </message>
+    <message id="admin.edit">
+        <source>Edit</source>
+        <extracomment>Tooltip of the button that edits a server or plan.</extracomment>
+        <translation>ویرایش</translation>
+    </message>
+    <message id="admin.delete">
+        <source>Delete</source>
+        <extracomment>Tooltip of the button that deletes a server or plan at once.</extracomment>
+        <translation>حذف</translation>
+    </message>
+    <message id="admin.users.empty">
+        <source>No users found</source>
+        <translation>کاربری یافت نشد</translation>
+    </message>
+    <message id="admin.devices.empty">
+        <source>No devices found</source>
+        <translation>دستگاهی یافت نشد</translation>
+    </message>
+    <message id="admin.servers.empty">
+        <source>No servers yet</source>
+        <translation>هنوز سروری وجود ندارد</translation>
+    </message>
+    <message id="admin.plans.empty">
+        <source>No plans found</source>
+        <translation>طرحی یافت نشد</translation>
+    </message>
+    <message id="admin.audit.empty">
+        <source>The audit log is empty</source>
+        <translation>گزارش ممیزی خالی است</translation>
+    </message>
 </context>
 </TS>

@@ -1086,5 +1086,50 @@
         <extracomment>%1 is the name of the application the user picked a second time.</extracomment>
         <translation>%1 уже есть в списке.</translation>
     </message>
+    <message id="admin.back">
+        <source>Back</source>
+        <extracomment>Tooltip of the button that leaves the console.</extracomment>
+        <translation>Назад</translation>
+    </message>
+    <message id="admin.pager.previous">
+        <source>Previous page</source>
+        <extracomment>Tooltip of the pager&apos;s button to the previous page of a list.</extracomment>
+        <translation>Предыдущая страница</translation>
+    </message>
+    <message id="admin.pager.next">
+        <source>Next page</source>
+        <extracomment>Tooltip of the pager&apos;s button to the next page of a list.</extracomment>
+        <translation>Следующая страница</translation>
+    </message>
+    <message id="admin.edit">
+        <source>Edit</source>
+        <extracomment>Tooltip of the button that edits a server or plan.</extracomment>
+        <translation>Изменить</translation>
+    </message>
+    <message id="admin.delete">
+        <source>Delete</source>
+        <extracomment>Tooltip of the button that deletes a server or plan at once.</extracomment>
+        <translation>Удалить</translation>
+    </message>
+    <message id="admin.users.empty">
+        <source>No users found</source>
+        <translation>Пользователи не найдены</translation>
+    </message>
+    <message id="admin.devices.empty">
+        <source>No devices found</source>
+        <translation>Устройства не найдены</translation>
+    </message>
+    <message id="admin.servers.empty">
+        <source>No servers yet</source>
+        <translation>Серверов пока нет</translation>
+    </message>
+    <message id="admin.plans.empty">
+        <source>No plans found</source>
+        <translation>Тарифы не найдены</translation>
+    </message>
+    <message id="admin.audit.empty">
+        <source>The audit log is empty</source>
+        <translation>Журнал аудита пуст</translation>
+    </message>
 </context>
 </TS>

@@ -8,6 +8,7 @@
 #include "services/secure_storage.h"
 #include "support/offscreen_render.h"
 #include "support/ui_test_environment.h"
+#include "support/view_variants.h"
 #include "theme/theme_controller.h"
 #include "vpn_control/vpn_fixture.h"
 
@@ -124,25 +125,6 @@ inline QString shownMessage(const OffscreenView& view) {
     if (host == nullptr || !host->property("busy").toBool())
         return {};
     return host->property("shownText").toString();
-}
-
-// Grabs what the view shows in the light theme, the dark theme and Arabic (right to left) to
-// <name>_light.png, <name>_dark.png and <name>_arabic.png, then returns to light English.
-inline void grabVariants(const OffscreenView& view, const QString& name) {
-    struct Variant {
-        const char* suffix;
-        ThemeController::ThemeMode mode;
-        const char* language;
-    };
-    for (const Variant& variant : {Variant{"light", ThemeController::ThemeMode::Light, "en"},
-                                   Variant{"dark", ThemeController::ThemeMode::Dark, "en"},
-                                   Variant{"arabic", ThemeController::ThemeMode::Light, "ar"}}) {
-        ThemeController::instance().setThemeMode(variant.mode);
-        AppLocalizations::instance().apply(QString::fromLatin1(variant.language));
-        view.grabToPng(name + QLatin1Char('_') + QString::fromLatin1(variant.suffix));
-    }
-    ThemeController::instance().setThemeMode(ThemeController::ThemeMode::Light);
-    AppLocalizations::instance().apply(QStringLiteral("en"));
 }
 
 } // namespace zuvo::test

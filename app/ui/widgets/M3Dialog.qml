@@ -82,9 +82,12 @@ T.Dialog {
             color: dialog.colors.contentOnSurfaceVariant
             wrapMode: Text.Wrap
         }
+        // Takes what the window leaves once title and actions are placed: content taller than
+        // that goes in a Flickable with Layout.fillHeight, which then scrolls.
         ColumnLayout {
             id: contentColumn
             Layout.fillWidth: true
+            Layout.fillHeight: true
             spacing: M3Tokens.spacing.large
             visible: children.length > 0
         }

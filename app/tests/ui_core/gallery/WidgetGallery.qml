@@ -34,6 +34,27 @@ Page {
         }
     }
 
+    footer: M3NavigationBar {
+        objectName: "navigationBar"
+        currentIndex: 1
+        M3NavigationBarItem {
+            iconName: "sell"
+            text: qsTrId("admin.nav.plans")
+        }
+        M3NavigationBarItem {
+            iconName: "dns"
+            text: qsTrId("admin.nav.servers")
+        }
+        M3NavigationBarItem {
+            iconName: "people"
+            text: qsTrId("admin.nav.users")
+        }
+        M3NavigationBarItem {
+            iconName: "history"
+            text: qsTrId("admin.nav.audit")
+        }
+    }
+
     GridLayout {
         anchors.fill: parent
         anchors.margins: M3Tokens.spacing.extraLarge

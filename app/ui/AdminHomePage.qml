@@ -1,0 +1,84 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zuvo.App
+
+// The administration console: five tabs (plans, servers, users, devices, audit log) under a
+// bottom navigation bar; only the chosen tab's page exists, and each opens afresh. The drawer
+// offers it to administrators only, and it checks again on every change of the signed-in
+// state: anyone else sees "Access denied" and no request is sent.
+Page {
+    id: page
+
+    objectName: "adminHomePage"
+
+    readonly property var auth: SharedState.authProvider
+    readonly property bool allowed: auth.isAuthenticated && auth.hasUser && auth.user.isAdmin
+    // The app-bar titles of the tabs, English in every language.
+    readonly property var titles: ["Plans", "Servers", "Users", "Devices", "Audit Logs"]
+    readonly property list<Component> pages: [
+        Component { AdminPlansPage {} },
+        Component { AdminServersPage {} },
+        Component { AdminUsersPage {} },
+        Component { AdminDevicesPage {} },
+        Component { AdminAuditLogsPage {} }
+    ]
+    property int selectedTab: 0
+
+    header: M3TopAppBar {
+        title: page.allowed ? qsTrId("admin.console.title").arg(page.titles[page.selectedTab])
+                            : qsTrId("admin.title")
+        navigationIconName: "arrow_back"
+        navigationToolTip: qsTrId("admin.back")
+        onNavigationTriggered: page.StackView.view.pop()
+    }
+
+    Loader {
+        id: tab
+        objectName: "adminTab"
+        anchors.fill: parent
+        active: page.allowed
+        sourceComponent: page.pages[page.selectedTab]
+    }
+
+    M3Label {
+        objectName: "accessDenied"
+        anchors.centerIn: parent
+        visible: !page.allowed
+        text: qsTrId("admin.access_denied")
+        font: M3Tokens.type.titleMedium
+    }
+
+    footer: M3NavigationBar {
+        objectName: "adminNavigation"
+        visible: page.allowed
+        currentIndex: page.selectedTab
+        onCurrentIndexChanged: page.selectedTab = currentIndex
+
+        M3NavigationBarItem {
+            objectName: "plansTab"
+            iconName: "sell"
+            text: qsTrId("admin.nav.plans")
+        }
+        M3NavigationBarItem {
+            objectName: "serversTab"
+            iconName: "dns"
+            text: qsTrId("admin.nav.servers")
+        }
+        M3NavigationBarItem {
+            objectName: "usersTab"
+            iconName: "people"
+            text: qsTrId("admin.nav.users")
+        }
+        M3NavigationBarItem {
+            objectName: "devicesTab"
+            iconName: "devices"
+            text: qsTrId("admin.nav.devices")
+        }
+        M3NavigationBarItem {
+            objectName: "auditTab"
+            iconName: "history"
+            text: qsTrId("admin.nav.audit")
+        }
+    }
+}

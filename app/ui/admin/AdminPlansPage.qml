@@ -1,0 +1,47 @@
+import QtQuick
+import QtQuick.Layouts
+import Zuvo.App
+
+// The plans tab: a row per plan with its edit and delete buttons; search, creation and the
+// pager.
+Item {
+    id: page
+
+    objectName: "adminPlansPage"
+
+    AdminPlansController {
+        id: controller
+        onFormRequested: dialog.open()
+    }
+
+    AdminListFrame {
+        anchors.fill: parent
+        controller: controller
+        emptyTitle: qsTrId("admin.plans.empty")
+        emptyIconName: "sell"
+
+        AdminSearchField {
+            objectName: "search"
+            controller: controller
+            label: qsTrId("admin.plans.search")
+        }
+        M3Button {
+            objectName: "newPlan"
+            iconName: "add"
+            text: qsTrId("admin.plans.new")
+            onClicked: controller.savePlan()
+        }
+
+        delegate: AdminEntryRow {
+            objectName: "planRow" + index
+            onEditRequested: controller.savePlan(recordId)
+            onDeleteRequested: controller.deletePlan(recordId)
+        }
+    }
+
+    AdminFormDialog {
+        id: dialog
+        form: controller.form
+        onSubmitted: controller.submitForm()
+    }
+}

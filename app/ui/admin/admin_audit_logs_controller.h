@@ -1,0 +1,25 @@
+#pragma once
+
+#include "ui/admin/admin_audit_log_list_model.h"
+#include "ui/admin/admin_paged_controller.h"
+
+// The audit-log tab: the backend's audit log in the order it sends it, 20 entries a page.
+class AdminAuditLogsController : public AdminPagedController {
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    explicit AdminAuditLogsController(QObject* parent = nullptr);
+
+    QAbstractItemModel* entries() override { return &logs_; }
+    const AdminAuditLogListModel& logs() const { return logs_; }
+
+    void start() override { loadLogs(); }
+    Q_INVOKABLE void loadLogs(qint64 page = 1);
+
+protected:
+    void _loadPage(qint64 page) override { loadLogs(page); }
+
+private:
+    AdminAuditLogListModel logs_;
+};
