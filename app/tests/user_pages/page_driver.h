@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QString>
+
+namespace zuvo::test {
+
+// The first item of the window's visual tree with that objectName below `from` (the whole
+// window when null), or nullptr. Finds delegates of lists and repeaters too.
+QQuickItem* findItem(QQuickWindow& window, const QString& objectName, QQuickItem* from = nullptr);
+
+// The item, which must exist; fails the test's check with its name otherwise.
+QQuickItem& requireItem(QQuickWindow& window, const QString& objectName,
+                        QQuickItem* from = nullptr);
+
+// A text property of a found item: `text` of labels and buttons, `value` of rows and tiles.
+QString textOf(QQuickWindow& window, const QString& objectName, QQuickItem* from = nullptr,
+               const char* property = "text");
+
+// Presses and releases the mouse on the middle of the item, as a user does.
+void click(QQuickWindow& window, QQuickItem& item);
+
+} // namespace zuvo::test
