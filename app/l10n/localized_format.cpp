@@ -63,18 +63,18 @@ QString LocalizedFormat::price(qint64 cents, const QString& currency) const {
 }
 
 QString LocalizedFormat::date(const QDateTime& moment) const {
-    return localDigits(moment.toLocalTime().toString(QStringLiteral("yyyy-MM-dd")));
+    return digits(moment.toLocalTime().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 QString LocalizedFormat::dateTime(const QDateTime& moment) const {
-    return localDigits(moment.toLocalTime().toString(QStringLiteral("yyyy-MM-dd  HH:mm")));
+    return digits(moment.toLocalTime().toString(QStringLiteral("yyyy-MM-dd  HH:mm")));
 }
 
 QString LocalizedFormat::clock(qint64 seconds) const {
     const qint64 elapsed = std::max<qint64>(seconds, 0);
-    return localDigits(QStringLiteral("%1:%2")
-                           .arg(elapsed / 60, 2, 10, QLatin1Char('0'))
-                           .arg(elapsed % 60, 2, 10, QLatin1Char('0')));
+    return digits(QStringLiteral("%1:%2")
+                      .arg(elapsed / 60, 2, 10, QLatin1Char('0'))
+                      .arg(elapsed % 60, 2, 10, QLatin1Char('0')));
 }
 
 QString LocalizedFormat::unitName(ByteUnit unit) {
@@ -93,7 +93,7 @@ QString LocalizedFormat::unitName(ByteUnit unit) {
     return QStringLiteral("B");
 }
 
-QString LocalizedFormat::localDigits(QString text) const {
+QString LocalizedFormat::digits(QString text) const {
     const QString zero = locale_.zeroDigit();
     if (zero == QLatin1String("0") || zero.size() != 1)
         return text;

@@ -54,13 +54,14 @@ public:
     // 75:03, 100:00. Negative times count as zero.
     Q_INVOKABLE QString clock(qint64 seconds) const;
 
+    // The text with its digits 0-9 written in the language's digits: a figure another part
+    // has already put together, such as the connection clock "75:03".
+    Q_INVOKABLE QString digits(QString text) const;
+
     // The unit's name in the language ("B" in every language).
     static QString unitName(ByteUnit unit);
 
 private:
-    // Writes ASCII digits in the language's digits.
-    QString localDigits(QString text) const;
-
     QString languageCode_;
     QLocale locale_;
 };

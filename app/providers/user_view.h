@@ -29,6 +29,9 @@ public:
     UserView() = default;
     explicit UserView(User user) : user_(std::move(user)) {}
 
+    // The record the view shows, for C++ code that is handed the view by a screen.
+    const User& record() const { return user_; }
+
     QString name() const { return user_.name; }
     QString email() const { return user_.email; }
     QVariant code() const;

@@ -18,6 +18,9 @@ T.Button {
     property int variant: M3Button.Filled
     // A Material icon before the label (M3Icon name), or none.
     property string iconName
+    // A Material icon after the label, e.g. a forward chevron on a link; directional icons
+    // turn round right to left.
+    property string trailingIconName
     property bool busy: false
     // An action that destroys or ends something: the error colour instead of primary.
     property bool destructive: false
@@ -54,8 +57,11 @@ T.Button {
     readonly property int sidePadding: variant === M3Button.Text ? 12 : 24
     readonly property int iconSidePadding: variant === M3Button.Text ? 12 : 16
     readonly property bool hasIcon: iconName !== ""
-    leftPadding: hasIcon && !mirrored ? iconSidePadding : sidePadding
-    rightPadding: hasIcon && mirrored ? iconSidePadding : sidePadding
+    readonly property bool hasTrailingIcon: trailingIconName !== ""
+    readonly property int startPadding: hasIcon ? iconSidePadding : sidePadding
+    readonly property int endPadding: hasTrailingIcon ? iconSidePadding : sidePadding
+    leftPadding: mirrored ? endPadding : startPadding
+    rightPadding: mirrored ? startPadding : endPadding
     topPadding: 0
     bottomPadding: 0
     spacing: M3Tokens.spacing.small
@@ -91,6 +97,12 @@ T.Button {
                 color: button.contentColor
                 elide: Text.ElideRight
                 horizontalAlignment: Text.AlignHCenter
+            }
+            M3Icon {
+                visible: button.hasTrailingIcon
+                name: button.trailingIconName
+                size: 18
+                color: button.contentColor
             }
         }
 

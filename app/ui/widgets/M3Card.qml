@@ -36,6 +36,9 @@ T.Pane {
     focusPolicy: clickable ? Qt.StrongFocus : Qt.NoFocus
     Material.foreground: colors.contentOnSurface
 
+    // The content stays in front of the tap area below.
+    Component.onCompleted: contentItem.z = 1
+
     Accessible.role: clickable ? Accessible.Button : Accessible.Pane
     Accessible.onPressAction: if (clickable) card.clicked()
     Keys.onReturnPressed: if (clickable) card.clicked()
@@ -63,14 +66,16 @@ T.Pane {
         }
     }
 
-    // Behind the content, so buttons inside the card keep their own presses.
+    // Behind the content, so buttons inside the card keep their own presses, but in front of
+    // the card itself: the card takes every press that reaches it, so items below it (z < 0,
+    // such as the background) never see one.
     MouseArea {
         id: tapArea
 
         readonly property bool visualFocus: card.visualFocus
         readonly property bool hovered: containsMouse
 
-        parent: card.background
+        parent: card
         anchors.fill: parent
         enabled: card.clickable
         hoverEnabled: true

@@ -18,6 +18,62 @@ QtObject {
         return Qt.rgba(color.r, color.g, color.b, alpha)
     }
 
+    // Meanings the generated scheme has no role for, at the tones of its primary and error
+    // roles so they read as well in both themes: success (connected, free servers) and
+    // warning (an allowance nearly used). `contentOnX` is the colour of text and icons on X.
+    function status(materialTheme) {
+        return materialTheme === Material.Dark ? statusDark : statusLight
+    }
+    readonly property QtObject statusLight: QtObject {
+        readonly property color success: "#1b6d2f"
+        readonly property color contentOnSuccess: "#ffffff"
+        readonly property color warning: "#a35200"
+        readonly property color contentOnWarning: "#ffffff"
+    }
+    readonly property QtObject statusDark: QtObject {
+        readonly property color success: "#86d993"
+        readonly property color contentOnSuccess: "#00391a"
+        readonly property color warning: "#ffb870"
+        readonly property color contentOnWarning: "#4a2800"
+    }
+
+    // The colour of a StatusTone (what a colour means on the connection views) in a theme,
+    // and the colour of content drawn on it.
+    function toneColor(tone, materialTheme) {
+        const roles = scheme(materialTheme)
+        switch (tone) {
+        case StatusTone.Tone.success:
+            return status(materialTheme).success
+        case StatusTone.Tone.warning:
+            return status(materialTheme).warning
+        case StatusTone.Tone.error:
+            return roles.error
+        case StatusTone.Tone.neutral:
+            return roles.surfaceContainerHighest
+        case StatusTone.Tone.plain:
+            return roles.contentOnSurface
+        default:
+            return roles.primary
+        }
+    }
+    function toneContentColor(tone, materialTheme) {
+        const roles = scheme(materialTheme)
+        switch (tone) {
+        case StatusTone.Tone.success:
+            return status(materialTheme).contentOnSuccess
+        case StatusTone.Tone.warning:
+            return status(materialTheme).contentOnWarning
+        case StatusTone.Tone.error:
+            return roles.contentOnError
+        case StatusTone.Tone.neutral:
+            return roles.contentOnSurface
+        case StatusTone.Tone.plain:
+            return roles.surface
+        default:
+            return roles.contentOnPrimary
+        }
+    }
+
     readonly property QtObject spacing: QtObject {
         readonly property int extraSmall: 4
         readonly property int small: 8

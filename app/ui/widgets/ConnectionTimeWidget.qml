@@ -1,0 +1,33 @@
+import QtQuick
+import QtQuick.Layouts
+import Zuvo.App
+
+// How long the current connection has been up: "Connection Time" over the clock (00:00 while
+// no connection is up), in the digits of the language shown.
+ColumnLayout {
+    id: widget
+
+    readonly property string clockText: SharedState.vpnProvider
+                                        ? SharedState.vpnProvider.connectionTime : "00:00"
+
+    spacing: M3Tokens.spacing.extraSmall
+
+    M3Label {
+        objectName: "connectionTimeLabel"
+        Layout.alignment: Qt.AlignHCenter
+        text: qsTrId("vpn.connection_time")
+        font: M3Tokens.type.titleSmall
+        color: colors.contentOnSurfaceVariant
+    }
+    M3Label {
+        objectName: "connectionTimeValue"
+        Layout.alignment: Qt.AlignHCenter
+        text: AppLocalizations.format.digits(widget.clockText)
+        font: Qt.font({
+            pixelSize: M3Tokens.type.displaySmall.pixelSize,
+            weight: Font.Medium,
+            features: { "tnum": 1 }
+        })
+        Accessible.name: qsTrId("vpn.connection_time") + " " + text
+    }
+}

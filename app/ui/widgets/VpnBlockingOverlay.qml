@@ -1,0 +1,79 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zuvo.App
+
+// Laid over the whole body of the home shell: while the connection changes or a server loads,
+// a translucent dark layer takes every pointer event and says what is happening; otherwise
+// it shows nothing and lets input through.
+Item {
+    id: overlay
+
+    readonly property QtObject colors: M3Tokens.scheme(Material.theme)
+    readonly property int vpnState: SharedState.vpnProvider ? SharedState.vpnProvider.state
+                                                         : VpnProvider.VpnViewState.idle
+    readonly property bool active: SharedState.vpnProvider !== null && SharedState.vpnProvider.isBusy
+    readonly property string message: {
+        switch (vpnState) {
+        case VpnProvider.VpnViewState.preparing:
+        case VpnProvider.VpnViewState.connecting:
+            return qsTrId("vpn.overlay.connecting") + "..."
+        case VpnProvider.VpnViewState.disconnecting:
+            return qsTrId("vpn.overlay.disconnecting") + "..."
+        default:
+            return qsTrId("vpn.overlay.please_wait") + "..."
+        }
+    }
+
+    opacity: active ? 1 : 0
+    visible: opacity > 0
+    Behavior on opacity {
+        M3NumberAnimation {}
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: M3Tokens.withAlpha(overlay.colors.scrim, 0.45)
+    }
+
+    // Takes every press, hover and wheel turn meant for the views below.
+    MouseArea {
+        anchors.fill: parent
+        enabled: overlay.active
+        acceptedButtons: Qt.AllButtons
+        hoverEnabled: true
+        preventStealing: true
+        onWheel: wheel => wheel.accepted = true
+    }
+
+    Rectangle {
+        objectName: "overlayBox"
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 2 * M3Tokens.spacing.huge,
+                        box.implicitWidth + 2 * M3Tokens.spacing.extraLarge)
+        height: box.implicitHeight + 2 * M3Tokens.spacing.extraLarge
+        radius: M3Tokens.shape.extraLarge
+        color: overlay.colors.surfaceContainerHigh
+
+        ColumnLayout {
+            id: box
+            anchors.centerIn: parent
+            width: parent.width - 2 * M3Tokens.spacing.extraLarge
+            spacing: M3Tokens.spacing.large
+
+            M3CircularProgress {
+                Layout.alignment: Qt.AlignHCenter
+                visible: overlay.visible
+            }
+            M3Label {
+                objectName: "overlayText"
+                Layout.fillWidth: true
+                Layout.minimumWidth: implicitWidth
+                text: overlay.message
+                font: M3Tokens.type.titleMedium
+                horizontalAlignment: Text.AlignHCenter
+                Accessible.role: Accessible.AlertMessage
+            }
+        }
+    }
+}

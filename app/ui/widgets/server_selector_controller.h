@@ -1,0 +1,29 @@
+#pragma once
+
+#include "vpn_view_controller.h"
+
+#include <QCoroTask>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+// The server selector of the home shell: what it hands the servers screen when it opens it,
+// and what it does with the choice that screen hands back.
+//
+// The servers screen emits closedWithResult(result) when, and only when, the user leaves it
+// through its back button; result is {"selectedServer": map, "vpnRunning": bool,
+// "serverChanged": bool}.
+class ServerSelectorController : public VpnViewController {
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    explicit ServerSelectorController(QObject* parent = nullptr);
+
+    // The servers screen's initial properties: "selectedServer" (the provider's selection, an
+    // empty map when none) and "vpnRunning" (the state is connected).
+    Q_INVOKABLE QVariantMap serversScreenProperties() const;
+    // Hands a changed choice to the provider; any other result changes nothing.
+    Q_INVOKABLE void applyResult(const QVariant& result);
+    // The same, for callers that wait until the provider has acted on it.
+    QCoro::Task<> resultApplied(QVariant result);
+};
