@@ -32,18 +32,22 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("shown");
         QTest::newRow("UTC, shown in local time")
-            << std::optional<QString>("2026-01-05T08:03:00Z") << "en" << "2026-01-05  10:03";
+            << std::optional<QString>("2026-01-05T08:03:00Z") << "en"
+            << "2026-01-05  10:03";
         QTest::newRow("with fractions")
             << std::optional<QString>("2026-01-05T23:30:00.000000Z") << "en"
             << "2026-01-06  01:30";
         QTest::newRow("with an offset")
-            << std::optional<QString>("2026-01-05T08:03:00+05:00") << "en" << "2026-01-05  05:03";
-        QTest::newRow("Persian digits")
-            << std::optional<QString>("2026-01-05T08:03:00Z") << "fa"
-            << QStringLiteral("۲۰۲۶-۰۱-۰۵  ۱۰:۰۳");
-        QTest::newRow("not a date") << std::optional<QString>("pending") << "en" << "pending";
-        QTest::newRow("empty") << std::optional<QString>("") << "en" << "N/A";
-        QTest::newRow("missing") << std::optional<QString>() << "en" << "N/A";
+            << std::optional<QString>("2026-01-05T08:03:00+05:00") << "en"
+            << "2026-01-05  05:03";
+        QTest::newRow("Persian digits") << std::optional<QString>("2026-01-05T08:03:00Z") << "fa"
+                                        << QStringLiteral("۲۰۲۶-۰۱-۰۵  ۱۰:۰۳");
+        QTest::newRow("not a date") << std::optional<QString>("pending") << "en"
+                                    << "pending";
+        QTest::newRow("empty") << std::optional<QString>("") << "en"
+                               << "N/A";
+        QTest::newRow("missing") << std::optional<QString>() << "en"
+                                 << "N/A";
     }
 
     void dateText() {
@@ -58,8 +62,8 @@ private slots:
         QTest::addColumn<std::optional<qint64>>("cents");
         QTest::addColumn<std::optional<QString>>("currency");
         QTest::addColumn<QString>("price");
-        QTest::newRow("with currency") << std::optional<qint64>(999) << std::optional<QString>("usd")
-                                       << "9.99 USD";
+        QTest::newRow("with currency")
+            << std::optional<qint64>(999) << std::optional<QString>("usd") << "9.99 USD";
         QTest::newRow("without currency")
             << std::optional<qint64>(999) << std::optional<QString>() << "9.99 ";
         QTest::newRow("without price")

@@ -55,10 +55,9 @@ class Administrator {
 public:
     explicit Administrator(const QString& baseUrl) {
         const auto session = AuthService::create({storage_, baseUrl});
-        const JsonMap answer =
-            awaitTask(session->signin(QStringLiteral("administrator-desk-0001"),
-                                      ReferenceBackend::kAdminEmail,
-                                      ReferenceBackend::kAdminPassword));
+        const JsonMap answer = awaitTask(session->signin(QStringLiteral("administrator-desk-0001"),
+                                                         ReferenceBackend::kAdminEmail,
+                                                         ReferenceBackend::kAdminPassword));
         awaitTask(session->setTokens(
             QString::fromStdString(answer.at("accessToken").get<std::string>()),
             QDateTime::currentDateTime().addSecs(3600),
@@ -204,8 +203,8 @@ private slots:
     void loadsThatMeet() {
         TestHttpServer server;
         UserPagesInstallation app(server.baseUrl().toString());
-        ScriptedResponse slowUsage =
-            ScriptedResponse::json(200, R"({"download_bytes":1,"upload_bytes":2,"devices_count":1})");
+        ScriptedResponse slowUsage = ScriptedResponse::json(
+            200, R"({"download_bytes":1,"upload_bytes":2,"devices_count":1})");
         slowUsage.delay = 500ms;
         server.always("GET", "/api/user/usage-total", slowUsage);
         server.always("POST", "/api/device/usage", ScriptedResponse::json(200, "{}"));

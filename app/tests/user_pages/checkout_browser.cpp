@@ -1,6 +1,5 @@
 #include "user_pages/checkout_browser.h"
 
-#include <QDesktopServices>
 #include <QEventLoop>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -16,22 +15,18 @@ constexpr int kPageLimitMs = 30000;
 
 } // namespace
 
-CheckoutBrowser::CheckoutBrowser() {
-    for (const char* scheme : {"http", "https"})
-        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
-}
-
-CheckoutBrowser::~CheckoutBrowser() {
-    for (const char* scheme : {"http", "https"})
-        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-}
-
-void CheckoutBrowser::open(const QUrl& url) {
-    opened_.append(url);
+std::function<bool(const QUrl&)> CheckoutBrowser::opener() {
+    return [this](const QUrl& url) {
+        if (broken_)
+            return false;
+        opened_.append(url);
+        return true;
+    };
 }
 
 QString CheckoutBrowser::press(const QUrl& checkoutPage, const QString& button) {
-    const QString page = QString::fromUtf8(fetch(QNetworkAccessManager::GetOperation, checkoutPage));
+    const QString page =
+        QString::fromUtf8(fetch(QNetworkAccessManager::GetOperation, checkoutPage));
     const QRegularExpression form(QStringLiteral(R"(action="([^"]*/)") +
                                   QRegularExpression::escape(button) + QStringLiteral(R"()")"));
     const QRegularExpressionMatch match = form.match(page);

@@ -46,30 +46,24 @@ private slots:
         QTest::addColumn<bool>("selectable");
 
         const QString future = QStringLiteral("2026-04-01T00:00:00.000000Z");
-        QTest::newRow("paid plan, running")
-            << plan(2, 999) << user(2, "active", future) << true << future << Action::CurrentPlan
-            << false;
+        QTest::newRow("paid plan, running") << plan(2, 999) << user(2, "active", future) << true
+                                            << future << Action::CurrentPlan << false;
         QTest::newRow("paid plan, ended")
             << plan(2, 999) << user(2, "active", "2026-02-28T23:59:59Z") << true << QString()
             << Action::Upgrade << true;
-        QTest::newRow("paid plan, not active")
-            << plan(2, 999) << user(2, "canceled", future) << true << QString() << Action::Upgrade
-            << true;
+        QTest::newRow("paid plan, not active") << plan(2, 999) << user(2, "canceled", future)
+                                               << true << QString() << Action::Upgrade << true;
         QTest::newRow("paid plan, end date not a date")
             << plan(2, 999) << user(2, "active", "soon") << true << QString() << Action::Upgrade
             << true;
-        QTest::newRow("paid plan, no end date")
-            << plan(2, 999) << user(2, "active", std::nullopt) << true << QString()
-            << Action::Upgrade << true;
-        QTest::newRow("another paid plan")
-            << plan(3, 9999) << user(2, "active", future) << false << QString() << Action::Upgrade
-            << true;
-        QTest::newRow("free plan, the user's")
-            << plan(1, 0) << user(1, "free", std::nullopt) << true << QString()
-            << Action::CurrentPlan << false;
-        QTest::newRow("another free plan")
-            << plan(4, 0) << user(1, "free", std::nullopt) << false << QString() << Action::Current
-            << true;
+        QTest::newRow("paid plan, no end date") << plan(2, 999) << user(2, "active", std::nullopt)
+                                                << true << QString() << Action::Upgrade << true;
+        QTest::newRow("another paid plan") << plan(3, 9999) << user(2, "active", future) << false
+                                           << QString() << Action::Upgrade << true;
+        QTest::newRow("free plan, the user's") << plan(1, 0) << user(1, "free", std::nullopt)
+                                               << true << QString() << Action::CurrentPlan << false;
+        QTest::newRow("another free plan") << plan(4, 0) << user(1, "free", std::nullopt) << false
+                                           << QString() << Action::Current << true;
         QTest::newRow("user without a plan")
             << plan(1, 0) << user(std::nullopt, "free", std::nullopt) << false << QString()
             << Action::Current << true;

@@ -136,9 +136,10 @@ private slots:
                 QTRY_VERIFY_WITH_TIMEOUT(!controller->loading(), kLimitMs);
                 if (state == QLatin1String("checkout")) {
                     controller->setTiming({.pollPeriod = 600s, .maxChecks = 100});
+                    controller->setUrlOpener(browser.opener());
                     controller->startCheckout(QStringLiteral("price_premium_yearly"));
-                    QTRY_VERIFY_WITH_TIMEOUT(controller->pollCount() == 1 && !controller->checking(),
-                                             kLimitMs);
+                    QTRY_VERIFY_WITH_TIMEOUT(
+                        controller->pollCount() == 1 && !controller->checking(), kLimitMs);
                     QVERIFY(controller->checkoutBusy());
                 }
             }

@@ -22,9 +22,8 @@ UserPagesInstallation::UserPagesInstallation(const QString& baseUrl) {
         AuthService::create({storage_, baseUrl, ApiClient::kRequestTimeout, online});
     // Each holder owns its REST client; all of them share the one session store.
     const auto client = [&] {
-        return ApiService::create(
-            {std::make_shared<ApiClient>(ApiClient::kRequestTimeout, online), session, storage_,
-             baseUrl});
+        return ApiService::create({std::make_shared<ApiClient>(ApiClient::kRequestTimeout, online),
+                                   session, storage_, baseUrl});
     };
     auth_ = std::make_unique<AuthProvider>(session, online);
     api_ = std::make_unique<ApiProvider>(client());

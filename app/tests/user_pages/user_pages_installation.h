@@ -60,7 +60,8 @@ private:
 QUrl pageHostUrl();
 
 // Where the pages live, as AppRoutes names them.
-inline const QUrl kAccountPageUrl(QStringLiteral("qrc:/qt/qml/Zuvo/App/ui/account/AccountPage.qml"));
+inline const QUrl
+    kAccountPageUrl(QStringLiteral("qrc:/qt/qml/Zuvo/App/ui/account/AccountPage.qml"));
 inline const QUrl kSubscriptionScreenUrl(
     QStringLiteral("qrc:/qt/qml/Zuvo/App/ui/screens/SubscriptionScreen.qml"));
 

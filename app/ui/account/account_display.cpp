@@ -25,7 +25,8 @@ QString trafficLimitText(const std::optional<qint64>& bytes) {
         return qtTrId("common.na");
     if (*bytes == 0)
         return qtTrId("account.unlimited");
-    return AppLocalizations::instance().format().bytes(double(*bytes), LocalizedFormat::ByteUnit::GB);
+    return AppLocalizations::instance().format().bytes(double(*bytes),
+                                                       LocalizedFormat::ByteUnit::GB);
 }
 
 std::optional<Plan> resolveCurrentPlan(const std::optional<User>& user, const QList<Plan>& plans) {
@@ -37,8 +38,8 @@ std::optional<Plan> resolveCurrentPlan(const std::optional<User>& user, const QL
     if (byId != plans.end())
         return *byId;
     const QString key = QString::number(planId);
-    auto byKey = std::find_if(plans.begin(), plans.end(),
-                              [&](const Plan& plan) { return plan.key == key; });
+    auto byKey =
+        std::find_if(plans.begin(), plans.end(), [&](const Plan& plan) { return plan.key == key; });
     if (byKey != plans.end())
         return *byKey;
     return std::nullopt;

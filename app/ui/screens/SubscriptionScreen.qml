@@ -175,8 +175,8 @@ Page {
                             objectName: "planPrice"
                             text: slot.plan.free
                                   ? qsTrId("subscription.plan.free")
-                                  : AppLocalizations.format.price(slot.plan.priceCents,
-                                                                  slot.plan.currency)
+                                  // The service sells in dollars.
+                                  : "$" + AppLocalizations.format.amount(slot.plan.priceCents)
                                     + " / " + slot.plan.interval
                             font: M3Tokens.type.titleMedium
                             color: page.colors.primary

@@ -20,17 +20,6 @@ void logFailure(const QString& operation, std::exception_ptr failure) {
                    traceAt());
 }
 
-// The payment page goes to the browser only as a web address: a backend answer must never
-// make the desktop open a file, a program or another scheme's handler.
-bool openCheckoutPage(const QString& address) {
-    const QUrl url(address, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() ||
-        (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
-        return false;
-    return QDesktopServices::openUrl(url);
-}
-
 SubscriptionScreenController::PlanAction toPlanAction(PlanCardState::Action action) {
     switch (action) {
     case PlanCardState::Action::Current:
@@ -45,7 +34,8 @@ SubscriptionScreenController::PlanAction toPlanAction(PlanCardState::Action acti
 
 } // namespace
 
-SubscriptionScreenController::SubscriptionScreenController(QObject* parent) : QObject(parent) {
+SubscriptionScreenController::SubscriptionScreenController(QObject* parent)
+    : QObject(parent), openUrl_([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
     connect(&pollTimer_, &QTimer::timeout, this, [this] { _checkSubscription(); });
 }
 
@@ -75,14 +65,11 @@ QVariantList SubscriptionScreenController::planCards() const {
             {QStringLiteral("name"), plan.name},
             {QStringLiteral("free"), card.free},
             {QStringLiteral("priceCents"), plan.priceCents},
-            // The backend's prices are in dollars unless a plan names its currency.
-            {QStringLiteral("currency"),
-             plan.currency.trimmed().isEmpty() ? QStringLiteral("USD") : plan.currency},
             {QStringLiteral("interval"), plan.interval},
             {QStringLiteral("priceId"), plan.stripePriceId},
             {QStringLiteral("current"), card.current},
-            {QStringLiteral("activeUntil"), card.activeUntil ? QVariant(*card.activeUntil)
-                                                             : QVariant()},
+            {QStringLiteral("activeUntil"),
+             card.activeUntil ? QVariant(*card.activeUntil) : QVariant()},
             {QStringLiteral("action"), toPlanAction(card.action)},
             {QStringLiteral("selectable"), card.selectable},
         });
@@ -165,7 +152,7 @@ QCoro::Task<> SubscriptionScreenController::_startCheckout(QString priceId) {
             _endCheckout();
             co_return;
         }
-        if (!openCheckoutPage(url)) {
+        if (!_openCheckoutPage(url)) {
             _show(qtTrId("subscription.error.launch_failed"));
             _endCheckout();
             co_return;
@@ -181,6 +168,17 @@ QCoro::Task<> SubscriptionScreenController::_startCheckout(QString priceId) {
     const QString error = _apiError();
     _show(error.isEmpty() ? qtTrId("subscription.error.launch_failed") : error);
     _endCheckout();
+}
+
+// The payment page goes to the browser only as a web address: a backend answer must never
+// make the desktop open a file, a program or another scheme's handler.
+bool SubscriptionScreenController::_openCheckoutPage(const QString& address) const {
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+        return false;
+    return openUrl_ && openUrl_(url);
 }
 
 void SubscriptionScreenController::_startPolling() {

@@ -11,8 +11,10 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <QUrl>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <optional>
 
 // What the subscription screen shows and does: the plans the backend sells with the user's
@@ -25,7 +27,7 @@ class SubscriptionScreenController : public QObject {
     QML_ELEMENT
     Q_PROPERTY(SharedState* state READ state WRITE setState NOTIFY stateChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
-    // One map per plan, in the backend's order: name, free, priceCents, currency, interval,
+    // One map per plan, in the backend's order: name, free, priceCents, interval,
     // priceId, current, activeUntil (a date, or undefined), action, selectable.
     Q_PROPERTY(QVariantList plans READ planCards NOTIFY changed)
     // Why there are no plans to show, once a load has ended without any.
@@ -40,11 +42,16 @@ public:
     enum PlanAction { Upgrade, Current, CurrentPlan };
     Q_ENUM(PlanAction)
 
+    // Hands a payment page to the user's browser; false when it cannot.
+    using UrlOpener = std::function<bool(const QUrl&)>;
+
     explicit SubscriptionScreenController(QObject* parent = nullptr);
 
     SharedState* state() const { return state_; }
     void setState(SharedState* state);
     void setTiming(CheckoutTiming timing) { timing_ = timing; }
+    // The desktop's browser unless replaced (tests open no browser).
+    void setUrlOpener(UrlOpener opener) { openUrl_ = std::move(opener); }
 
     bool loading() const { return loading_; }
     QVariantList planCards() const;
@@ -82,8 +89,11 @@ private:
     void _show(const QString& text);
     QString _apiError() const;
 
+    bool _openCheckoutPage(const QString& address) const;
+
     QPointer<SharedState> state_;
     CheckoutTiming timing_;
+    UrlOpener openUrl_;
     QTimer pollTimer_;
 
     bool loading_ = true;
