@@ -54,7 +54,10 @@ struct AccountView {
 class Administrator {
 public:
     explicit Administrator(const QString& baseUrl) {
-        const auto session = AuthService::create({storage_, baseUrl});
+        AuthService::Options options;
+        options.storage = storage_;
+        options.baseUrl = baseUrl;
+        const auto session = AuthService::create(options);
         const JsonMap answer = awaitTask(session->signin(QStringLiteral("administrator-desk-0001"),
                                                          ReferenceBackend::kAdminEmail,
                                                          ReferenceBackend::kAdminPassword));
@@ -62,7 +65,10 @@ public:
             QString::fromStdString(answer.at("accessToken").get<std::string>()),
             QDateTime::currentDateTime().addSecs(3600),
             QString::fromStdString(answer.at("refreshToken").get<std::string>())));
-        console_ = AdminApiService::create({storage_, baseUrl});
+        AdminApiService::Options console;
+        console.storage = storage_;
+        console.baseUrl = baseUrl;
+        console_ = AdminApiService::create(std::move(console));
     }
 
     // Gives the user's device with this identifier the counters, creating it when needed.

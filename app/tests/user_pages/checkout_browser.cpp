@@ -27,14 +27,15 @@ std::function<bool(const QUrl&)> CheckoutBrowser::opener() {
 QString CheckoutBrowser::press(const QUrl& checkoutPage, const QString& button) {
     const QString page =
         QString::fromUtf8(fetch(QNetworkAccessManager::GetOperation, checkoutPage));
-    const QRegularExpression form(QStringLiteral(R"(action="([^"]*/)") +
-                                  QRegularExpression::escape(button) + QStringLiteral(R"()")"));
+    // <form method="post" action="/checkout/cs_.../pay">
+    const QRegularExpression form(QStringLiteral(R"re(action="([^"]*/)re") +
+                                  QRegularExpression::escape(button) + QStringLiteral(R"re()")re"));
     const QRegularExpressionMatch match = form.match(page);
     if (!match.hasMatch())
         throw std::runtime_error("the checkout page has no " + button.toStdString() +
                                  " button: " + page.toStdString());
-    return QString::fromUtf8(
-        fetch(QNetworkAccessManager::PostOperation, checkoutPage.resolved(QUrl(match.captured(1)))));
+    return QString::fromUtf8(fetch(QNetworkAccessManager::PostOperation,
+                                   checkoutPage.resolved(QUrl(match.captured(1)))));
 }
 
 QByteArray CheckoutBrowser::fetch(QNetworkAccessManager::Operation operation, const QUrl& url) {

@@ -194,7 +194,8 @@ private slots:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<bool>("browserStarts");
         QTest::addColumn<QString>("sentence");
-        const QByteArray page(R"({"url":" https://checkout.zuvo.test/cs_1 "})");
+        // Plain literals: moc takes "//" in a raw string for a comment.
+        const QByteArray page("{\"url\":\" https://checkout.zuvo.test/cs_1 \"}");
         QTest::newRow("refused with a sentence")
             << 422 << QByteArray(R"({"message":"The selected price id is invalid."})") << true
             << "The selected price id is invalid.";
@@ -205,135 +206,135 @@ private slots:
             << 200 << QByteArray(R"({"url":"  "})") << true << "No checkout url returned";
         QTest::newRow("browser does not start")
             << 200 << page << false << "Could not launch checkout URL";
-        QTest::newRow("a local file") << 200 << QByteArray(R"({"url":"file:///etc/passwd"})")
+        QTest::newRow("a local file") << 200 << QByteArray("{\"url\":\"file:///etc/passwd\"}")
                                       << true << "Could not launch checkout URL";
-        QTest::newRow("a script") << 200 << QByteArray(R"({"url":"javascript:alert(1)"
-    })")
-                                  << true << "Could not launch checkout URL";
-    QTest::newRow("no host") << 200 << QByteArray(R"({"url":"https:///checkout"})") << true
-                             << "Could not launch checkout URL";
-}
+        QTest::newRow("a script") << 200 << QByteArray("{\"url\":\"javascript:alert(1)\"}") << true
+                                  << "Could not launch checkout URL";
+        QTest::newRow("no host") << 200 << QByteArray("{\"url\":\"https:///checkout\"}") << true
+                                 << "Could not launch checkout URL";
+    }
 
     void checkoutFailures() {
-    QFETCH(int, status);
-    QFETCH(QByteArray, answer);
-    QFETCH(bool, browserStarts);
-    QFETCH(QString, sentence);
-    TestHttpServer server;
-    UserPagesInstallation app(server.baseUrl().toString());
-    server.always("GET", "/api/plans", ScriptedResponse::json(200, kScriptedPlans));
-    server.always("POST", "/api/stripe/checkout", ScriptedResponse::json(status, answer));
-    signInScripted(server, app, kScriptedFreeUser);
-    CheckoutBrowser browser;
-    browser.setBroken(!browserStarts);
-    SubscriptionView screen(app);
-    QTRY_VERIFY_WITH_TIMEOUT(plansShown(screen), kLimitMs);
-    screen.controller()->setUrlOpener(browser.opener());
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, browserStarts);
+        QFETCH(QString, sentence);
+        TestHttpServer server;
+        UserPagesInstallation app(server.baseUrl().toString());
+        server.always("GET", "/api/plans", ScriptedResponse::json(200, kScriptedPlans));
+        server.always("POST", "/api/stripe/checkout", ScriptedResponse::json(status, answer));
+        signInScripted(server, app, kScriptedFreeUser);
+        CheckoutBrowser browser;
+        browser.setBroken(!browserStarts);
+        SubscriptionView screen(app);
+        QTRY_VERIFY_WITH_TIMEOUT(plansShown(screen), kLimitMs);
+        screen.controller()->setUrlOpener(browser.opener());
 
-    click(screen.window(), screen.planButton(1));
-    QTRY_COMPARE_WITH_TIMEOUT(screen.pageMessage(), sentence, kLimitMs);
-    QVERIFY(!screen.controller()->checkoutBusy());
-    QVERIFY(screen.planButton(1).isEnabled());
-    QVERIFY(screen.planButton(2).isEnabled());
-    QVERIFY(browser.opened().isEmpty());
-    QCOMPARE(server.count("GET", "/api/me"), 0);
-}
+        click(screen.window(), screen.planButton(1));
+        QTRY_COMPARE_WITH_TIMEOUT(screen.pageMessage(), sentence, kLimitMs);
+        QVERIFY(!screen.controller()->checkoutBusy());
+        QVERIFY(screen.planButton(1).isEnabled());
+        QVERIFY(screen.planButton(2).isEnabled());
+        QVERIFY(browser.opened().isEmpty());
+        QCOMPARE(server.count("GET", "/api/me"), 0);
+    }
 
-// A payment that is not confirmed within the checks ends the wait without a word; the
-// first check's failure is said once.
-void checksGiveUp_data() {
-    QTest::addColumn<int>("status");
-    QTest::addColumn<QByteArray>("account");
-    QTest::addColumn<QStringList>("sentences");
-    QTest::newRow("never paid") << 200 << kScriptedFreeUser << QStringList();
-    QTest::newRow("account unavailable")
-        << 500 << QByteArray("{}") << QStringList{kSomethingWentWrong};
-}
+    // A payment that is not confirmed within the checks ends the wait without a word; the
+    // first check's failure is said once.
+    void checksGiveUp_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("account");
+        QTest::addColumn<QStringList>("sentences");
+        QTest::newRow("never paid") << 200 << kScriptedFreeUser << QStringList();
+        QTest::newRow("account unavailable")
+            << 500 << QByteArray("{}") << QStringList{kSomethingWentWrong};
+    }
 
-void checksGiveUp() {
-    QFETCH(int, status);
-    QFETCH(QByteArray, account);
-    QFETCH(QStringList, sentences);
-    TestHttpServer server;
-    UserPagesInstallation app(server.baseUrl().toString());
-    server.always("GET", "/api/plans", ScriptedResponse::json(200, kScriptedPlans));
-    const QByteArray checkout = "{\"url\":\"" + server.baseUrl().toEncoded() + "/checkout/cs_1\"}";
-    server.always("POST", "/api/stripe/checkout", ScriptedResponse::json(200, checkout));
-    server.always("GET", "/api/me", ScriptedResponse::json(status, account));
-    signInScripted(server, app, kScriptedFreeUser);
-    CheckoutBrowser browser;
-    SubscriptionView screen(app);
-    QTRY_VERIFY_WITH_TIMEOUT(plansShown(screen), kLimitMs);
-    SubscriptionScreenController& controller = *screen.controller();
-    controller.setTiming({.pollPeriod = 20ms, .maxChecks = 4});
-    controller.setUrlOpener(browser.opener());
-    QSignalSpy messages(&controller, &SubscriptionScreenController::message);
+    void checksGiveUp() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, account);
+        QFETCH(QStringList, sentences);
+        TestHttpServer server;
+        UserPagesInstallation app(server.baseUrl().toString());
+        server.always("GET", "/api/plans", ScriptedResponse::json(200, kScriptedPlans));
+        const QByteArray checkout =
+            "{\"url\":\"" + server.baseUrl().toEncoded() + "/checkout/cs_1\"}";
+        server.always("POST", "/api/stripe/checkout", ScriptedResponse::json(200, checkout));
+        server.always("GET", "/api/me", ScriptedResponse::json(status, account));
+        signInScripted(server, app, kScriptedFreeUser);
+        CheckoutBrowser browser;
+        SubscriptionView screen(app);
+        QTRY_VERIFY_WITH_TIMEOUT(plansShown(screen), kLimitMs);
+        SubscriptionScreenController& controller = *screen.controller();
+        controller.setTiming({.pollPeriod = 20ms, .maxChecks = 4});
+        controller.setUrlOpener(browser.opener());
+        QSignalSpy messages(&controller, &SubscriptionScreenController::message);
 
-    click(screen.window(), screen.planButton(2));
-    QTRY_VERIFY_WITH_TIMEOUT(controller.checkoutBusy(), kLimitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!controller.checkoutBusy(), kLimitMs);
-    QCOMPARE(browser.opened().size(), 1);
-    QCOMPARE(server.count("GET", "/api/me"), 4);
-    QVERIFY(!controller.polling());
-    QVERIFY(screen.planButton(2).isEnabled());
-    QStringList said;
-    for (const QList<QVariant>& message : messages)
-        said.append(message.first().toString());
-    QCOMPARE(said, sentences);
-    QCOMPARE(screen.currentPage()->objectName(), QStringLiteral("subscriptionScreen"));
-}
+        click(screen.window(), screen.planButton(2));
+        QTRY_VERIFY_WITH_TIMEOUT(controller.checkoutBusy(), kLimitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.checkoutBusy(), kLimitMs);
+        QCOMPARE(browser.opened().size(), 1);
+        QCOMPARE(server.count("GET", "/api/me"), 4);
+        QVERIFY(!controller.polling());
+        QVERIFY(screen.planButton(2).isEnabled());
+        QStringList said;
+        for (const QList<QVariant>& message : messages)
+            said.append(message.first().toString());
+        QCOMPARE(said, sentences);
+        QCOMPARE(screen.currentPage()->objectName(), QStringLiteral("subscriptionScreen"));
+    }
 
-void plansThatFailToLoadCanBeTriedAgain() {
-    TestHttpServer server;
-    UserPagesInstallation app(server.baseUrl().toString());
-    server.on("GET", "/api/plans",
-              ScriptedResponse::json(404, R"({"message":"Plans are resting."})"));
-    server.on("GET", "/api/plans", ScriptedResponse::json(200, kScriptedPlans));
-    signInScripted(server, app, kScriptedFreeUser);
-    SubscriptionView screen(app);
-    QQuickWindow& window = screen.window();
+    void plansThatFailToLoadCanBeTriedAgain() {
+        TestHttpServer server;
+        UserPagesInstallation app(server.baseUrl().toString());
+        server.on("GET", "/api/plans",
+                  ScriptedResponse::json(404, R"({"message":"Plans are resting."})"));
+        server.on("GET", "/api/plans", ScriptedResponse::json(200, kScriptedPlans));
+        signInScripted(server, app, kScriptedFreeUser);
+        SubscriptionView screen(app);
+        QQuickWindow& window = screen.window();
 
-    QQuickItem& error = requireItem(window, QStringLiteral("plansError"));
-    QTRY_VERIFY_WITH_TIMEOUT(error.isVisible(), kLimitMs);
-    QCOMPARE(textOf(window, QStringLiteral("statusText"), &error),
-             QStringLiteral("Plans are resting."));
-    QCOMPARE(screen.pageMessage(), QStringLiteral("Plans are resting."));
-    QQuickItem& retry = requireItem(window, QStringLiteral("statusAction"), &error);
-    QCOMPARE(retry.property("text").toString(), QStringLiteral("Try again"));
+        QQuickItem& error = requireItem(window, QStringLiteral("plansError"));
+        QTRY_VERIFY_WITH_TIMEOUT(error.isVisible(), kLimitMs);
+        QCOMPARE(textOf(window, QStringLiteral("statusText"), &error),
+                 QStringLiteral("Plans are resting."));
+        QCOMPARE(screen.pageMessage(), QStringLiteral("Plans are resting."));
+        QQuickItem& retry = requireItem(window, QStringLiteral("statusAction"), &error);
+        QCOMPARE(retry.property("text").toString(), QStringLiteral("Try again"));
 
-    click(window, retry);
-    QTRY_VERIFY_WITH_TIMEOUT(plansShown(screen), kLimitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!error.isVisible(), kLimitMs);
-    QCOMPARE(server.count("GET", "/api/plans"), 2);
-}
+        click(window, retry);
+        QTRY_VERIFY_WITH_TIMEOUT(plansShown(screen), kLimitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!error.isVisible(), kLimitMs);
+        QCOMPARE(server.count("GET", "/api/plans"), 2);
+    }
 
-// Leaving the screen ends the checks.
-void leavingEndsTheChecks() {
-    TestHttpServer server;
-    UserPagesInstallation app(server.baseUrl().toString());
-    server.always("GET", "/api/plans", ScriptedResponse::json(200, kScriptedPlans));
-    const QByteArray checkout = "{\"url\":\"" + server.baseUrl().toEncoded() + "/checkout/cs_1\"}";
-    server.always("POST", "/api/stripe/checkout", ScriptedResponse::json(200, checkout));
-    server.always("GET", "/api/me", ScriptedResponse::json(200, kScriptedFreeUser));
-    signInScripted(server, app, kScriptedFreeUser);
-    CheckoutBrowser browser;
-    SubscriptionView screen(app);
-    QTRY_VERIFY_WITH_TIMEOUT(plansShown(screen), kLimitMs);
-    screen.controller()->setTiming({.pollPeriod = 20ms, .maxChecks = 1000});
-    screen.controller()->setUrlOpener(browser.opener());
-    click(screen.window(), screen.planButton(1));
-    QTRY_VERIFY_WITH_TIMEOUT(server.count("GET", "/api/me") >= 2, kLimitMs);
+    // Leaving the screen ends the checks.
+    void leavingEndsTheChecks() {
+        TestHttpServer server;
+        UserPagesInstallation app(server.baseUrl().toString());
+        server.always("GET", "/api/plans", ScriptedResponse::json(200, kScriptedPlans));
+        const QByteArray checkout =
+            "{\"url\":\"" + server.baseUrl().toEncoded() + "/checkout/cs_1\"}";
+        server.always("POST", "/api/stripe/checkout", ScriptedResponse::json(200, checkout));
+        server.always("GET", "/api/me", ScriptedResponse::json(200, kScriptedFreeUser));
+        signInScripted(server, app, kScriptedFreeUser);
+        CheckoutBrowser browser;
+        SubscriptionView screen(app);
+        QTRY_VERIFY_WITH_TIMEOUT(plansShown(screen), kLimitMs);
+        screen.controller()->setTiming({.pollPeriod = 20ms, .maxChecks = 1000});
+        screen.controller()->setUrlOpener(browser.opener());
+        click(screen.window(), screen.planButton(1));
+        QTRY_VERIFY_WITH_TIMEOUT(server.count("GET", "/api/me") >= 2, kLimitMs);
 
-    click(screen.window(), requireItem(screen.window(), QStringLiteral("appBarNavigation")));
-    QTRY_COMPARE_WITH_TIMEOUT(screen.depth(), 1, kLimitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!findItem(screen.window(), QStringLiteral("subscriptionScreen")),
-                             kLimitMs);
-    const qsizetype checks = server.count("GET", "/api/me");
-    QTest::qWait(200);
-    QVERIFY(server.count("GET", "/api/me") <= checks + 1);
-}
-}
-;
+        click(screen.window(), requireItem(screen.window(), QStringLiteral("appBarNavigation")));
+        QTRY_COMPARE_WITH_TIMEOUT(screen.depth(), 1, kLimitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!findItem(screen.window(), QStringLiteral("subscriptionScreen")),
+                                 kLimitMs);
+        const qsizetype checks = server.count("GET", "/api/me");
+        QTest::qWait(200);
+        QVERIFY(server.count("GET", "/api/me") <= checks + 1);
+    }
+};
 
 QTEST_MAIN(SubscriptionScreenTest)
 #include "subscription_screen_test.moc"
