@@ -204,7 +204,7 @@ private slots:
         QVERIFY(!page.shown("startedAtRow"));
     }
 
-    // The first show loads once; a refresh that meets a running load waits for the loads it
+    // The first show loads once; a refresh that meets a running load ends with the loads it
     // started and repeats none that runs.
     void loadsThatMeet() {
         TestHttpServer server;
@@ -225,8 +225,9 @@ private slots:
         controller.load();
         QVERIFY(controller.refreshing());
         QTRY_VERIFY_WITH_TIMEOUT(app.userUsage().isLoading(), kLimitMs);
+        // The refresh ends with the loads it started; the running usage load is not repeated.
         awaitTask(controller.loadPage());
-        QCOMPARE(server.count("GET", "/api/user/usage-total"), 1);
+        QVERIFY(app.userUsage().isLoading());
         QTRY_VERIFY_WITH_TIMEOUT(!controller.refreshing(), kLimitMs);
         QCOMPARE(server.count("GET", "/api/user/usage-total"), 1);
         QCOMPARE(app.userUsage().uploadBytes(), 2);

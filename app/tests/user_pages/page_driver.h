@@ -18,7 +18,8 @@ QQuickItem& requireItem(QQuickWindow& window, const QString& objectName,
 QString textOf(QQuickWindow& window, const QString& objectName, QQuickItem* from = nullptr,
                const char* property = "text");
 
-// Presses and releases the mouse on the middle of the item, as a user does.
+// Scrolls the item into view and presses and releases the mouse on its middle, as a user
+// does; throws when it still lies outside the window.
 void click(QQuickWindow& window, QQuickItem& item);
 
 } // namespace zuvo::test

@@ -58,8 +58,10 @@ struct SubscriptionView {
     OffscreenView view;
 };
 
+// The plans are on screen and the page has come to rest (no push still sliding it in).
 bool plansShown(const SubscriptionView& screen) {
-    return screen.controller() && !screen.controller()->loading() &&
+    return !screen.navigation()->property("busy").toBool() && screen.controller() &&
+           !screen.controller()->loading() &&
            findItem(screen.window(), QStringLiteral("planCard0"));
 }
 
@@ -231,6 +233,7 @@ private slots:
         screen.controller()->setUrlOpener(browser.opener());
 
         click(screen.window(), screen.planButton(1));
+        QTRY_COMPARE_WITH_TIMEOUT(server.count("POST", "/api/stripe/checkout"), 1, kLimitMs);
         QTRY_COMPARE_WITH_TIMEOUT(screen.pageMessage(), sentence, kLimitMs);
         QVERIFY(!screen.controller()->checkoutBusy());
         QVERIFY(screen.planButton(1).isEnabled());

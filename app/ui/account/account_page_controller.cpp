@@ -115,11 +115,16 @@ QCoro::Task<> AccountPageController::loadPage() {
     AuthProvider* auth = state->authProvider();
     if (!auth->hasUser()) {
         co_await auth->tryAutoLogin();
-        if (!self || !state)
+        if (!self)
             co_return;
+        if (!state) {
+            --refreshRuns_;
+            emit changed();
+            co_return;
+        }
     }
-    // Started together; a holder whose load already runs drops the new one and its running
-    // load is the one waited for.
+    // Started together. A holder whose load already runs drops the new one at once, so a
+    // refresh never repeats a running load; that load ends on its own and redraws the page.
     QCoro::Task<> userUsage = state->userUsageProvider()->loadUsage();
     QCoro::Task<> deviceUsage = state->deviceUsageProvider()->loadUsage();
     QCoro::Task<> history = state->subscriptionHistoryProvider()->loadHistory();

@@ -48,9 +48,29 @@ void SubscriptionScreenController::setState(SharedState* state) {
     // The cards mark the signed-in user's plan.
     if (state_ && state_->authProvider())
         connect(state_->authProvider(), &AuthProvider::changed, this,
-                &SubscriptionScreenController::changed);
+                &SubscriptionScreenController::_onAccountChanged);
+    markedAccount_ = _markedAccount();
     emit stateChanged();
     emit changed();
+    emit plansChanged();
+}
+
+SubscriptionScreenController::MarkedAccount SubscriptionScreenController::_markedAccount() const {
+    const std::optional<User> user =
+        state_ && state_->authProvider() ? state_->authProvider()->user() : std::nullopt;
+    if (!user)
+        return {};
+    return {user->planId, user->subscription, user->subscriptionEndsAt};
+}
+
+void SubscriptionScreenController::_onAccountChanged() {
+    // The holder notifies for every request it runs; the cards are rebuilt only when what
+    // they mark has changed, so a list being pressed or scrolled stays as it is.
+    MarkedAccount account = _markedAccount();
+    if (account == markedAccount_)
+        return;
+    markedAccount_ = std::move(account);
+    emit plansChanged();
 }
 
 QVariantList SubscriptionScreenController::planCards() const {
@@ -116,6 +136,7 @@ QCoro::Task<> SubscriptionScreenController::_loadPlans() {
     loadRunning_ = false;
     loading_ = false;
     emit changed();
+    emit plansChanged();
 }
 
 QCoro::Task<> SubscriptionScreenController::_startCheckout(QString priceId) {

@@ -29,7 +29,7 @@ class SubscriptionScreenController : public QObject {
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     // One map per plan, in the backend's order: name, free, priceCents, interval,
     // priceId, current, activeUntil (a date, or undefined), action, selectable.
-    Q_PROPERTY(QVariantList plans READ planCards NOTIFY changed)
+    Q_PROPERTY(QVariantList plans READ planCards NOTIFY plansChanged)
     // Why there are no plans to show, once a load has ended without any.
     Q_PROPERTY(QString loadError READ loadError NOTIFY changed)
     Q_PROPERTY(bool checkoutBusy READ checkoutBusy NOTIFY changed)
@@ -75,12 +75,22 @@ public:
 signals:
     void stateChanged();
     void changed();
+    void plansChanged();
     // A sentence for the page's snack bar; never blank.
     void message(const QString& text);
     // The purchase is active: the page closes and says so.
     void activated(const QString& text);
 
 private:
+    // What of the account the cards mark: its plan, subscription and end date.
+    struct MarkedAccount {
+        std::optional<qint64> planId;
+        std::optional<QString> subscription;
+        std::optional<QString> endsAt;
+        friend bool operator==(const MarkedAccount&, const MarkedAccount&) = default;
+    };
+    MarkedAccount _markedAccount() const;
+    void _onAccountChanged();
     void _startPolling();
     void _endCheckout();
     // A user whose answer shows the purchase: a plan and an active subscription that differ
@@ -94,6 +104,7 @@ private:
     QPointer<SharedState> state_;
     CheckoutTiming timing_;
     UrlOpener openUrl_;
+    MarkedAccount markedAccount_;
     QTimer pollTimer_;
 
     bool loading_ = true;
