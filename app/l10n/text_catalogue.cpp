@@ -227,6 +227,12 @@ constexpr const char* kTextIds[] = {
     QT_TRID_NOOP("subscription.error.launch_failed"),
     //% "Subscription activated!"
     QT_TRID_NOOP("subscription.activated"),
+    //: Shown while the app waits for the payment made on the checkout page in the browser.
+    //% "Finish the payment in your browser. This screen updates once it is confirmed."
+    QT_TRID_NOOP("subscription.checkout.waiting"),
+    //: Tooltip of the subscription screen's back button.
+    //% "Back"
+    QT_TRID_NOOP("subscription.back"),
 
     // Sign-in page, password-reset dialog, sign-up page and the access-code dialog.
     //: Tooltip of the back button of the sign-in and sign-up pages.
@@ -356,6 +362,15 @@ constexpr const char* kTextIds[] = {
     QT_TRID_NOOP("account.unknown_plan"),
     //% "Price"
     QT_TRID_NOOP("account.price"),
+    //: Traffic allowance of a plan that has none.
+    //% "Unlimited"
+    QT_TRID_NOOP("account.unlimited"),
+    //: Tooltip of the account page's back button.
+    //% "Back"
+    QT_TRID_NOOP("account.back"),
+    //: Tooltip of the button that loads the account page again.
+    //% "Refresh"
+    QT_TRID_NOOP("account.refresh"),
 
     // Settings: per-application tunnelling.
     //: %1 is the technical description of the failure.

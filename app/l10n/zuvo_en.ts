@@ -1131,5 +1131,30 @@
         <source>The audit log is empty</source>
         <translation>The audit log is empty</translation>
     </message>
+    <message id="subscription.checkout.waiting">
+        <source>Finish the payment in your browser. This screen updates once it is confirmed.</source>
+        <extracomment>Shown while the app waits for the payment made on the checkout page in the browser.</extracomment>
+        <translation>Finish the payment in your browser. This screen updates once it is confirmed.</translation>
+    </message>
+    <message id="subscription.back">
+        <source>Back</source>
+        <extracomment>Tooltip of the subscription screen&apos;s back button.</extracomment>
+        <translation>Back</translation>
+    </message>
+    <message id="account.unlimited">
+        <source>Unlimited</source>
+        <extracomment>Traffic allowance of a plan that has none.</extracomment>
+        <translation>Unlimited</translation>
+    </message>
+    <message id="account.back">
+        <source>Back</source>
+        <extracomment>Tooltip of the account page&apos;s back button.</extracomment>
+        <translation>Back</translation>
+    </message>
+    <message id="account.refresh">
+        <source>Refresh</source>
+        <extracomment>Tooltip of the button that loads the account page again.</extracomment>
+        <translation>Refresh</translation>
+    </message>
 </context>
 </TS>

@@ -1131,5 +1131,30 @@
         <source>The audit log is empty</source>
         <translation>گزارش ممیزی خالی است</translation>
     </message>
+    <message id="subscription.checkout.waiting">
+        <source>Finish the payment in your browser. This screen updates once it is confirmed.</source>
+        <extracomment>Shown while the app waits for the payment made on the checkout page in the browser.</extracomment>
+        <translation>پرداخت را در مرورگر کامل کنید. پس از تأیید آن، این صفحه به‌روز می‌شود.</translation>
+    </message>
+    <message id="subscription.back">
+        <source>Back</source>
+        <extracomment>Tooltip of the subscription screen&apos;s back button.</extracomment>
+        <translation>بازگشت</translation>
+    </message>
+    <message id="account.unlimited">
+        <source>Unlimited</source>
+        <extracomment>Traffic allowance of a plan that has none.</extracomment>
+        <translation>نامحدود</translation>
+    </message>
+    <message id="account.back">
+        <source>Back</source>
+        <extracomment>Tooltip of the account page&apos;s back button.</extracomment>
+        <translation>بازگشت</translation>
+    </message>
+    <message id="account.refresh">
+        <source>Refresh</source>
+        <extracomment>Tooltip of the button that loads the account page again.</extracomment>
+        <translation>تازه‌سازی</translation>
+    </message>
 </context>
 </TS>

@@ -1131,5 +1131,30 @@
         <source>The audit log is empty</source>
         <translation>Журнал аудита пуст</translation>
     </message>
+    <message id="subscription.checkout.waiting">
+        <source>Finish the payment in your browser. This screen updates once it is confirmed.</source>
+        <extracomment>Shown while the app waits for the payment made on the checkout page in the browser.</extracomment>
+        <translation>Завершите оплату в браузере. Этот экран обновится после её подтверждения.</translation>
+    </message>
+    <message id="subscription.back">
+        <source>Back</source>
+        <extracomment>Tooltip of the subscription screen&apos;s back button.</extracomment>
+        <translation>Назад</translation>
+    </message>
+    <message id="account.unlimited">
+        <source>Unlimited</source>
+        <extracomment>Traffic allowance of a plan that has none.</extracomment>
+        <translation>Без ограничений</translation>
+    </message>
+    <message id="account.back">
+        <source>Back</source>
+        <extracomment>Tooltip of the account page&apos;s back button.</extracomment>
+        <translation>Назад</translation>
+    </message>
+    <message id="account.refresh">
+        <source>Refresh</source>
+        <extracomment>Tooltip of the button that loads the account page again.</extracomment>
+        <translation>Обновить</translation>
+    </message>
 </context>
 </TS>

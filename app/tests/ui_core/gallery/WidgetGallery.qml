@@ -336,6 +336,22 @@ Page {
             Flow {
                 Layout.fillWidth: true
                 spacing: M3Tokens.spacing.small
+                M3Chip {
+                    iconName: "verified"
+                    emphasized: true
+                    text: "active"
+                }
+                M3Chip {
+                    iconName: "workspace_premium"
+                    text: "Premium Monthly"
+                }
+                M3Chip {
+                    text: qsTrId("account.administrator")
+                }
+            }
+            Flow {
+                Layout.fillWidth: true
+                spacing: M3Tokens.spacing.small
                 Repeater {
                     model: ["🇩🇪", "🇳🇱", "🇫🇮", "🇺🇸", "🇯🇵", "🇬🇧", "🇸🇬", "xx"]
                     M3Flag {
