@@ -21,8 +21,18 @@ Preferences& Preferences::shared() {
 }
 
 void Preferences::useFile(const QString& iniPath) {
-    Preferences preferences(std::make_unique<QSettings>(iniPath, QSettings::IniFormat));
     auto& slot = sharedSlot();
+    // The file may be the one the current store still writes to: read it only once those
+    // writes have landed, or a change made just before would be lost to the reader.
+    if (slot) {
+        try {
+            slot->flush().waitForFinished();
+        } catch (...) {
+            // That store's failure was reported to whoever wrote to it; the new file is read
+            // as it stands.
+        }
+    }
+    Preferences preferences(std::make_unique<QSettings>(iniPath, QSettings::IniFormat));
     // Holders keep references to the shared store, so it is re-pointed, never replaced.
     if (slot)
         *slot = std::move(preferences);

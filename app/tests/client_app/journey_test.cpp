@@ -123,8 +123,13 @@ private:
     // As the sign-in page does once the backend has accepted the user: a fresh home page.
     // The way a visitor signs in: the drawer's "Log In", the e-mail tab of the sign-in page.
     void signIn() {
-        QVERIFY(QMetaObject::invokeMethod(zuvo::test::findItem(*window(), "homeDrawer"), "open"));
-        QTRY_VERIFY(zuvo::test::findVisibleItem(*window(), "drawerLogIn") != nullptr);
+        click("appBarNavigation");
+        QObject* drawer = navigation()
+                              ->property("currentItem")
+                              .value<QQuickItem*>()
+                              ->findChild<QObject*>(QStringLiteral("homeDrawer"));
+        QVERIFY(drawer);
+        QTRY_COMPARE(drawer->property("position").toReal(), 1.0);
         click("drawerLogIn");
         QVERIFY(waitForPage("signInPage"));
         click("emailTab");

@@ -12,16 +12,21 @@ ColumnLayout {
 
     spacing: M3Tokens.spacing.extraSmall
 
+    // The labels stretch: a layout whose children all keep their size caps its own width at
+    // theirs, and the clock would sit at the start of a wide window.
+
     M3Label {
         objectName: "connectionTimeLabel"
-        Layout.alignment: Qt.AlignHCenter
+        Layout.fillWidth: true
+        horizontalAlignment: Text.AlignHCenter
         text: qsTrId("vpn.connection_time")
         font: M3Tokens.type.titleSmall
         color: colors.contentOnSurfaceVariant
     }
     M3Label {
         objectName: "connectionTimeValue"
-        Layout.alignment: Qt.AlignHCenter
+        Layout.fillWidth: true
+        horizontalAlignment: Text.AlignHCenter
         text: AppLocalizations.format.digits(widget.clockText)
         font: Qt.font({
             pixelSize: M3Tokens.type.displaySmall.pixelSize,
