@@ -388,8 +388,7 @@ private slots:
 
         // Deleted at the first press.
         click(item(card, QStringLiteral("deleteDevice")));
-        QEXPECT_FAIL("", "a delete does not load the list again (open fault)", Continue);
-        QTRY_COMPARE_WITH_TIMEOUT(devices->entries()->rowCount(), before, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(devices->entries()->rowCount(), before, kAnswerLimitMs);
         entry = newestAuditEntry();
         QCOMPARE(entry.title, QStringLiteral("deleted"));
         QVERIFY(entry.details.contains(QStringLiteral("Entity: Device #%1").arg(id)));
@@ -449,8 +448,7 @@ private slots:
         // Deleted at the first press.
         click(item(rowNamed(*view, "serverRow", QStringLiteral("Tab Server")),
                    QStringLiteral("delete")));
-        QEXPECT_FAIL("", "a delete does not load the list again (open fault)", Continue);
-        QTRY_COMPARE_WITH_TIMEOUT(servers->entries()->rowCount(), seeded, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(servers->entries()->rowCount(), seeded, kAnswerLimitMs);
         entry = newestAuditEntry();
         QCOMPARE(entry.title, QStringLiteral("deleted"));
         QVERIFY2(auditLine(entry.details, "Old: ").contains(QStringLiteral("name: Tab Server")),
@@ -515,8 +513,8 @@ private slots:
         // Deleted at the first press; the search keeps showing its (now empty) result.
         click(item(rowNamed(*view, "planRow", QStringLiteral("Tab Plan Plus")),
                    QStringLiteral("delete")));
-        QEXPECT_FAIL("", "a delete does not load the list again (open fault)", Continue);
-        QTRY_VERIFY_WITH_TIMEOUT(item(*view, QStringLiteral("emptyView"))->isVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(item(*view, QStringLiteral("emptyView"))->isVisible(),
+                                 kAnswerLimitMs);
         entry = newestAuditEntry();
         QCOMPARE(entry.title, QStringLiteral("deleted"));
     }

@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
-#include <variant>
+#include <utility>
 
 // What every tab of the administration console shares: its own backend client, the entries
 // it shows, the list load in progress and why the last one failed, the dialog form it has
@@ -63,9 +63,12 @@ signals:
     void formRequested();
 
 protected:
-    // void answers count as a value, so every outcome can tell success from failure.
+    // What a void answer counts as, so every outcome can tell success from failure. Not
+    // std::monostate: QCoro's promise keeps its result in a variant whose "no result yet" is
+    // std::monostate, so co_returning one would be read back as a missing result.
+    struct Done {};
     template <typename T>
-    using Outcome = std::optional<std::conditional_t<std::is_void_v<T>, std::monostate, T>>;
+    using Outcome = std::optional<std::conditional_t<std::is_void_v<T>, Done, T>>;
 
     const std::shared_ptr<AdminApiService>& service() const { return service_; }
 
@@ -105,7 +108,7 @@ AdminPageController::_settle(QCoro::Task<T> request, std::exception_ptr* failure
     try {
         if constexpr (std::is_void_v<T>) {
             co_await std::move(request);
-            co_return std::monostate();
+            co_return Outcome<T>(std::in_place);
         } else {
             co_return co_await std::move(request);
         }
