@@ -49,9 +49,12 @@ void scrollIntoView(QQuickItem& item) {
 
 void click(QQuickWindow& window, QQuickItem& item) {
     scrollIntoView(item);
-    // Laid out where it is drawn, not where it was before the last change.
-    if (!QQuickTest::qWaitForPolish(&window))
-        throw std::runtime_error("the window is never laid out");
+    // Laid out where it is drawn, not where it was before the last change. Only the item and
+    // what places it: a spinner elsewhere (a Shape) asks for a polish every frame it turns.
+    for (const QQuickItem* node = &item; node; node = node->parentItem())
+        if (!QQuickTest::qWaitForPolish(node))
+            throw std::runtime_error("cannot click " + item.objectName().toStdString() +
+                                     ": it is never laid out");
     const QPointF centre = item.mapToScene(QPointF(item.width() / 2, item.height() / 2));
     if (!QRectF(QPointF(0, 0), window.size()).contains(centre))
         throw std::runtime_error("cannot click " + item.objectName().toStdString() +

@@ -58,11 +58,15 @@ struct SubscriptionView {
     OffscreenView view;
 };
 
-// The plans are on screen and the page has come to rest (no push still sliding it in).
+// The plans are on screen and the page has come to rest: no push still sliding it in, and
+// the list faded in fully (until its fade starts it is hidden, and takes no clicks).
 bool plansShown(const SubscriptionView& screen) {
-    return !screen.navigation()->property("busy").toBool() && screen.controller() &&
-           !screen.controller()->loading() &&
-           findItem(screen.window(), QStringLiteral("planCard0"));
+    if (screen.navigation()->property("busy").toBool() || !screen.controller() ||
+        screen.controller()->loading())
+        return false;
+    QQuickItem* list = findItem(screen.window(), QStringLiteral("planList"));
+    return list && list->isVisible() && list->opacity() == 1.0 &&
+           findItem(screen.window(), QStringLiteral("planCard0"), list);
 }
 
 } // namespace
@@ -160,7 +164,8 @@ private slots:
         }
         const QDateTime ends = *parseIsoDateTime(*app.auth().user()->subscriptionEndsAt);
         QVERIFY(ends > QDateTime::currentDateTime().addDays(27));
-        QCOMPARE(textOf(window, QStringLiteral("planActiveUntilText")),
+        QCOMPARE(textOf(window, QStringLiteral("planActiveUntilText"),
+                        &requireItem(window, QStringLiteral("planCard1"))),
                  QStringLiteral("Active until: ") +
                      ends.toLocalTime().date().toString(Qt::ISODate));
     }

@@ -191,9 +191,11 @@ Page {
                         wrapMode: Text.Wrap
                     }
                     RowLayout {
+                        id: activeUntil
                         objectName: "planActiveUntil"
+                        readonly property bool shown: slot.plan.activeUntil !== undefined
                         Layout.fillWidth: true
-                        visible: slot.plan.activeUntil !== undefined
+                        visible: shown
                         spacing: M3Tokens.spacing.small
                         M3Icon {
                             name: "event_available"
@@ -203,7 +205,8 @@ Page {
                         M3Label {
                             objectName: "planActiveUntilText"
                             Layout.fillWidth: true
-                            text: parent.visible
+                            // Not the row's visibility: that is false while the list fades in.
+                            text: activeUntil.shown
                                   ? qsTrId("subscription.plan.active_until")
                                     .arg(AppLocalizations.format.date(slot.plan.activeUntil))
                                   : ""
