@@ -84,6 +84,12 @@ public:
     static QString stateText(VpnViewState state);
     static QString errorCodeText(VpnErrorCode code);
     static bool isBusyState(VpnViewState state);
+    // The connection itself is being set up or torn down (a server being loaded is not): what
+    // the views show as busy.
+    bool isChangingConnection() const {
+        return state_ == VpnViewState::preparing || state_ == VpnViewState::connecting ||
+               state_ == VpnViewState::disconnecting;
+    }
 
     VpnViewState state() const { return state_; }
     bool isBusy() const { return isBusyState(state_); }

@@ -128,11 +128,7 @@ QVariant ServersScreenController::trafficLimitValue() const {
 bool ServersScreenController::busy() const {
     if (toggling_)
         return true;
-    if (!vpn_)
-        return false;
-    const VpnViewState state = vpn_->state();
-    return state == VpnViewState::preparing || state == VpnViewState::connecting ||
-           state == VpnViewState::disconnecting;
+    return vpn_ && vpn_->isChangingConnection();
 }
 
 void ServersScreenController::setUsageInterval(int milliseconds) {

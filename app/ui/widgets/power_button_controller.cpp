@@ -67,11 +67,7 @@ bool PowerButtonController::disconnecting() const {
 bool PowerButtonController::busy() const {
     if (checking_)
         return true;
-    if (!vpn_)
-        return false;
-    const VpnViewState state = vpn_->state();
-    return state == VpnViewState::preparing || state == VpnViewState::connecting ||
-           state == VpnViewState::disconnecting;
+    return vpn_ && vpn_->isChangingConnection();
 }
 
 StatusTone::Tone PowerButtonController::circleTone() const {
