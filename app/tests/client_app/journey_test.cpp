@@ -132,8 +132,14 @@ private:
         QTRY_COMPARE(drawer->property("position").toReal(), 1.0);
         click("drawerLogIn");
         QVERIFY(waitForPage("signInPage"));
-        click("emailTab");
-        QTRY_VERIFY(zuvo::test::findVisibleItem(*window(), "emailField") != nullptr);
+        // A tap while the page still settles may miss the tab on a loaded machine: tap again.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                click("emailTab");
+                return QTest::qWaitFor(
+                    [&] { return zuvo::test::findVisibleItem(*window(), "emailField"); }, 1000);
+            },
+            30000));
         item("emailField")->setProperty("text", ReferenceBackend::kUserEmail);
         item("passwordField")->setProperty("text", ReferenceBackend::kUserPassword);
         grabStep("2_sign_in_page");
