@@ -2,7 +2,6 @@
 
 #ifdef _WIN32
 #include <windows.h>
-
 #include <dwmapi.h>
 #endif
 
@@ -27,10 +26,9 @@ constexpr DWORD kUseImmersiveDarkMode = 20;
 std::optional<std::uint32_t> readAppsUseLightTheme() {
     DWORD value = 0;
     DWORD size = sizeof(value);
-    if (RegGetValueW(HKEY_CURRENT_USER,
-                     L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
-                     L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &value,
-                     &size) != ERROR_SUCCESS) {
+    if (RegGetValueW(
+            HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+            L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS) {
         return std::nullopt;
     }
     return value;

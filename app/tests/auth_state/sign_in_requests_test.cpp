@@ -2,8 +2,8 @@
 // the session and outlives a restart only when it is to be remembered; a failure becomes the
 // user's sentence and stores nothing; one request runs at a time.
 #include "auth_state/auth_state_fixture.h"
-#include "support/reference_backend.h"
 #include "backend_access/test_http_server.h"
+#include "support/reference_backend.h"
 
 #include <QSignalSpy>
 #include <QTest>

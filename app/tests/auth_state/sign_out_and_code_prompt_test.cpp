@@ -1,9 +1,9 @@
 // Signing out, taking over a user record a screen fetched, and when the one-time access-code
 // prompt is offered.
 #include "auth_state/auth_state_fixture.h"
-#include "support/reference_backend.h"
 #include "backend_access/test_http_server.h"
 #include "model/user.h"
+#include "support/reference_backend.h"
 
 #include <QSignalSpy>
 #include <QTest>
