@@ -70,6 +70,8 @@ T.Button {
 
     Accessible.name: text
 
+    // Immediate, as meant: this control always brings its own item, so the style's is never made.
+    // qmllint disable deferred-property-id
     contentItem: Item {
         implicitWidth: content.implicitWidth
         implicitHeight: content.implicitHeight

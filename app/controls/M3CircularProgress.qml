@@ -20,7 +20,7 @@ Item {
 
     // Indeterminate motion: 18 cycles of growing and shrinking, each moving the arc's tail on
     // by 260 degrees, which brings it back to where it started, so the loop has no seam.
-    property real phase: 0
+    property real phase
     readonly property int cycle: Math.floor(phase)
     readonly property real cycleProgress: phase - cycle
     readonly property real growth: {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
 import QtQuick.Controls.Material
@@ -43,6 +44,10 @@ T.ComboBox {
     }
 
     delegate: M3MenuItem {
+        required property var model
+        required property var modelData
+        required property int index
+
         width: ListView.view ? ListView.view.width : implicitWidth
         text: combo.textRole ? (Array.isArray(combo.model) ? modelData[combo.textRole]
                                                            : model[combo.textRole])
@@ -71,6 +76,8 @@ T.ComboBox {
         elide: Text.ElideRight
     }
 
+    // Immediate, as meant: this control always brings its own item, so the style's is never made.
+    // qmllint disable deferred-property-id
     background: Item {
         implicitWidth: 280
         implicitHeight: 56

@@ -23,9 +23,10 @@ Item {
 
     Image {
         anchors.fill: parent
-        visible: flag.source.toString() !== ""
+        visible: String(flag.source) !== ""
         source: flag.source
-        sourceSize: Qt.size(64, 48)
+        sourceSize.width: 64
+        sourceSize.height: 48
         fillMode: Image.Stretch
         smooth: true
         mipmap: true
@@ -34,7 +35,7 @@ Item {
     // A hairline keeps white flags apart from a white page.
     Rectangle {
         anchors.fill: parent
-        visible: flag.source.toString() !== ""
+        visible: String(flag.source) !== ""
         color: "transparent"
         border.width: 1
         border.color: M3Tokens.withAlpha(flag.colors.contentOnSurface, 0.12)
@@ -43,7 +44,7 @@ Item {
 
     M3Icon {
         anchors.centerIn: parent
-        visible: flag.source.toString() === ""
+        visible: String(flag.source) === ""
         name: "outlined_flag"
         size: flag.size
         color: flag.colors.contentOnSurfaceVariant

@@ -10,13 +10,14 @@ Text {
     property string name
     property int size: 24
     // Whether the icon points a direction; known arrows and chevrons are recognised by name.
-    property bool directional: [
+    readonly property var directionalNames: [
         "arrow_back", "arrow_forward", "arrow_back_ios", "arrow_forward_ios", "arrow_left",
         "arrow_right", "arrow_right_alt", "chevron_left", "chevron_right", "navigate_before",
         "navigate_next", "keyboard_arrow_left", "keyboard_arrow_right", "first_page",
         "last_page", "login", "logout", "send", "open_in_new", "launch", "trending_flat",
         "east", "west", "reply", "forward"
-    ].indexOf(name) >= 0
+    ]
+    property bool directional: directionalNames.indexOf(name) >= 0
 
     readonly property ColorScheme colors: M3Tokens.scheme(Material.theme)
 

@@ -25,6 +25,8 @@ T.TabButton {
         M3NumberAnimation {}
     }
 
+    // Immediate, as meant: this control always brings its own item, so the style's is never made.
+    // qmllint disable deferred-property-id
     contentItem: Item {
         Rectangle {
             id: pill

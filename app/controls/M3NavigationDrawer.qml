@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
@@ -50,6 +51,8 @@ T.Drawer {
         }
     }
 
+    // Immediate, as meant: this control always brings its own item, so the style's is never made.
+    // qmllint disable deferred-property-id
     contentItem: Flickable {
         contentHeight: column.implicitHeight
         boundsBehavior: Flickable.StopAtBounds

@@ -22,6 +22,8 @@ T.ProgressBar {
         color: bar.trackColor
     }
 
+    // Immediate, as meant: this control always brings its own item, so the style's is never made.
+    // qmllint disable deferred-property-id
     contentItem: Item {
         implicitHeight: 4
         clip: true
@@ -42,7 +44,7 @@ T.ProgressBar {
         Rectangle {
             id: segment
 
-            property real travel: 0
+            property real travel
 
             visible: bar.indeterminate
             readonly property real length: parent.width * (0.2 + 0.4 * Math.sin(Math.PI * travel))

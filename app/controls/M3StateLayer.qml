@@ -5,8 +5,9 @@ import QtQuick
 Rectangle {
     id: layer
 
-    // The control whose states it shows (hovered, visualFocus, down/pressed).
-    required property Item control
+    // The control whose states it shows (hovered, visualFocus, down/pressed): any control, so
+    // untyped; the states a control lacks read as false.
+    required property var control
 
     readonly property bool pressed: control.down === true || control.pressed === true
     readonly property bool focused: control.visualFocus === true

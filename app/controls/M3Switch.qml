@@ -25,6 +25,8 @@ T.Switch {
 
     Accessible.name: text
 
+    // Immediate, as meant: this control always brings its own item, so the style's is never made.
+    // qmllint disable deferred-property-id
     indicator: Rectangle {
         id: track
         implicitWidth: 52

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
 import QtQuick.Controls.Material
@@ -36,7 +37,8 @@ T.TabBar {
         highlight: Item {
             z: 2
             Rectangle {
-                readonly property real labelWidth: tabs.currentItem ? tabs.currentItem.labelWidth : 0
+                // The current item is always an M3TabButton; the list types it as a plain Item.
+                readonly property real labelWidth: tabs.currentItem ? tabs.currentItem.labelWidth : 0 // qmllint disable type
                 width: Math.max(24, labelWidth)
                 height: 3
                 radius: 1.5

@@ -23,6 +23,8 @@ T.TabButton {
 
     Accessible.name: text
 
+    // Immediate, as meant: this control always brings its own item, so the style's is never made.
+    // qmllint disable deferred-property-id
     contentItem: ColumnLayout {
         spacing: 2
 

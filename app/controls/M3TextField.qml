@@ -77,6 +77,8 @@ T.TextField {
         M3NumberAnimation { duration: M3Tokens.motion.fast }
     }
 
+    // Immediate, as meant: this control always brings its own item, so the style's is never made.
+    // qmllint disable deferred-property-id
     background: Item {
         implicitWidth: 280
         implicitHeight: 56

@@ -41,6 +41,8 @@ T.ToolBar {
         }
     }
 
+    // Immediate, as meant: this control always brings its own item, so the style's is never made.
+    // qmllint disable deferred-property-id
     contentItem: Item {
         implicitHeight: 64
 
