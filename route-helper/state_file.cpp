@@ -93,8 +93,9 @@ std::optional<RouteEntry> parseRoute(const std::vector<std::string_view>& words)
     if (!destination) {
         return std::nullopt;
     }
+    // Never a default route: the helper adds none, so removing one is never asked of it.
     const auto length = parseNumber(words[2].substr(slash + 1), destination->maxPrefixLength());
-    if (!length || hasHostBits(*destination, static_cast<unsigned>(*length))) {
+    if (!length || *length == 0 || hasHostBits(*destination, static_cast<unsigned>(*length))) {
         return std::nullopt;
     }
     route.destination = *destination;
