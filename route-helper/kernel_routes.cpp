@@ -2,6 +2,7 @@
 
 #include "route-helper/helper_error.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <libmnl/libmnl.h>
@@ -13,6 +14,8 @@
 namespace zuvo::route_helper {
 
 namespace {
+
+constexpr std::chrono::seconds kLookLimit{5};
 
 // One request buffer, big enough for any message built here.
 class RequestBuffer {
@@ -228,7 +231,10 @@ std::optional<LinkState> KernelRoutes::waitForLinkUp(std::string_view name,
     // Listening starts before the first look, so no change between the two goes unheard.
     NetlinkSocket changes(RTMGRP_LINK);
     for (;;) {
-        if (auto state = link(name, limit); state && state->up) {
+        // A look that straddles the end of the wait still gets its answer: the wait ends
+        // with "no tunnel", not with a kernel that seemed not to answer.
+        const WaitLimit look{std::max(limit.deadline, Clock::now() + kLookLimit), limit.stop};
+        if (auto state = link(name, look); state && state->up) {
             return state;
         }
         if (!changes.receive([](const nlmsghdr*) {}, limit)) {
