@@ -39,8 +39,7 @@ void runLookup(const std::string& host, Lookup& lookup) {
                 IpAddress::Family::V4, &reinterpret_cast<sockaddr_in*>(entry->ai_addr)->sin_addr);
         } else if (entry->ai_family == AF_INET6 && entry->ai_addrlen >= sizeof(sockaddr_in6)) {
             address = IpAddress::fromBytes(
-                IpAddress::Family::V6,
-                &reinterpret_cast<sockaddr_in6*>(entry->ai_addr)->sin6_addr);
+                IpAddress::Family::V6, &reinterpret_cast<sockaddr_in6*>(entry->ai_addr)->sin6_addr);
         }
         if (address && addresses.size() < kMaxServerAddresses &&
             std::find(addresses.begin(), addresses.end(), *address) == addresses.end()) {

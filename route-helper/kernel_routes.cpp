@@ -132,8 +132,8 @@ std::optional<RouteLookup> KernelRoutes::lookup(const IpAddress& destination,
                         break;
                     case RTA_GATEWAY:
                         if (length == IpAddress::any(into.family).size()) {
-                            into.lookup.gateway = IpAddress::fromBytes(
-                                into.family, mnl_attr_get_payload(attribute));
+                            into.lookup.gateway =
+                                IpAddress::fromBytes(into.family, mnl_attr_get_payload(attribute));
                         }
                         break;
                     case RTA_VIA: // a gateway of the other family: not one we can copy
@@ -166,7 +166,8 @@ KernelRoutes::AddResult KernelRoutes::add(const RouteEntry& route, const WaitLim
     RequestBuffer buffer;
     auto* header =
         routeMessage(buffer, RTM_NEWROUTE, NLM_F_CREATE | NLM_F_EXCL, route, /*removal=*/false);
-    const auto answer = socket_.request(header, [](const nlmsghdr*) {}, limit);
+    const auto answer = socket_.request(
+        header, [](const nlmsghdr*) {}, limit);
     if (answer.error == EEXIST) {
         return AddResult::Exists;
     }
@@ -182,7 +183,8 @@ KernelRoutes::AddResult KernelRoutes::add(const RouteEntry& route, const WaitLim
 bool KernelRoutes::remove(const RouteEntry& route, const WaitLimit& limit) {
     RequestBuffer buffer;
     auto* header = routeMessage(buffer, RTM_DELROUTE, 0, route, /*removal=*/true);
-    const auto answer = socket_.request(header, [](const nlmsghdr*) {}, limit);
+    const auto answer = socket_.request(
+        header, [](const nlmsghdr*) {}, limit);
     if (answer.error == ESRCH || answer.error == ENOENT || answer.error == ENODEV ||
         answer.error == EAFNOSUPPORT) {
         return false;
@@ -246,8 +248,7 @@ std::optional<LinkState> KernelRoutes::waitForLinkUp(std::string_view name,
 bool KernelRoutes::hasGlobalIpv6(int ifindex, const WaitLimit& limit) {
     RequestBuffer buffer;
     auto* header = buffer.start(RTM_GETADDR, NLM_F_DUMP);
-    auto* request =
-        static_cast<ifaddrmsg*>(mnl_nlmsg_put_extra_header(header, sizeof(ifaddrmsg)));
+    auto* request = static_cast<ifaddrmsg*>(mnl_nlmsg_put_extra_header(header, sizeof(ifaddrmsg)));
     request->ifa_family = AF_INET6;
     bool found = false;
     const auto answer = socket_.request(

@@ -56,8 +56,7 @@ public:
     bool hasGlobalIpv6(int ifindex, const WaitLimit& limit);
 
 private:
-    std::optional<LinkState> queryLink(int ifindex, std::string_view name,
-                                       const WaitLimit& limit);
+    std::optional<LinkState> queryLink(int ifindex, std::string_view name, const WaitLimit& limit);
 
     NetlinkSocket& socket_;
 };

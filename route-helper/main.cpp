@@ -38,8 +38,8 @@ SessionSettings sessionSettings() {
         const auto [end, error] =
             std::from_chars(text->data(), text->data() + text->size(), milliseconds);
         if (error == std::errc() && end == text->data() + text->size() && milliseconds >= 0) {
-            settings.tunnelWait = std::min(settings.tunnelWait,
-                                           std::chrono::milliseconds(milliseconds));
+            settings.tunnelWait =
+                std::min(settings.tunnelWait, std::chrono::milliseconds(milliseconds));
         }
     }
     return settings;

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <poll.h>
 #include <libmnl/libmnl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <vector>
 

@@ -71,7 +71,7 @@ Message callAndWait(sd_bus* bus, sd_bus_message* call, const WaitLimit& limit) {
           "D-Bus call");
     // Dropping the slot cancels the call, so an early return leaves no callback behind.
     const std::unique_ptr<sd_bus_slot, decltype(&sd_bus_slot_unref)> slotGuard(slot,
-                                                                              sd_bus_slot_unref);
+                                                                               sd_bus_slot_unref);
     while (!outcome.done) {
         const int processed = sd_bus_process(bus, nullptr);
         check(processed, "D-Bus");
@@ -120,16 +120,17 @@ void expectSuccess(const Message& reply, const char* method) {
     std::string text;
     const auto name = errorName(reply, &text);
     if (!name.empty()) {
-        throw HelperError(ExitCode::DnsRefused,
-                          std::string("systemd-resolved refused ") + method + ": " + name +
-                              (text.empty() ? "" : " (" + text + ")"));
+        throw HelperError(ExitCode::DnsRefused, std::string("systemd-resolved refused ") + method +
+                                                    ": " + name +
+                                                    (text.empty() ? "" : " (" + text + ")"));
     }
 }
 
 // Link indexes name devices of one network namespace; resolved serves the system's. Outside
 // it (a container or a test namespace on the system bus) an index would name another device.
 bool inSystemNetworkNamespace() {
-    struct stat own {}, system {};
+    struct stat own {
+    }, system{};
     if (stat("/proc/self/ns/net", &own) != 0 || stat("/proc/1/ns/net", &system) != 0) {
         return true; // cannot tell (no right to look at process 1): assume the usual case
     }

@@ -53,8 +53,8 @@ void RouteSession::start(const std::string& host) {
     try {
         const auto tunnelNow = kernel_.link(settings_.tunnelName, run.within(kStepLimit));
         addRecorded(state, serverRoutes(addresses, tunnelNow, run), false, run);
-        const auto tunnel = kernel_.waitForLinkUp(settings_.tunnelName,
-                                                  run.within(settings_.tunnelWait));
+        const auto tunnel =
+            kernel_.waitForLinkUp(settings_.tunnelName, run.within(settings_.tunnelWait));
         if (!tunnel) {
             throw HelperError(ExitCode::NoTunnel, "the tunnel device " + settings_.tunnelName +
                                                       " did not come up in time");
@@ -123,9 +123,8 @@ std::vector<RouteEntry> RouteSession::tunnelRoutes(const LinkState& tunnel,
     // over the user's own without replacing it, and the LAN's routes stay more specific still.
     // IPv6 goes into the tunnel when the tunnel carries it; otherwise it is unreachable while
     // the tunnel is up (applications fall back to IPv4 at once) instead of leaking around it.
-    const int ipv6Device = kernel_.hasGlobalIpv6(tunnel.ifindex, limit.within(kStepLimit))
-                               ? tunnel.ifindex
-                               : 0;
+    const int ipv6Device =
+        kernel_.hasGlobalIpv6(tunnel.ifindex, limit.within(kStepLimit)) ? tunnel.ifindex : 0;
     return {
         halfOfTheAddressSpace(IpAddress::Family::V4, false, tunnel.ifindex),
         halfOfTheAddressSpace(IpAddress::Family::V4, true, tunnel.ifindex),
@@ -144,10 +143,10 @@ void RouteSession::addRecorded(HelperState& state, const std::vector<RouteEntry>
     for (const auto& route : routes) {
         const auto result = kernel_.add(route, limit.within(kStepLimit));
         if (result == KernelRoutes::AddResult::Exists && ownDestinations) {
-            throw HelperError(ExitCode::KernelRefused,
-                              "another route for " + route.destination.text() + "/" +
-                                  std::to_string(route.prefixLength) +
-                                  " is in place (another VPN?)");
+            throw HelperError(ExitCode::KernelRefused, "another route for " +
+                                                           route.destination.text() + "/" +
+                                                           std::to_string(route.prefixLength) +
+                                                           " is in place (another VPN?)");
         }
     }
 }

@@ -17,8 +17,8 @@ std::filesystem::path runFolder() {
 
 RunLock::RunLock(const std::filesystem::path& folder) {
     if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
-        throw HelperError(ExitCode::StateFile, "cannot create " + folder.string() + ": " +
-                                                   std::strerror(errno));
+        throw HelperError(ExitCode::StateFile,
+                          "cannot create " + folder.string() + ": " + std::strerror(errno));
     }
     const auto file = folder / "pathmender.lock";
     fd_.reset(open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));

@@ -20,7 +20,8 @@ StopSignal::StopSignal() {
     sigprocmask(SIG_BLOCK, &signals, nullptr);
     fd_.reset(signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK));
     if (!fd_) {
-        throw HelperError(ExitCode::SystemFailure, std::string("signalfd: ") + std::strerror(errno));
+        throw HelperError(ExitCode::SystemFailure,
+                          std::string("signalfd: ") + std::strerror(errno));
     }
 }
 
@@ -50,7 +51,8 @@ bool waitFor(int fd, short events, const WaitLimit& limit) {
             continue;
         }
         if (ready < 0) {
-            throw HelperError(ExitCode::SystemFailure, std::string("poll: ") + std::strerror(errno));
+            throw HelperError(ExitCode::SystemFailure,
+                              std::string("poll: ") + std::strerror(errno));
         }
         if (entries[1].revents != 0) {
             throw HelperError(ExitCode::Interrupted, "stopped by a signal");

@@ -65,7 +65,8 @@ Timed timeRun(const std::vector<std::string>& arguments, const std::vector<std::
 void report(const char* what, std::vector<double> samples) {
     std::sort(samples.begin(), samples.end());
     const auto at = [&](double share) {
-        return samples[std::min(samples.size() - 1, static_cast<std::size_t>(share * samples.size()))];
+        return samples[std::min(samples.size() - 1,
+                                static_cast<std::size_t>(share * samples.size()))];
     };
     std::printf("%-36s median %7.2f ms   p90 %7.2f ms   min %7.2f ms   max %7.2f ms   (%zu runs)\n",
                 what, at(0.5), at(0.9), samples.front(), samples.back(), samples.size());
@@ -97,7 +98,8 @@ void measure(const std::string& label, const std::string& busAddress, const std:
         const auto start = timeRun({helper, "start", "203.0.113.10"}, env);
         const auto stop = timeRun({helper, "stop", "203.0.113.10"}, env);
         if (start.exitCode != 0 || stop.exitCode != 0) {
-            std::fprintf(stderr, "%s: start %d, stop %d\n", label.c_str(), start.exitCode, stop.exitCode);
+            std::fprintf(stderr, "%s: start %d, stop %d\n", label.c_str(), start.exitCode,
+                         stop.exitCode);
             std::exit(1);
         }
         starts.push_back(start.milliseconds);

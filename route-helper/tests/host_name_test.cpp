@@ -21,8 +21,8 @@ INSTANTIATE_TEST_SUITE_P(
     Hosts, HostNameTest,
     ::testing::Values(HostCase{"vpn.example.com", true}, HostCase{"VPN-1.Example.COM", true},
                       HostCase{"203.0.113.10", true}, HostCase{"2001:db8::10", true},
-                      HostCase{std::string(253, 'a'), true},
-                      HostCase{std::string(254, 'a'), false}, HostCase{"", false},
+                      HostCase{std::string(253, 'a'), true}, HostCase{std::string(254, 'a'), false},
+                      HostCase{"", false},
                       // Nothing that could become another argument, a path or a shell word.
                       HostCase{"vpn example.com", false}, HostCase{"vpn.example.com\n", false},
                       HostCase{"\"vpn\"", false}, HostCase{"../etc/passwd", false},

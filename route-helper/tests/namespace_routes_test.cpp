@@ -112,7 +112,8 @@ TEST_P(RouteTableTest, StartSendsAllButTheServerIntoTheTunnelAndStopRestoresTheT
     }
     probes.push_back({kOutside4, kViaUplink4, kIntoTunnel});
     // Without IPv6 in the tunnel, IPv6 must not go around it.
-    probes.push_back({kOutside6, kViaUplink6, routeCase.tunnelHasIpv6 ? kIntoTunnel : "unreachable"});
+    probes.push_back(
+        {kOutside6, kViaUplink6, routeCase.tunnelHasIpv6 ? kIntoTunnel : "unreachable"});
     probes.push_back({kLan4, kOnLan, kOnLan});
     probes.push_back({kLan6, kOnLan, kOnLan});
     const auto tablesBefore = network().mainTables();
@@ -134,8 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
     Servers, RouteTableTest,
     ::testing::Values(
         RouteCase{"Ipv4Literal", "203.0.113.10", {"203.0.113.10"}, nullptr, false},
-        RouteCase{"Ipv6LiteralWithIpv6InTheTunnel", "2001:db8:5::10", {"2001:db8:5::10"}, nullptr,
-                  true},
+        RouteCase{
+            "Ipv6LiteralWithIpv6InTheTunnel", "2001:db8:5::10", {"2001:db8:5::10"}, nullptr, true},
         RouteCase{"NameOfBothFamilies",
                   "vpn.zuvo.test",
                   {"203.0.113.20", "2001:db8:5::20"},
@@ -146,8 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct InterruptCase {
     const char* name;
     int signal;
-    int helperExit;   // what the helper ends with
-    int stopExit;     // what the stop after it answers
+    int helperExit; // what the helper ends with
+    int stopExit;   // what the stop after it answers
 };
 
 class InterruptedStartTest : public NamespaceTest,
@@ -161,8 +162,7 @@ TEST_P(InterruptedStartTest, LeavesNothingBehindOnceStopHasRun) {
 
     ::kill(static_cast<pid_t>(helper.id()), GetParam().signal);
     ASSERT_TRUE(helper.waitForExit(std::chrono::seconds(30)));
-    EXPECT_EQ(static_cast<int>(helper.exitCode().code), GetParam().helperExit)
-        << runner().output();
+    EXPECT_EQ(static_cast<int>(helper.exitCode().code), GetParam().helperExit) << runner().output();
     EXPECT_EQ(runner().run("stop", "203.0.113.10"), GetParam().stopExit) << runner().output();
     EXPECT_EQ(network().mainTables(), tablesBefore);
     EXPECT_EQ(runner().run("stop", "203.0.113.10"), code(ExitCode::NothingToRemove));

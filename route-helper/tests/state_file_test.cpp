@@ -12,8 +12,7 @@ namespace {
 
 using namespace std::string_literals;
 
-RouteEntry unicast(const char* destination, std::uint8_t length, const char* gateway,
-                   int ifindex) {
+RouteEntry unicast(const char* destination, std::uint8_t length, const char* gateway, int ifindex) {
     RouteEntry route;
     route.destination = *IpAddress::parse(destination);
     route.prefixLength = length;
@@ -82,12 +81,12 @@ INSTANTIATE_TEST_SUITE_P(
         "route unicast 203.0.113.10/+8 dev 3\n", "route unicast 203.0.113.0/23 dev 3\n",
         "route unicast 256.0.113.10/32 dev 3\n", "route unicast 203.0.113.10/32\n",
         "route unicast 203.0.113.10/32 dev 0\n", "route unicast 203.0.113.10/32 dev 2147483648\n",
-        "route unicast 203.0.113.10/32 dev x\n", "route unicast 203.0.113.10/32 via fe80::1 dev 3\n",
-        "route unicast 203.0.113.10/32 via 10.77.0.1\n",
-        "route unicast 203.0.113.10/32  dev 3\n", "route unicast 203.0.113.10/32 dev 3 \n",
-        "route unicast 203.0.113.10/32 dev 3 table 7\n", "route blackhole ::/1\n",
-        "route unreachable ::/1 dev 3\n", "route unreachable 8000::/0\n", "route unreachable ::/0\n",
-        "route unicast 0.0.0.0/0 dev 3\n",
+        "route unicast 203.0.113.10/32 dev x\n",
+        "route unicast 203.0.113.10/32 via fe80::1 dev 3\n",
+        "route unicast 203.0.113.10/32 via 10.77.0.1\n", "route unicast 203.0.113.10/32  dev 3\n",
+        "route unicast 203.0.113.10/32 dev 3 \n", "route unicast 203.0.113.10/32 dev 3 table 7\n",
+        "route blackhole ::/1\n", "route unreachable ::/1 dev 3\n", "route unreachable 8000::/0\n",
+        "route unreachable ::/0\n", "route unicast 0.0.0.0/0 dev 3\n",
         "route unicast 203.0.113.10/32 dev 3\r\n", "dns 7\n", "dns 0 zuvo_vpn0\n",
         "dns 7 zuvo_vpn0_much_too_long\n", "dns 7 ../x\n", "dns 7 zuvo vpn0\n",
         "host other.example.com\n", "pathmender-state 1\n",
@@ -150,8 +149,7 @@ TEST(StateStoreTest, ReadsNoLinkFifoOrOversizedFile) {
     store.save(HelperState{"10.0.0.1", {}});
     EXPECT_FALSE(std::filesystem::is_symlink(store.file()));
     std::ifstream original(elsewhere);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(original), {}),
-              formatState(fullState()));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(original), {}), formatState(fullState()));
 }
 
 } // namespace

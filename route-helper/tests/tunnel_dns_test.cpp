@@ -31,8 +31,8 @@ struct DnsCase {
     std::vector<std::string> callsAfterStop;
 };
 
-const std::vector<std::string> kTunnelDns = {"SetLinkDNS # 1.1.1.1 8.8.8.8",
-                                             "SetLinkDomains # ~.", "SetLinkDefaultRoute # yes"};
+const std::vector<std::string> kTunnelDns = {"SetLinkDNS # 1.1.1.1 8.8.8.8", "SetLinkDomains # ~.",
+                                             "SetLinkDefaultRoute # yes"};
 
 std::vector<std::string> withIndex(std::vector<std::string> calls, int ifindex) {
     for (auto& call : calls) {
@@ -96,7 +96,12 @@ INSTANTIATE_TEST_SUITE_P(
         DnsCase{"Running", true, false, false, ExitCode::Success, ExitCode::Success, kTunnelDns,
                 concat(kTunnelDns, {"RevertLink #"})},
         // A tunnel whose look-ups would still go to the LAN's resolver is not a tunnel.
-        DnsCase{"Refusing", true, true, false, ExitCode::DnsRefused, ExitCode::NothingToRemove,
+        DnsCase{"Refusing",
+                true,
+                true,
+                false,
+                ExitCode::DnsRefused,
+                ExitCode::NothingToRemove,
                 {"SetLinkDNS # 1.1.1.1 8.8.8.8", "RevertLink #"},
                 {"SetLinkDNS # 1.1.1.1 8.8.8.8", "RevertLink #"}},
         // The device took resolved's settings for it along.

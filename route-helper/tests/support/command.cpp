@@ -1,7 +1,7 @@
 #include "route-helper/tests/support/command.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>

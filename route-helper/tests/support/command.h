@@ -7,7 +7,7 @@
 namespace zuvo::route_helper::testing {
 
 struct CommandResult {
-    int exitCode = -1; // 128 + N for a death by signal N
+    int exitCode = -1;  // 128 + N for a death by signal N
     std::string output; // standard output and standard error together
 };
 

@@ -146,10 +146,10 @@ FakeResolved::FakeResolved(const std::string& busAddress, bool refuseDns)
     : refuseDns_(refuseDns), stop_(eventfd(0, EFD_CLOEXEC)) {
     auto ready = ready_.get_future();
     thread_ = std::thread([this, busAddress] { serve(busAddress); });
-    const std::string failure = ready.wait_for(std::chrono::seconds(10)) ==
-                                        std::future_status::ready
-                                    ? ready.get()
-                                    : "no answer from the private bus";
+    const std::string failure =
+        ready.wait_for(std::chrono::seconds(10)) == std::future_status::ready
+            ? ready.get()
+            : "no answer from the private bus";
     if (!failure.empty()) {
         stopServing();
         throw std::runtime_error("fake resolved: " + failure);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/process.h"
 #include "platform/posix/file_descriptor.h"
+#include "platform/process.h"
 #include "tests/support/temp_dir.h"
 
 #include <future>

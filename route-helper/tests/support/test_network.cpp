@@ -117,8 +117,8 @@ TestNetwork::TestNetwork() {
     try {
         // No duplicate address detection: addresses are usable at once, and the tables do
         // not change later on their own.
-        runChecked({"ip", "netns", "exec", name_, "sysctl", "-qw",
-                    "net.ipv6.conf.all.accept_dad=0", "net.ipv6.conf.default.accept_dad=0"});
+        runChecked({"ip", "netns", "exec", name_, "sysctl", "-qw", "net.ipv6.conf.all.accept_dad=0",
+                    "net.ipv6.conf.default.accept_dad=0"});
         ip("link set lo up");
         ip("link add uplink0 type veth peer name peer0");
         ip("link set peer0 up");
