@@ -58,8 +58,8 @@ TEST(LinuxUnit, AgreesWithTheAccountAndFoldersThePackageMakes) {
                                                        unit.at("User"), unit.at("Group")}));
     const auto privateFolder = platform::servicePrivateFolder();
     ASSERT_TRUE(folders.contains(privateFolder));
-    EXPECT_EQ(folders[privateFolder], (std::vector<std::string>{"0700", unit.at("User"),
-                                                                unit.at("Group")}));
+    EXPECT_EQ(folders[privateFolder],
+              (std::vector<std::string>{"0700", unit.at("User"), unit.at("Group")}));
 
     std::istringstream sysusers(test_support::readWholeFile(ZUVO_LINUX_SYSUSERS_FILE));
     std::vector<std::string> accounts;

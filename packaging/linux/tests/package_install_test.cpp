@@ -9,18 +9,17 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/unit_file.h"
 
+#include <cstdio>
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <optional>
 #include <thread>
+#include <unistd.h>
 
 namespace zuvo::packaging {
 namespace {
@@ -139,7 +138,8 @@ public:
                 return false;
             }
             if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-                struct stat held {}, current {};
+                struct stat held {
+                }, current{};
                 if (fstat(fd_, &held) == 0 && stat(kLockFile.c_str(), &current) == 0 &&
                     held.st_ino == current.st_ino) {
                     return true;
@@ -241,20 +241,29 @@ protected:
         const auto account = user(unit_.at("User").c_str());
         const auto group = groupId(unit_.at("Group").c_str());
         ASSERT_TRUE(account && group);
-        const std::pair<const char*, fs::path> folders[] = {
-            {"RuntimeDirectory", "/run"}, {"StateDirectory", "/var/lib"}, {"LogsDirectory", "/var/log"}};
+        const std::pair<const char*, fs::path> folders[] = {{"RuntimeDirectory", "/run"},
+                                                            {"StateDirectory", "/var/lib"},
+                                                            {"LogsDirectory", "/var/log"}};
         for (const auto& [setting, base] : folders) {
             const auto folder = base / unit_.at(setting);
             fs::create_directories(folder);
             ASSERT_EQ(chown(folder.c_str(), account->pw_uid, *group), 0);
-            ASSERT_EQ(chmod(folder.c_str(), std::stoi(unit_.at(std::string(setting) + "Mode"),
-                                                      nullptr, 8)),
+            ASSERT_EQ(chmod(folder.c_str(),
+                            std::stoi(unit_.at(std::string(setting) + "Mode"), nullptr, 8)),
                       0);
         }
         std::vector<std::string> command{
-            "/bin/sh", "-c", "umask \"$0\" && exec \"$@\"", unit_.at("UMask"), "/usr/bin/env",
-            "-i", "PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin", "/usr/bin/setpriv",
-            "--reuid=" + unit_.at("User"), "--regid=" + unit_.at("Group"), "--init-groups",
+            "/bin/sh",
+            "-c",
+            "umask \"$0\" && exec \"$@\"",
+            unit_.at("UMask"),
+            "/usr/bin/env",
+            "-i",
+            "PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin",
+            "/usr/bin/setpriv",
+            "--reuid=" + unit_.at("User"),
+            "--regid=" + unit_.at("Group"),
+            "--init-groups",
             "--inh-caps=" + setprivCapabilities(unit_.at("AmbientCapabilities")),
             "--ambient-caps=" + setprivCapabilities(unit_.at("AmbientCapabilities")),
             "--bounding-set=" + setprivCapabilities(unit_.at("CapabilityBoundingSet"))};
@@ -341,8 +350,8 @@ TEST_F(InstalledPackage, RunsTheServiceAsItsOwnAccountForItsGroupOnly) {
     EXPECT_EQ(verify.output, "");
 
     ASSERT_NO_FATAL_FAILURE(startService());
-    const auto process = test_support::readWholeFile("/proc/" + std::to_string(service_->id()) +
-                                                     "/status");
+    const auto process =
+        test_support::readWholeFile("/proc/" + std::to_string(service_->id()) + "/status");
     const auto uid = std::to_string(account->pw_uid);
     EXPECT_NE(process.find("Uid:\t" + uid + "\t" + uid + "\t" + uid + "\t" + uid + "\n"),
               std::string::npos)
