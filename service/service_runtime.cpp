@@ -12,7 +12,7 @@ ServiceRuntime::ServiceRuntime(ServiceSettings settings)
       routeHelper_(
           {settings_.routeHelperPath, settings_.workingDirectory, settings_.routeHelperTimeout},
           log_),
-      dispatcher_(engine_, routeHelper_, log_) {}
+      admission_(systemCallerAdmission()), dispatcher_(engine_, routeHelper_, *admission_, log_) {}
 
 bool ServiceRuntime::run(const platform::ipc::StopSignal& stop,
                          const std::function<void()>& reportRunning,
