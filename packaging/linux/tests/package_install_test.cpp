@@ -3,19 +3,20 @@
 // Root only. The machine may be shared: what the test adds it removes again, also after a
 // failed assertion, and a machine that already has Zuvo VPN is left alone.
 #include "client/service_pipe_client.h"
+#include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/utf.h"
+#include "tests/support/other_user.h"
 #include "tests/support/service_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unit_file.h"
 
-#include <cstdio>
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <pwd.h>
+#include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -30,7 +31,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kPackage = "zuvo-vpn";
 constexpr const char* kAccount = "zuvo-vpn";
-constexpr const char* kMember = "zuvo-vpn-tester"; // made by the test, in the group
 constexpr const char* kUnitName = "zuvo-vpn-service.service";
 constexpr const char* kSocket = "/run/zuvo-vpn/service.sock";
 const fs::path kUnitFile = "/usr/lib/systemd/system/zuvo-vpn-service.service";
@@ -39,6 +39,7 @@ const fs::path kRunFolder = "/run/zuvo-vpn";
 const fs::path kLogFolder = "/var/log/zuvo-vpn";
 const fs::path kProgramFolder = "/usr/libexec/zuvo-vpn";
 const fs::path kLockFile = "/run/lock/zuvo-vpn-package-test.lock";
+constexpr uid_t kStrangerId = 65534; // nobody
 
 struct CommandResult {
     int exitCode = -1;
@@ -103,7 +104,7 @@ std::optional<gid_t> groupId(const char* name) {
     return found->gr_gid;
 }
 
-bool exists(const fs::path& path) {
+bool present(const fs::path& path) {
     std::error_code error;
     return fs::symlink_status(path, error).type() != fs::file_type::not_found;
 }
@@ -113,13 +114,11 @@ std::optional<std::string> zuvoVpnAlreadyHere() {
     if (installed()) {
         return "the package is installed";
     }
-    for (const char* name : {kAccount, kMember}) {
-        if (user(name) || groupId(name)) {
-            return std::string("the account or group ") + name + " exists";
-        }
+    if (user(kAccount) || groupId(kAccount)) {
+        return std::string("the account or group ") + kAccount + " exists";
     }
     for (const auto& folder : {kDataFolder, kRunFolder, kLogFolder, kProgramFolder}) {
-        if (exists(folder)) {
+        if (present(folder)) {
             return folder.string() + " exists";
         }
     }
@@ -196,10 +195,6 @@ protected:
                          << "); the test installs only where it can remove everything again";
         }
         owner_ = true;
-        // The asking client runs as other users, who may not reach the build folder.
-        fs::permissions(asker_.path(), fs::perms(0755));
-        fs::copy_file("/proc/self/exe", askerProgram());
-        fs::permissions(askerProgram(), fs::perms(0755));
 
         const auto install = aptGet({"install", "--no-install-recommends", package_.string()});
         ASSERT_EQ(install.exitCode, 0) << install.output;
@@ -213,27 +208,23 @@ protected:
         if (service_) {
             service_->terminate(30s);
         }
-        if (packageStatus() != "") {
+        if (installed()) {
             const auto purge = aptGet({"purge", kPackage});
             EXPECT_EQ(purge.exitCode, 0) << purge.output;
         }
         // Debian keeps a removed service's account, as files may still carry its id; this
         // test made it, so it takes it away.
-        for (const char* name : {kMember, kAccount}) {
-            if (user(name)) {
-                run({"/usr/sbin/userdel", name});
-            }
-            if (groupId(name)) {
-                run({"/usr/sbin/groupdel", name});
-            }
+        if (user(kAccount)) {
+            run({"/usr/sbin/userdel", kAccount});
+        }
+        if (groupId(kAccount)) {
+            run({"/usr/sbin/groupdel", kAccount});
         }
         std::error_code ignored;
         for (const auto& folder : {kDataFolder, kRunFolder, kLogFolder, kProgramFolder}) {
             fs::remove_all(folder, ignored);
         }
     }
-
-    fs::path askerProgram() const { return asker_.path() / "ask-service"; }
 
     // What systemd does for the unit: its folders, then its program as its account with its
     // capabilities and no new privileges, under its umask and in a clean environment.
@@ -275,7 +266,7 @@ protected:
         platform::SpawnRequest request;
         request.executable = command.front();
         request.arguments.assign(command.begin() + 1, command.end());
-        request.outputFile = (asker_.path() / "service-output").string();
+        request.outputFile = (temp_.path() / "service-output").string();
         service_ = platform::Process::spawn(request);
         ASSERT_TRUE(service_);
 
@@ -289,39 +280,17 @@ protected:
         }
     }
 
-    // `request` sent by the asking client running with `identity` (setpriv's options).
-    nlohmann::json askAs(const std::vector<std::string>& identity, const std::string& request) {
-        std::vector<std::string> command{"/usr/bin/setpriv"};
-        command.insert(command.end(), identity.begin(), identity.end());
-        command.insert(command.end(), {"--", askerProgram().string(), "--ask", request});
-        const auto result = run(command, 2min);
-        // The client's result is the last line; anything else is kept to explain a failure.
-        auto output = result.output;
-        while (!output.empty() && output.back() == '\n') {
-            output.pop_back();
-        }
-        auto answer = nlohmann::json::parse(output.substr(output.rfind('\n') + 1), nullptr, false);
-        if (!answer.is_object()) {
-            return {{"output", result.output}};
-        }
-        return answer;
+    // A user in the service's group and one in no group at all; neither needs an account.
+    test_support::UserIdentity member() const {
+        const auto group = groupId(kAccount);
+        return {kStrangerId - 1, kStrangerId - 1, {group.value_or(0)}};
     }
-
-    void addMember() {
-        const auto added = run({"/usr/sbin/useradd", "--system", "--user-group", "--no-create-home",
-                                "--shell", "/usr/sbin/nologin", "--groups", kAccount, kMember});
-        ASSERT_EQ(added.exitCode, 0) << added.output;
-    }
-
-    std::vector<std::string> asMember() const {
-        return {std::string("--reuid=") + kMember, std::string("--regid=") + kMember,
-                "--init-groups"};
-    }
+    static test_support::UserIdentity stranger() { return {kStrangerId, kStrangerId, {}}; }
 
     fs::path package_;
     MachineLock lock_;
     bool owner_ = false;
-    test_support::TempDir asker_;
+    test_support::TempDir temp_;
     std::map<std::string, std::string> unit_;
     std::optional<platform::Process> service_;
 };
@@ -366,14 +335,12 @@ TEST_F(InstalledPackage, RunsTheServiceAsItsOwnAccountForItsGroupOnly) {
     EXPECT_EQ(socket.st_mode & 0777, 0660u);
     EXPECT_EQ(socket.st_gid, *group);
 
-    ASSERT_NO_FATAL_FAILURE(addMember());
-    const auto member = askAs(asMember(), "status");
-    EXPECT_EQ(member.value("ok", false), true) << member.dump();
-    EXPECT_EQ(member.value("message", ""), "ok=true;exitCode=0;message=service running");
-
-    const auto stranger = askAs({"--reuid=nobody", "--regid=nogroup", "--clear-groups"}, "status");
-    EXPECT_EQ(stranger.value("ok", true), false) << stranger.dump();
-    EXPECT_EQ(stranger.value("exitCode", 0), 5) << stranger.dump();
+    EXPECT_EQ(test_support::requestAs(member(), kSocket, "status"),
+              "ok=true;exitCode=0;message=service running");
+    const auto refused =
+        test_support::exchangeAs(stranger(), kSocket, platform::encodeWireMessage(u"status"));
+    EXPECT_NE(refused.stage, platform::ipc::ExchangeResult::Stage::Answered);
+    EXPECT_EQ(refused.errorCode, 5u) << "access denied";
 }
 
 TEST_F(InstalledPackage, RemovalKeepsTheDataAndPurgeLeavesNothingBehind) {
@@ -390,13 +357,12 @@ TEST_F(InstalledPackage, RemovalKeepsTheDataAndPurgeLeavesNothingBehind) {
 
     // A running service and a member's configuration: data that only purge removes.
     ASSERT_NO_FATAL_FAILURE(startService());
-    ASSERT_NO_FATAL_FAILURE(addMember());
     const auto configuration = kDataFolder / "xray_config_runtime.json";
-    std::vector<std::string> write = asMember();
-    write.insert(write.end(), {"--", "/bin/sh", "-c", "umask 077 && echo '{}' > \"$0\"",
-                               configuration.string()});
-    write.insert(write.begin(), "/usr/bin/setpriv");
-    const auto written = run(write);
+    const auto writer = member();
+    const auto written = run({"/usr/bin/setpriv", "--reuid=" + std::to_string(writer.uid),
+                              "--regid=" + std::to_string(writer.gid),
+                              "--groups=" + std::to_string(writer.groups.front()), "--", "/bin/sh",
+                              "-c", "umask 077 && echo '{}' > \"$0\"", configuration.string()});
     ASSERT_EQ(written.exitCode, 0) << "a member writes its configuration: " << written.output;
     service_->terminate(30s);
     EXPECT_EQ(service_->exitCode().code, 0u);
@@ -404,22 +370,22 @@ TEST_F(InstalledPackage, RemovalKeepsTheDataAndPurgeLeavesNothingBehind) {
 
     const auto remove = aptGet({"remove", kPackage});
     ASSERT_EQ(remove.exitCode, 0) << remove.output;
-    EXPECT_FALSE(exists("/usr/bin/zuvo_vpn"));
-    EXPECT_TRUE(exists(configuration)) << "removal keeps the data";
+    EXPECT_FALSE(present("/usr/bin/zuvo_vpn"));
+    EXPECT_TRUE(present(configuration)) << "removal keeps the data";
 
     const auto purge = aptGet({"purge", kPackage});
     ASSERT_EQ(purge.exitCode, 0) << purge.output;
-    EXPECT_EQ(packageStatus(), "");
+    EXPECT_FALSE(installed()) << packageStatus();
     for (const auto& file : files) {
-        EXPECT_FALSE(exists(file)) << file;
+        EXPECT_FALSE(present(file)) << file;
     }
     for (const auto& folder : {kProgramFolder, fs::path("/usr/share/doc/zuvo-vpn"), kDataFolder,
                                kRunFolder, kLogFolder}) {
-        EXPECT_FALSE(exists(folder)) << folder;
+        EXPECT_FALSE(present(folder)) << folder;
     }
     // No enable link, mask or record of the unit anywhere.
     for (const fs::path root : {"/etc/systemd/system", "/var/lib/systemd"}) {
-        if (!exists(root)) {
+        if (!present(root)) {
             continue;
         }
         for (const auto& entry : fs::recursive_directory_iterator(root)) {
@@ -431,16 +397,3 @@ TEST_F(InstalledPackage, RemovalKeepsTheDataAndPurgeLeavesNothingBehind) {
 
 } // namespace
 } // namespace zuvo::packaging
-
-// Run as `--ask REQUEST` under another account, the test is the client asking the installed
-// service, and prints the client's result.
-int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "--ask") {
-        zuvo::client::ServicePipeClient client(zuvo::packaging::kSocket);
-        const auto result = client.sendServiceCommand(zuvo::platform::utf8ToUtf16(argv[2]));
-        std::printf("%s\n", result.toJson().dump().c_str());
-        return 0;
-    }
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
