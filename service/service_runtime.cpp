@@ -23,7 +23,9 @@ bool ServiceRuntime::run(const platform::ipc::StopSignal& stop,
     }
     log_.writeServiceLog(std::string(kServiceName) + " started.");
     reportRunning();
-    engine_.preparePrivateFolder();
+    if (engine_.preparePrivateFolder() == 0) {
+        engine_.stopLeftoverEngine();
+    }
     PipeServer(*listener, dispatcher_, log_).runPipeServer(stop);
     engine_.stopEngine();
     listener.reset();

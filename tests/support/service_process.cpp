@@ -53,7 +53,7 @@ void writeWholeFile(const std::filesystem::path& file, std::string_view bytes) {
 }
 
 ServiceProcess::ServiceProcess(const Environment& environment)
-    : standIns_(temp_.path() / "stand-ins") {
+    : environment_(environment), standIns_(temp_.path() / "stand-ins") {
     const std::string suffix = uniqueSuffix();
 #ifdef _WIN32
     endpoint_ = R"(\\.\pipe\zuvo_test_)" + suffix;
@@ -62,7 +62,10 @@ ServiceProcess::ServiceProcess(const Environment& environment)
     endpoint_ = platform::pathToUtf8(temp_.path() / "run" / "service.sock");
 #endif
     std::filesystem::create_directories(dataDir());
+    start();
+}
 
+void ServiceProcess::start() {
     platform::SpawnRequest spawn;
     spawn.executable = foregroundServicePath();
     spawn.outputFile = platform::pathToUtf8(outputFile());
@@ -76,13 +79,14 @@ ServiceProcess::ServiceProcess(const Environment& environment)
         {"ZUVO_VPN_STOP_EVENT", stopEventName_},
         {"ZUVO_STANDIN_DIR", platform::pathToUtf8(standIns_.folder())},
     };
-    for (const auto& [key, value] : environment) {
+    for (const auto& [key, value] : environment_) {
         std::erase_if(spawn.environment, [&](const auto& entry) { return entry.first == key; });
         spawn.environment.emplace_back(key, value);
     }
 
     platform::SpawnFailure failure;
     process_ = platform::Process::spawn(spawn, &failure);
+    exitCode_.reset();
     if (!process_) {
         throw std::runtime_error("cannot start " + spawn.executable + ", error " +
                                  std::to_string(failure.errorCode));
@@ -167,6 +171,13 @@ bool ServiceProcess::waitForExit(std::chrono::milliseconds timeout) {
     }
     exitCode_ = process_->exitCode().code;
     return true;
+}
+
+void ServiceProcess::killHard() {
+    if (!exitCode_) {
+        process_->kill();
+        exitCode_ = process_->exitCode().code;
+    }
 }
 
 std::uint32_t ServiceProcess::stop() {

@@ -61,6 +61,12 @@ public:
     std::uint32_t stop();
     bool running();
 
+    // Ends the service as a crash would: killed without a chance to clean up (POSIX).
+    void killHard();
+    // Starts the service again on the same folders and endpoint once it has ended; returns
+    // once the endpoint answers `status`.
+    void start();
+
     // Raises the stop control without waiting (for tests that stop while serving).
     void sendStopControl();
     // Waits for the process to end after sendStopControl; false on time-out.
@@ -68,6 +74,7 @@ public:
 
 private:
     TempDir temp_;
+    Environment environment_;
     std::string endpoint_;
     std::string stopEventName_; // Windows: the named event the foreground service waits on
     StandInControl standIns_;
