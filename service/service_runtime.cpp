@@ -5,7 +5,7 @@
 namespace zuvo::service {
 
 ServiceRuntime::ServiceRuntime(ServiceSettings settings)
-    : settings_(std::move(settings)), log_(settings_.logFile),
+    : settings_(std::move(settings)), log_(settings_.logFile, settings_.logSizeLimit),
       engine_({settings_.enginePath, settings_.dataFolder, settings_.privateFolder,
                settings_.workingDirectory},
               log_),
