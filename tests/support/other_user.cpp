@@ -37,14 +37,46 @@ bool writeAll(int fd, const void* data, std::size_t size) {
     return true;
 }
 
-// Runs in the child: become the user, exchange, report through `out`. Never returns.
-[[noreturn]] void exchangeInChild(const UserIdentity& identity, const std::string& endpoint,
-                                  std::string_view requestBytes, int out) {
+constexpr int kCannotSwitch = 255;
+
+// In the child: becomes the user, or ends.
+void becomeOrExit(const UserIdentity& identity) {
     if (setgroups(identity.groups.size(), identity.groups.data()) != 0 ||
         setresgid(identity.gid, identity.gid, identity.gid) != 0 ||
         setresuid(identity.uid, identity.uid, identity.uid) != 0) {
-        _exit(2);
+        _exit(kCannotSwitch);
     }
+}
+
+// Reaps the child, killing it first if it has not ended by `deadline`; its exit code or -1.
+int reapChild(pid_t child, std::chrono::steady_clock::time_point deadline) {
+    int status = 0;
+    for (;;) {
+        const pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child) {
+            break;
+        }
+        if (done < 0 && errno != EINTR) {
+            return -1;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+            return -1;
+        }
+        usleep(2000);
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == kCannotSwitch) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+// Runs in the child: become the user, exchange, report through `out`. Never returns.
+[[noreturn]] void exchangeInChild(const UserIdentity& identity, const std::string& endpoint,
+                                  std::string_view requestBytes, int out) {
+    becomeOrExit(identity);
     const auto result = platform::ipc::exchange(endpoint, requestBytes);
     const int stage = static_cast<int>(result.stage);
     const bool sent = writeAll(out, &stage, sizeof stage) &&
@@ -81,6 +113,16 @@ bool canRunAsOtherUsers() {
     return geteuid() == 0;
 }
 
+int runAs(const UserIdentity& identity, const std::function<int()>& work) {
+    const auto deadline = std::chrono::steady_clock::now() + kChildLimit;
+    const pid_t child = fork();
+    if (child == 0) {
+        becomeOrExit(identity);
+        _exit(work());
+    }
+    return child < 0 ? -1 : reapChild(child, deadline);
+}
+
 ExchangeResult exchangeAs(const UserIdentity& identity, const std::string& endpoint,
                           std::string_view requestBytes) {
     ExchangeResult result;
@@ -99,12 +141,9 @@ ExchangeResult exchangeAs(const UserIdentity& identity, const std::string& endpo
     if (child < 0) {
         return result;
     }
-    const std::string report =
-        readUntilClosed(readEnd.get(), std::chrono::steady_clock::now() + kChildLimit);
-    kill(child, SIGKILL); // harmless once it has ended; ends one that hangs
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    const auto deadline = std::chrono::steady_clock::now() + kChildLimit;
+    const std::string report = readUntilClosed(readEnd.get(), deadline);
+    reapChild(child, deadline);
     int stage = 0;
     constexpr std::size_t kHead = sizeof stage + sizeof result.errorCode;
     if (report.size() < kHead) {

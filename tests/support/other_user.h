@@ -4,6 +4,7 @@
 
 #include "platform/ipc.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,10 @@ struct UserIdentity {
 
 // Only root can become another user; tests skip without it.
 bool canRunAsOtherUsers();
+
+// Runs `work` in a child running as `identity`; its result is the child's exit code (-1 when
+// the child could not become that user or did not end in two minutes, when it is killed).
+int runAs(const UserIdentity& identity, const std::function<int()>& work);
 
 // One exchange with the endpoint from a child running as `identity`. The child is always
 // reaped (killed if it has not answered in two minutes).
