@@ -3,6 +3,7 @@
 // Root only. The machine may be shared: what the test adds it removes again, also after a
 // failed assertion, and a machine that already has Zuvo VPN is left alone.
 #include "client/service_pipe_client.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/utf.h"
@@ -287,6 +288,15 @@ protected:
     }
     static test_support::UserIdentity stranger() { return {kStrangerId, kStrangerId, {}}; }
 
+    // The member's engine configuration, written as the client program writes it.
+    static fs::path writeConfigurationAsMember(const test_support::UserIdentity& member) {
+        const auto file = kDataFolder / "xray_config_runtime.json";
+        const int written = test_support::runAs(member, [&] {
+            return platform::writeTextFile(file, R"({"log":{"loglevel":"warning"}})") ? 0 : 1;
+        });
+        return written == 0 ? file : fs::path();
+    }
+
     fs::path package_;
     MachineLock lock_;
     bool owner_ = false;
@@ -341,6 +351,13 @@ TEST_F(InstalledPackage, RunsTheServiceAsItsOwnAccountForItsGroupOnly) {
         test_support::exchangeAs(stranger(), kSocket, platform::encodeWireMessage(u"status"));
     EXPECT_NE(refused.stage, platform::ipc::ExchangeResult::Stage::Answered);
     EXPECT_EQ(refused.errorCode, 5u) << "access denied";
+
+    // The service reads what a member leaves it; the engine is not part of the package.
+    const auto configuration = writeConfigurationAsMember(member());
+    ASSERT_FALSE(configuration.empty());
+    EXPECT_EQ(
+        test_support::requestAs(member(), kSocket, "xray_start \"" + configuration.string() + "\""),
+        "ok=false;exitCode=2;message=xray start finished");
 }
 
 TEST_F(InstalledPackage, RemovalKeepsTheDataAndPurgeLeavesNothingBehind) {
@@ -357,13 +374,8 @@ TEST_F(InstalledPackage, RemovalKeepsTheDataAndPurgeLeavesNothingBehind) {
 
     // A running service and a member's configuration: data that only purge removes.
     ASSERT_NO_FATAL_FAILURE(startService());
-    const auto configuration = kDataFolder / "xray_config_runtime.json";
-    const auto writer = member();
-    const auto written = run({"/usr/bin/setpriv", "--reuid=" + std::to_string(writer.uid),
-                              "--regid=" + std::to_string(writer.gid),
-                              "--groups=" + std::to_string(writer.groups.front()), "--", "/bin/sh",
-                              "-c", "umask 077 && echo '{}' > \"$0\"", configuration.string()});
-    ASSERT_EQ(written.exitCode, 0) << "a member writes its configuration: " << written.output;
+    const auto configuration = writeConfigurationAsMember(member());
+    ASSERT_FALSE(configuration.empty()) << "a member writes its configuration";
     service_->terminate(30s);
     EXPECT_EQ(service_->exitCode().code, 0u);
     service_.reset();
