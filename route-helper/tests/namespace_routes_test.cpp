@@ -96,6 +96,7 @@ struct RouteCase {
     std::vector<std::string> serverAddresses;
     const char* hostsFile; // nullptr: the host is a literal
     bool tunnelHasIpv6;
+    const char* serverPath = nullptr; // nullptr: via the uplink's gateway of its family
 };
 
 class RouteTableTest : public NamespaceTest, public ::testing::WithParamInterface<RouteCase> {};
@@ -108,7 +109,8 @@ TEST_P(RouteTableTest, StartSendsAllButTheServerIntoTheTunnelAndStopRestoresTheT
     network().addTunnel(routeCase.tunnelHasIpv6);
     std::vector<Probe> probes;
     for (const auto& address : routeCase.serverAddresses) {
-        probes.push_back({address, viaUplink(address), viaUplink(address)});
+        const std::string path = routeCase.serverPath ? routeCase.serverPath : viaUplink(address);
+        probes.push_back({address, path, path});
     }
     probes.push_back({kOutside4, kViaUplink4, kIntoTunnel});
     // Without IPv6 in the tunnel, IPv6 must not go around it.
@@ -141,7 +143,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "vpn.zuvo.test",
                   {"203.0.113.20", "2001:db8:5::20"},
                   "127.0.0.1 localhost\n203.0.113.20 vpn.zuvo.test\n2001:db8:5::20 vpn.zuvo.test\n",
-                  false}),
+                  false},
+        // On the LAN itself: its route has no gateway.
+        RouteCase{"ServerOnTheLan", "10.77.0.9", {"10.77.0.9"}, nullptr, false, kOnLan}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct InterruptCase {
