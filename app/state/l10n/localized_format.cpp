@@ -90,7 +90,7 @@ QString LocalizedFormat::unitName(ByteUnit unit) {
     case ByteUnit::B:
         break;
     }
-    return QStringLiteral("B");
+    return qtTrId("units.b");
 }
 
 QString LocalizedFormat::digits(QString text) const {

@@ -58,7 +58,7 @@ public:
     // has already put together, such as the connection clock "75:03".
     Q_INVOKABLE QString digits(QString text) const;
 
-    // The unit's name in the language ("B" in every language).
+    // The unit's name in the language.
     static QString unitName(ByteUnit unit);
 
 private:

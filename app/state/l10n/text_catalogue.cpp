@@ -68,7 +68,10 @@ constexpr const char* kTextIds[] = {
     //% "Dismiss"
     QT_TRID_NOOP("common.dismiss"),
 
-    // Byte units; "B" is the same in every language.
+    // Byte units.
+    //: Bytes, after a whole number.
+    //% "B"
+    QT_TRID_NOOP("units.b"),
     //: Kilobytes, after a number with two decimals.
     //% "KB"
     QT_TRID_NOOP("units.kb"),

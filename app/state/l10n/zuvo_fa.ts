@@ -1156,5 +1156,10 @@
         <extracomment>Tooltip of the button that loads the account page again.</extracomment>
         <translation>تازه‌سازی</translation>
     </message>
+    <message id="units.b">
+        <source>B</source>
+        <extracomment>Bytes, after a whole number.</extracomment>
+        <translation>بایت</translation>
+    </message>
 </context>
 </TS>
