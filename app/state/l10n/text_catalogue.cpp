@@ -435,6 +435,15 @@ constexpr const char* kTextIds[] = {
     //: %1 is the name of the application the user picked a second time.
     //% "%1 is already in the list."
     QT_TRID_NOOP("settings.already_listed"),
+    //: What the next connection does while no application is listed, whatever the mode.
+    //% "Every app uses the VPN."
+    QT_TRID_NOOP("settings.effect.every_app"),
+    //: Above the list in the mode where only the listed applications use the VPN.
+    //% "Only the apps below use the VPN."
+    QT_TRID_NOOP("settings.effect.only_listed"),
+    //: Above the list in the mode where the listed applications bypass the VPN.
+    //% "Every app uses the VPN except the ones below."
+    QT_TRID_NOOP("settings.effect.all_but_listed"),
 
     // Administration console: access check, title and tabs.
     //: Title of the console's access-denied page.

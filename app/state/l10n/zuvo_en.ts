@@ -1161,5 +1161,20 @@
         <extracomment>Bytes, after a whole number.</extracomment>
         <translation>B</translation>
     </message>
+    <message id="settings.effect.every_app">
+        <source>Every app uses the VPN.</source>
+        <extracomment>What the next connection does while no application is listed, whatever the mode.</extracomment>
+        <translation>Every app uses the VPN.</translation>
+    </message>
+    <message id="settings.effect.only_listed">
+        <source>Only the apps below use the VPN.</source>
+        <extracomment>Above the list in the mode where only the listed applications use the VPN.</extracomment>
+        <translation>Only the apps below use the VPN.</translation>
+    </message>
+    <message id="settings.effect.all_but_listed">
+        <source>Every app uses the VPN except the ones below.</source>
+        <extracomment>Above the list in the mode where the listed applications bypass the VPN.</extracomment>
+        <translation>Every app uses the VPN except the ones below.</translation>
+    </message>
 </context>
 </TS>

@@ -1161,5 +1161,20 @@
         <extracomment>Bytes, after a whole number.</extracomment>
         <translation>Б</translation>
     </message>
+    <message id="settings.effect.every_app">
+        <source>Every app uses the VPN.</source>
+        <extracomment>What the next connection does while no application is listed, whatever the mode.</extracomment>
+        <translation>Все приложения используют VPN.</translation>
+    </message>
+    <message id="settings.effect.only_listed">
+        <source>Only the apps below use the VPN.</source>
+        <extracomment>Above the list in the mode where only the listed applications use the VPN.</extracomment>
+        <translation>VPN используют только приложения ниже.</translation>
+    </message>
+    <message id="settings.effect.all_but_listed">
+        <source>Every app uses the VPN except the ones below.</source>
+        <extracomment>Above the list in the mode where the listed applications bypass the VPN.</extracomment>
+        <translation>VPN используют все приложения, кроме указанных ниже.</translation>
+    </message>
 </context>
 </TS>

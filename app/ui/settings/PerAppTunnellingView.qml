@@ -32,6 +32,16 @@ Page {
         }
     }
     readonly property ColorScheme colors: M3Tokens.scheme(Material.theme)
+    readonly property string effectText: {
+        switch (controller.effect) {
+        case PerAppTunnellingController.Effect.onlyListed:
+            return qsTrId("settings.effect.only_listed")
+        case PerAppTunnellingController.Effect.allButListed:
+            return qsTrId("settings.effect.all_but_listed")
+        default:
+            return qsTrId("settings.effect.every_app")
+        }
+    }
 
     Component.onCompleted: controller.load()
 
@@ -140,14 +150,33 @@ Page {
                 anchors.fill: parent
                 visible: appList.count === 0
                 iconName: "apps"
-                text: qsTrId("settings.no_apps")
+                title: qsTrId("settings.no_apps")
+                text: view.effectText
+            }
+
+            // What the list means for the next connection, above the list.
+            M3Label {
+                id: effectLine
+                objectName: "appsEffect"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.margins: M3Tokens.spacing.large
+                anchors.bottomMargin: 0
+                visible: appList.count > 0
+                text: view.effectText
+                font: M3Tokens.type.titleSmall
+                color: view.colors.contentOnSurfaceVariant
+                wrapMode: Text.Wrap
             }
 
             ListView {
                 id: appList
                 objectName: "appList"
                 anchors.fill: parent
-                anchors.topMargin: M3Tokens.spacing.small
+                anchors.topMargin: effectLine.visible
+                                   ? effectLine.height + M3Tokens.spacing.large + M3Tokens.spacing.small
+                                   : M3Tokens.spacing.small
                 anchors.bottomMargin: M3Tokens.spacing.small
                 clip: true
                 model: view.controller.selectedApps

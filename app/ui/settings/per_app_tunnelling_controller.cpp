@@ -52,6 +52,10 @@ PerAppTunnellingController::PerAppTunnellingController(QObject* parent)
       platform_(Platform::Linux)
 #endif
 {
+    connect(this, &PerAppTunnellingController::modeChanged, this,
+            &PerAppTunnellingController::effectChanged);
+    connect(&apps_, &SelectedAppsModel::countChanged, this,
+            &PerAppTunnellingController::effectChanged);
 }
 
 void PerAppTunnellingController::setPlatform(Platform platform) {
@@ -66,6 +70,18 @@ void PerAppTunnellingController::setMode(const QString& mode) {
         return;
     mode_ = mode;
     emit modeChanged();
+}
+
+PerAppTunnellingController::Effect PerAppTunnellingController::effect() const {
+    if (apps_.count() == 0)
+        return Effect::everyApp;
+    if (mode_ == kAllow)
+        return Effect::onlyListed;
+    // "block" is how the engine's side names the same mode.
+    if (mode_ == kDisallow || mode_ == QLatin1String("block"))
+        return Effect::allButListed;
+    // Any other stored mode leaves the tunnel as the default route for every program.
+    return Effect::everyApp;
 }
 
 void PerAppTunnellingController::load() {

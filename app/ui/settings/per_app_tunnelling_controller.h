@@ -24,12 +24,18 @@ class PerAppTunnellingController : public QObject {
     Q_PROPERTY(QString mode READ mode WRITE setMode NOTIFY modeChanged)
     Q_PROPERTY(QString pickedPath READ pickedPath NOTIFY pickedPathChanged)
     Q_PROPERTY(SelectedAppsModel* selectedApps READ selectedApps CONSTANT)
+    Q_PROPERTY(Effect effect READ effect NOTIFY effectChanged)
 
 public:
     // Windows lists .exe files. Linux lists executable files by their resolved path, the form
     // in which the kernel names a process's program and the client program lists itself.
     enum class Platform { Windows, Linux };
     Q_ENUM(Platform)
+    // What the next connection does with the mode and the list shown. An empty list in
+    // "allow" mode does not mean that nothing uses the VPN: the engine then sends everything
+    // through it but the client program itself.
+    enum class Effect { everyApp, onlyListed, allButListed };
+    Q_ENUM(Effect)
 
     static inline const QString kAllow = QStringLiteral("allow");
     static inline const QString kDisallow = QStringLiteral("disallow");
@@ -57,6 +63,7 @@ public:
     // The application picked last, for the read-only path field.
     const QString& pickedPath() const { return pickedPath_; }
     SelectedAppsModel* selectedApps() { return &apps_; }
+    Effect effect() const;
 
     // Reads the stored choice once, after a frame's pause.
     Q_INVOKABLE void load();
@@ -73,6 +80,7 @@ signals:
     void savingChanged();
     void modeChanged();
     void pickedPathChanged();
+    void effectChanged();
     // A sentence for the view's own snack bar.
     void messageRequested(const QString& text);
     // The choice is stored: the view shows the sentence where it outlives the view, and closes.

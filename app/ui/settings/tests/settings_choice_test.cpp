@@ -310,6 +310,42 @@ private slots:
                  std::optional(QStringList{"C:\\a.exe"}));
     }
 
+    // What the next connection does, as the screen tells it: an empty list sends every app
+    // through the VPN whatever the mode, and a stored mode the engine does not know adds no
+    // program rule.
+    void effectOfTheChoice_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QStringList>("apps");
+        QTest::addColumn<PerAppTunnellingController::Effect>("effect");
+        using Effect = PerAppTunnellingController::Effect;
+        const QStringList one{QStringLiteral("C:\\a.exe")};
+        QTest::newRow("allow, nothing listed") << "allow" << QStringList() << Effect::everyApp;
+        QTest::newRow("disallow, nothing listed")
+            << "disallow" << QStringList() << Effect::everyApp;
+        QTest::newRow("allow, listed") << "allow" << one << Effect::onlyListed;
+        QTest::newRow("disallow, listed") << "disallow" << one << Effect::allButListed;
+        QTest::newRow("block, listed") << "block" << one << Effect::allButListed;
+        QTest::newRow("unknown mode, listed") << "Allow" << one << Effect::everyApp;
+    }
+
+    void effectOfTheChoice() {
+        QFETCH(QString, mode);
+        QFETCH(QStringList, apps);
+        QFETCH(PerAppTunnellingController::Effect, effect);
+        PerAppTunnellingController controller;
+        controller.setPlatform(Platform::Windows);
+        QSignalSpy changes(&controller, &PerAppTunnellingController::effectChanged);
+        controller.setMode(mode);
+        for (const QString& app : apps)
+            controller.addPath(app);
+        QCOMPARE(controller.effect(), effect);
+        QVERIFY(!changes.isEmpty() || effect == PerAppTunnellingController::Effect::everyApp);
+        // Taking the last app off turns it back to every app.
+        for (const QString& app : apps)
+            controller.removePath(app);
+        QCOMPARE(controller.effect(), PerAppTunnellingController::Effect::everyApp);
+    }
+
     // The user leaves while the write is under way: it still completes, and nothing reaches
     // the view that is gone.
     void viewGoneWhileSaving() {
