@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import QtQuick.Controls.Material
+import Zuvo.Controls
 
 // A Material 3 common button: a 40-high pill, labelled as written (never in capitals).
 //   Filled   - the main action of a view, on `primary`
@@ -139,7 +140,13 @@ T.Button {
         }
     }
 
-    // Presses and keys that arrive while busy go nowhere.
+    M3FocusRing {
+        control: button
+        controlRadius: button.height / 2
+    }
+
+    // Presses and keys that arrive while busy go nowhere; Enter and Return press it as Space
+    // does.
     MouseArea {
         anchors.fill: parent
         enabled: button.busy
@@ -147,5 +154,7 @@ T.Button {
         hoverEnabled: true
     }
     Keys.onPressed: event => event.accepted = button.busy
+                             || ActivationKeys.press(button, event.key, event.isAutoRepeat)
     Keys.onReleased: event => event.accepted = button.busy
+                              || ActivationKeys.release(button, event.key, event.isAutoRepeat)
 }

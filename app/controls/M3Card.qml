@@ -43,7 +43,14 @@ T.Pane {
     Accessible.role: clickable ? Accessible.Button : Accessible.Pane
     Accessible.onPressAction: if (clickable) card.clicked()
     Keys.onReturnPressed: if (clickable) card.clicked()
+    Keys.onEnterPressed: if (clickable) card.clicked()
     Keys.onSpacePressed: if (clickable) card.clicked()
+
+    M3FocusRing {
+        parent: card
+        control: card
+        controlRadius: M3Tokens.shape.medium
+    }
 
     background: Rectangle {
         radius: M3Tokens.shape.medium

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import QtQuick.Controls.Material
+import Zuvo.Controls
 
 // Material 3 check box: an 18 box with a 2 boundary in `onSurfaceVariant`, filled with
 // `primary` and a check mark in `onPrimary` when checked; its text is part of the target.
@@ -18,6 +19,10 @@ T.CheckBox {
     hoverEnabled: true
 
     Accessible.name: text
+
+    // Enter and Return press it as Space does.
+    Keys.onPressed: event => event.accepted = ActivationKeys.press(box, event.key, event.isAutoRepeat)
+    Keys.onReleased: event => event.accepted = ActivationKeys.release(box, event.key, event.isAutoRepeat)
 
     indicator: Item {
         implicitWidth: 40
@@ -42,6 +47,11 @@ T.CheckBox {
             border.color: box.enabled ? box.colors.contentOnSurfaceVariant : box.disabledContent
             Behavior on color {
                 M3ColorAnimation { duration: M3Tokens.motion.fast }
+            }
+
+            M3FocusRing {
+                control: box
+                controlRadius: 2
             }
 
             M3Icon {

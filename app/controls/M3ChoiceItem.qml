@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import QtQuick.Controls.Material
+import Zuvo.Controls
 
 // One option of a single choice, as a list row: a radio mark, the option's name and an
 // optional line that explains it. The chosen row is tinted with `secondaryContainer`. Rows of
@@ -26,6 +27,16 @@ T.RadioDelegate {
 
     Accessible.name: text
     Accessible.description: supportingText
+
+    // Enter and Return press it as Space does.
+    Keys.onPressed: event => event.accepted = ActivationKeys.press(choice, event.key, event.isAutoRepeat)
+    Keys.onReleased: event => event.accepted = ActivationKeys.release(choice, event.key, event.isAutoRepeat)
+
+    M3FocusRing {
+        control: choice
+        controlRadius: M3Tokens.shape.medium
+        inside: true
+    }
 
     indicator: Rectangle {
         x: choice.mirrored ? choice.width - width - choice.rightPadding : choice.leftPadding

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import QtQuick.Controls.Material
+import Zuvo.Controls
 
 // One destination of the navigation drawer: a 56-high pill with an icon and a label; the
 // selected one is tinted with `secondaryContainer`.
@@ -25,6 +26,16 @@ T.ItemDelegate {
 
     Accessible.name: text
     Accessible.role: Accessible.PageTab
+
+    // Enter and Return press it as Space does.
+    Keys.onPressed: event => event.accepted = ActivationKeys.press(entry, event.key, event.isAutoRepeat)
+    Keys.onReleased: event => event.accepted = ActivationKeys.release(entry, event.key, event.isAutoRepeat)
+
+    M3FocusRing {
+        control: entry
+        controlRadius: entry.height / 2
+        inside: true
+    }
 
     contentItem: RowLayout {
         spacing: entry.spacing

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import QtQuick.Controls.Material
+import Zuvo.Controls
 
 // A Material 3 standard icon button: a 24 icon in a 40 circle, with a tooltip that names
 // the action (also its accessible name). `iconColor` may be set for icons whose colour
@@ -24,6 +25,15 @@ T.Button {
     focusPolicy: Qt.TabFocus
 
     Accessible.name: toolTip
+
+    // Enter and Return press it as Space does.
+    Keys.onPressed: event => event.accepted = ActivationKeys.press(iconButton, event.key, event.isAutoRepeat)
+    Keys.onReleased: event => event.accepted = ActivationKeys.release(iconButton, event.key, event.isAutoRepeat)
+
+    M3FocusRing {
+        control: iconButton
+        controlRadius: iconButton.width / 2
+    }
 
     contentItem: M3Icon {
         name: iconButton.iconName

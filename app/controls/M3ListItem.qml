@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import QtQuick.Controls.Material
+import Zuvo.Controls
 
 // Material 3 list item: a headline (`text`), an optional supporting line, and slots at both
 // ends; 56 high with one line, 72 with two. The slots take an icon name or any component
@@ -39,6 +40,16 @@ T.ItemDelegate {
 
     Accessible.name: text
     Accessible.description: supportingText
+
+    // Enter and Return press it as Space does.
+    Keys.onPressed: event => event.accepted = ActivationKeys.press(listItem, event.key, event.isAutoRepeat)
+    Keys.onReleased: event => event.accepted = ActivationKeys.release(listItem, event.key, event.isAutoRepeat)
+
+    M3FocusRing {
+        control: listItem
+        controlRadius: 0
+        inside: true
+    }
 
     contentItem: RowLayout {
         spacing: listItem.spacing

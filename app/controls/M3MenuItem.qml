@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import QtQuick.Controls.Material
+import Zuvo.Controls
 
 // One entry of an M3Menu: 48 high, a label with an optional leading icon or component (a
 // flag) and a check mark for the entry in force (`checked`, with `checkable` set).
@@ -24,6 +25,16 @@ T.MenuItem {
     hoverEnabled: true
 
     Accessible.name: text
+
+    // Enter and Return press it as Space does.
+    Keys.onPressed: event => event.accepted = ActivationKeys.press(menuItem, event.key, event.isAutoRepeat)
+    Keys.onReleased: event => event.accepted = ActivationKeys.release(menuItem, event.key, event.isAutoRepeat)
+
+    M3FocusRing {
+        control: menuItem
+        controlRadius: 0
+        inside: true
+    }
 
     contentItem: RowLayout {
         spacing: menuItem.spacing

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import QtQuick.Controls.Material
+import Zuvo.Controls
 
 // One destination of an M3NavigationBar: an icon over a label. Chosen, the icon sits in a
 // 64 by 32 `secondaryContainer` pill that grows from its centre, and the label turns
@@ -19,6 +20,16 @@ T.TabButton {
     font: M3Tokens.type.labelMedium
 
     Accessible.name: text
+
+    // Enter and Return press it as Space does.
+    Keys.onPressed: event => event.accepted = ActivationKeys.press(item, event.key, event.isAutoRepeat)
+    Keys.onReleased: event => event.accepted = ActivationKeys.release(item, event.key, event.isAutoRepeat)
+
+    M3FocusRing {
+        control: item
+        controlRadius: M3Tokens.shape.medium
+        inside: true
+    }
 
     property real selection: checked ? 1 : 0
     Behavior on selection {

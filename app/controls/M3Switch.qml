@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import QtQuick.Controls.Material
+import Zuvo.Controls
 
 // Material 3 switch: a 52 by 32 track, `primary` with a large `onPrimary` handle when on,
 // `surfaceContainerHighest` with an `outline` boundary and a small `outline` handle when off.
@@ -25,6 +26,10 @@ T.Switch {
 
     Accessible.name: text
 
+    // Enter and Return press it as Space does.
+    Keys.onPressed: event => event.accepted = ActivationKeys.press(toggle, event.key, event.isAutoRepeat)
+    Keys.onReleased: event => event.accepted = ActivationKeys.release(toggle, event.key, event.isAutoRepeat)
+
     // Immediate, as meant: this control always brings its own item, so the style's is never made.
     // qmllint disable deferred-property-id
     indicator: Rectangle {
@@ -41,6 +46,11 @@ T.Switch {
         border.color: toggle.enabled ? toggle.colors.outline : toggle.disabledContainer
         Behavior on color {
             M3ColorAnimation {}
+        }
+
+        M3FocusRing {
+            control: toggle
+            controlRadius: track.radius
         }
 
         // The handle's centre moves from the start to the end of the track as it turns on.

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import QtQuick.Controls.Material
+import Zuvo.Controls
 
 // One tab of an M3TabBar: a label, optionally with an icon above it (64 high then, else 48).
 T.TabButton {
@@ -22,6 +23,16 @@ T.TabButton {
     font: M3Tokens.type.titleSmall
 
     Accessible.name: text
+
+    // Enter and Return press it as Space does.
+    Keys.onPressed: event => event.accepted = ActivationKeys.press(tab, event.key, event.isAutoRepeat)
+    Keys.onReleased: event => event.accepted = ActivationKeys.release(tab, event.key, event.isAutoRepeat)
+
+    M3FocusRing {
+        control: tab
+        controlRadius: 0
+        inside: true
+    }
 
     // Immediate, as meant: this control always brings its own item, so the style's is never made.
     // qmllint disable deferred-property-id

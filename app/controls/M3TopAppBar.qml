@@ -28,6 +28,23 @@ T.ToolBar {
     signal navigationTriggered()
 
     readonly property ColorScheme colors: M3Tokens.scheme(Material.theme)
+    // Escape, Alt+Left and the mouse's back button do what the back arrow does, on the page
+    // shown only: the pages below it on the stack are hidden.
+    readonly property bool leadsBack: navigationIconName === "arrow_back" && visible && enabled
+    readonly property ThemedWindow themedWindow: T.ApplicationWindow.window as ThemedWindow
+
+    Shortcut {
+        sequences: ["Esc", "Alt+Left", "Back"]
+        enabled: bar.leadsBack
+        onActivated: bar.navigationTriggered()
+    }
+    Connections {
+        target: bar.themedWindow
+        enabled: bar.leadsBack
+        function onBackRequested() {
+            bar.navigationTriggered()
+        }
+    }
 
     implicitWidth: 360
     implicitHeight: 64

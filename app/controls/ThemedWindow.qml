@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Zuvo.State
+import Zuvo.Controls
 
 // The application window in the product's theme. The scheme in force (AppTheme.light or
 // AppTheme.dark, by ThemeController's mode; "system" follows the platform) is applied to the
@@ -41,9 +42,29 @@ ApplicationWindow {
     // why) go to the window's own host; a page's own host serves everything else.
     readonly property alias snackBars: windowSnackBars
 
+    // The mouse's back button, pressed anywhere over the pages; the shown page's app bar takes
+    // it as its back arrow (M3TopAppBar).
+    signal backRequested()
+
+    FocusScroller {
+        window: window
+    }
+
     color: colors.pageBackground
     Behavior on color {
         ColorAnimation { duration: 200 }
+    }
+
+    // Above the pages, so that a page that takes every press still lets this one through;
+    // it takes nothing but the back button.
+    Item {
+        anchors.fill: parent
+        z: 2
+
+        TapHandler {
+            acceptedButtons: Qt.BackButton
+            onTapped: window.backRequested()
+        }
     }
 
     M3SnackBarHost {
