@@ -57,6 +57,9 @@ T.TextField {
     topPadding: 8
     bottomPadding: 8 + supportingHeight
     verticalAlignment: TextInput.AlignVCenter
+    // Set, not left to the text's own direction: so it mirrors with the layout, and the caret
+    // of an empty field stands where the label and the placeholder start.
+    horizontalAlignment: TextInput.AlignLeft
 
     font: M3Tokens.type.bodyLarge
     color: enabled ? colors.contentOnSurface : disabledContentColor
