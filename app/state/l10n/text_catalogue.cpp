@@ -445,6 +445,31 @@ constexpr const char* kTextIds[] = {
     //% "Every app uses the VPN except the ones below."
     QT_TRID_NOOP("settings.effect.all_but_listed"),
 
+    // File picker (where the system offers none of its own).
+    //: Tooltip of the button that opens the folder above the one shown.
+    //% "Parent folder"
+    QT_TRID_NOOP("filepicker.parent_folder"),
+    //: Tooltip of the button that opens the user's home folder.
+    //% "Home folder"
+    QT_TRID_NOOP("filepicker.home_folder"),
+    //: Label of the field with the path of the folder shown; a typed path opens there.
+    //% "Location"
+    QT_TRID_NOOP("filepicker.location"),
+    //: Under the path field when the typed path leads to no folder or file.
+    //% "Nothing is at this path."
+    QT_TRID_NOOP("filepicker.error.missing"),
+    //: Second line of a folder in the list, where files show their size.
+    //% "Folder"
+    QT_TRID_NOOP("filepicker.folder"),
+    //: A folder that holds no file of the kind asked for.
+    //% "No file here matches the filter."
+    QT_TRID_NOOP("filepicker.no_match"),
+    //% "This folder is empty."
+    QT_TRID_NOOP("filepicker.empty"),
+    //: Button that opens the chosen folder or picks the chosen file.
+    //% "Open"
+    QT_TRID_NOOP("filepicker.open"),
+
     // Administration console: access check, title and tabs.
     //: Title of the console's access-denied page.
     //% "Admin"

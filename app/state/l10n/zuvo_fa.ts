@@ -1176,5 +1176,44 @@
         <extracomment>Above the list in the mode where the listed applications bypass the VPN.</extracomment>
         <translation>همه برنامه‌ها به‌جز برنامه‌های زیر از VPN استفاده می‌کنند.</translation>
     </message>
+    <message id="filepicker.parent_folder">
+        <source>Parent folder</source>
+        <extracomment>Tooltip of the button that opens the folder above the one shown.</extracomment>
+        <translation>پوشه بالاتر</translation>
+    </message>
+    <message id="filepicker.home_folder">
+        <source>Home folder</source>
+        <extracomment>Tooltip of the button that opens the user&apos;s home folder.</extracomment>
+        <translation>پوشه خانگی</translation>
+    </message>
+    <message id="filepicker.location">
+        <source>Location</source>
+        <extracomment>Label of the field with the path of the folder shown; a typed path opens there.</extracomment>
+        <translation>مکان</translation>
+    </message>
+    <message id="filepicker.error.missing">
+        <source>Nothing is at this path.</source>
+        <extracomment>Under the path field when the typed path leads to no folder or file.</extracomment>
+        <translation>در این مسیر چیزی نیست.</translation>
+    </message>
+    <message id="filepicker.folder">
+        <source>Folder</source>
+        <extracomment>Second line of a folder in the list, where files show their size.</extracomment>
+        <translation>پوشه</translation>
+    </message>
+    <message id="filepicker.no_match">
+        <source>No file here matches the filter.</source>
+        <extracomment>A folder that holds no file of the kind asked for.</extracomment>
+        <translation>هیچ فایلی در اینجا با فیلتر جور نیست.</translation>
+    </message>
+    <message id="filepicker.empty">
+        <source>This folder is empty.</source>
+        <translation>این پوشه خالی است.</translation>
+    </message>
+    <message id="filepicker.open">
+        <source>Open</source>
+        <extracomment>Button that opens the chosen folder or picks the chosen file.</extracomment>
+        <translation>باز کردن</translation>
+    </message>
 </context>
 </TS>

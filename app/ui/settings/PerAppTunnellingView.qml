@@ -135,7 +135,7 @@ Page {
                     variant: M3Button.Tonal
                     iconName: "folder_open"
                     text: qsTrId("settings.browse")
-                    onClicked: picker.open()
+                    onClicked: view.openPicker()
                 }
             }
         }
@@ -213,10 +213,29 @@ Page {
         }
     }
 
+    // Explorer's own dialog on Windows. Elsewhere the product's: Qt's non-native dialog draws
+    // Material 2 with text that fails contrast, and no theme reaches inside it.
+    readonly property bool systemPicker: Qt.platform.os === "windows"
+
+    function openPicker() {
+        if (view.systemPicker)
+            systemDialog.open()
+        else
+            ownDialog.open()
+    }
+
     FileDialog {
-        id: picker
+        id: systemDialog
         title: qsTrId("settings.select_application")
         fileMode: FileDialog.OpenFile
+        nameFilters: view.pickerNameFilters
+        onAccepted: view.controller.addPickedFile(selectedFile)
+    }
+
+    M3FileDialog {
+        id: ownDialog
+        objectName: "filePicker"
+        title: qsTrId("settings.select_application")
         nameFilters: view.pickerNameFilters
         onAccepted: view.controller.addPickedFile(selectedFile)
     }

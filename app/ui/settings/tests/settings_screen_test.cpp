@@ -15,6 +15,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -120,6 +121,67 @@ private slots:
 
         click(itemIn(view, "appBarNavigation"));
         QTRY_COMPARE(window.root()->property("depth").toInt(), 1);
+    }
+
+    // "Browse" opens the product's file dialog: a typed path leads to a folder, the keyboard
+    // opens a subfolder, the platform's filter decides what shows, and "Open" lists the file.
+    // Escape closes the dialog alone; the next one leaves the page.
+    void browsePicksAFile_data() {
+        QTest::addColumn<QUrl>("page");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("hidden");
+        QTest::newRow("linux: any file shows") << kLinuxPage << "tool" << QString();
+        QTest::newRow("windows: .exe only, in any case")
+            << kWindowsPage << "Game.EXE" << QStringLiteral("readme.txt");
+    }
+
+    void browsePicksAFile() {
+        QFETCH(QUrl, page);
+        QFETCH(QString, file);
+        QFETCH(QString, hidden);
+        QVERIFY(QDir(folder_->path()).mkpath(QStringLiteral("apps")));
+        const QString picked = executable(("apps/" + file).toLatin1().constData());
+        const QString other = hidden.isEmpty() ? QStringLiteral("notes.txt") : hidden;
+        QFile plain(folder_->filePath(QStringLiteral("apps/") + other));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+
+        zuvo::test::OffscreenView view(engine_, page, kWindowSize);
+        QVERIFY(QTest::qWaitForWindowActive(&view.window()));
+        PerAppTunnellingController& controller = *controllerOf(view.root());
+        QTRY_VERIFY(itemIn(view.root(), "browseButton")->isVisible());
+        QSignalSpy leaves(view.root(), SIGNAL(closeRequested()));
+        const QQuickWindow& window = view.window();
+        const auto entry = [&](const QString& name) {
+            return zuvo::test::findVisibleItem(window, QStringLiteral("filePickerEntry_") + name);
+        };
+
+        click(itemIn(view.root(), "browseButton"));
+        QObject* dialog = view.root()->findChild<QObject*>(QStringLiteral("filePicker"));
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        zuvo::test::typeText(zuvo::test::findItem(window, QStringLiteral("filePickerPath")),
+                             folder_->path());
+        QTest::keyClick(&view.window(), Qt::Key_Return);
+        QTRY_VERIFY(entry(QStringLiteral("apps")));
+
+        QTest::keyClick(&view.window(), Qt::Key_Down);
+        QTest::keyClick(&view.window(), Qt::Key_Return);
+        QTRY_VERIFY(entry(file));
+        QCOMPARE(entry(other) != nullptr, hidden.isEmpty());
+
+        click(entry(file));
+        click(zuvo::test::findItem(window, QStringLiteral("filePickerOpen")));
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QCOMPARE(controller.selectedApps()->paths(), QStringList{picked});
+        QCOMPARE(controller.pickedPath(), picked);
+
+        click(itemIn(view.root(), "browseButton"));
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QTest::keyClick(&view.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QCOMPARE(leaves.size(), 0);
+        QTest::keyClick(&view.window(), Qt::Key_Escape);
+        QTRY_COMPARE(leaves.size(), 1);
     }
 
     void screenshots_data() {
