@@ -44,7 +44,7 @@ BackendServer::BackendServer(BackendConfig config, const Clock& clock)
                AuditTrail(clock),
                {}},
       router_(RequestAuthenticator(context_)), probeRouter_(noAuthentication()) {
-    database_.transaction([](Connection& connection) { applySchema(connection); });
+    database_.changeSchema(applySchema);
     registerAuthRoutes(router_, context_);
     registerUserRoutes(router_, context_);
     registerDeviceRoutes(router_, context_);

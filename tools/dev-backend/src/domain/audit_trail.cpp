@@ -11,15 +11,19 @@ namespace {
 
 constexpr std::array<std::string_view, 3> kSecretKeys{"ssh_key", "password", "password_hash"};
 
+// An empty or missing secret is shown as it is, so an administrator can tell a key that was
+// cleared from one that was set. (A JSON text is never `empty()` in nlohmann's sense.)
+bool holdsSecret(const Json& value) {
+    return !value.is_null() && !(value.is_string() && value.get_ref<const std::string&>().empty());
+}
+
 std::optional<std::string> storedValues(const Json& values) {
     if (!values.is_object())
         return std::nullopt;
     Json copy = values;
     for (std::string_view key : kSecretKeys) {
-        if (const auto it = copy.find(std::string(key));
-            it != copy.end() && !(it->is_string() && it->empty())) {
+        if (const auto it = copy.find(std::string(key)); it != copy.end() && holdsSecret(*it))
             *it = "[redacted]";
-        }
     }
     return copy.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
