@@ -107,6 +107,7 @@ void logInByCode(BackendContext& backend, RequestContext& context) {
 void signUp(BackendContext& backend, RequestContext& context) {
     RequestFields fields = context.fields();
     const std::string name = fields.requiredText("name");
+    fields.refuseHiddenCharacters("name", name);
     const std::string email = fields.requiredText("email");
     const std::string password =
         fields.requiredText("password", kMaxPasswordInput, RequestFields::Trim::no);
