@@ -42,7 +42,8 @@ BackendServer::BackendServer(BackendConfig config, const Clock& clock)
                LoginThrottle(clock, kMaxLoginFailures, kLoginFailureWindow),
                TrafficMeter(clock),
                AuditTrail(clock),
-               {}},
+               {},
+               config_.returnOrigins},
       router_(RequestAuthenticator(context_)), probeRouter_(noAuthentication()) {
     database_.changeSchema(applySchema);
     registerAuthRoutes(router_, context_);
