@@ -30,16 +30,27 @@ std::optional<std::string> storedValues(const Json& values) {
 
 } // namespace
 
+AuditActor AuditActor::callerOf(const RequestContext& context) {
+    return AuditActor{context.caller().user.id, context.clientAddress()};
+}
+
 void AuditTrail::record(Connection& connection, const RequestContext& context,
                         const std::string& action, const std::string& auditableType,
                         std::optional<std::int64_t> auditableId, const Json& oldValues,
                         const Json& newValues) const {
+    record(connection, AuditActor::callerOf(context), action, auditableType, auditableId, oldValues,
+           newValues);
+}
+
+void AuditTrail::record(Connection& connection, const AuditActor& actor, const std::string& action,
+                        const std::string& auditableType, std::optional<std::int64_t> auditableId,
+                        const Json& oldValues, const Json& newValues) const {
     AuditLogRecord entry;
-    entry.userId = context.caller().user.id;
+    entry.userId = actor.userId;
     entry.action = action;
     entry.auditableType = auditableType;
     entry.auditableId = auditableId;
-    entry.ipAddress = context.clientAddress();
+    entry.ipAddress = actor.address;
     entry.oldValues = storedValues(oldValues);
     entry.newValues = storedValues(newValues);
     entry.createdAt = clock_.nowSeconds();
@@ -47,6 +58,14 @@ void AuditTrail::record(Connection& connection, const RequestContext& context,
 }
 
 void AuditTrail::recordChanges(Connection& connection, const RequestContext& context,
+                               const std::string& action, const std::string& auditableType,
+                               std::int64_t auditableId, const Json& before,
+                               const Json& after) const {
+    recordChanges(connection, AuditActor::callerOf(context), action, auditableType, auditableId,
+                  before, after);
+}
+
+void AuditTrail::recordChanges(Connection& connection, const AuditActor& actor,
                                const std::string& action, const std::string& auditableType,
                                std::int64_t auditableId, const Json& before,
                                const Json& after) const {
@@ -70,7 +89,7 @@ void AuditTrail::recordChanges(Connection& connection, const RequestContext& con
     }
     if (newValues.empty())
         return;
-    record(connection, context, action, auditableType, auditableId, oldValues, newValues);
+    record(connection, actor, action, auditableType, auditableId, oldValues, newValues);
 }
 
 } // namespace zuvo::devbackend

@@ -44,8 +44,10 @@ LoginThrottle::Attempt startAttempt(LoginThrottle& throttle, const std::string& 
 void answerWithSession(BackendContext& backend, RequestContext& context, const UserRecord& user,
                        const std::optional<std::string>& deviceUid, int status) {
     const Json answer = backend.database.transaction([&](Connection& connection) {
-        if (deviceUid)
-            claimDevice(connection, *deviceUid, user.id, backend.clock.nowSeconds());
+        if (deviceUid) {
+            claimDevice(connection, backend.audit, *deviceUid,
+                        AuditActor{user.id, context.clientAddress()}, backend.clock.nowSeconds());
+        }
         const IssuedTokens tokens = backend.tokens.issue(connection, user.id);
         return authenticationAnswer(tokens, currentUserJson(backend, connection, user));
     });
