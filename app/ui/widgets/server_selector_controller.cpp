@@ -1,10 +1,10 @@
 #include "server_selector_controller.h"
 
 #include "model/user.h"
-#include "model/variant_json.h"
 #include "model/vpn_server.h"
 #include "providers/vpn_provider.h"
 #include "signed_in_user.h"
+#include "ui/variant_json.h"
 
 #include <QJSValue>
 
