@@ -12,6 +12,7 @@ Item {
 
     AdminAuditLogsController {
         id: controller
+        state: SharedState
     }
 
     AdminListFrame {

@@ -11,6 +11,7 @@ Item {
 
     AdminDevicesController {
         id: controller
+        state: SharedState
         onFormRequested: dialog.open()
     }
 

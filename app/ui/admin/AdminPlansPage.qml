@@ -11,6 +11,7 @@ Item {
 
     AdminPlansController {
         id: controller
+        state: SharedState
         onFormRequested: dialog.open()
     }
 

@@ -11,6 +11,7 @@ Item {
 
     AdminServersController {
         id: controller
+        state: SharedState
         onFormRequested: dialog.open()
     }
 

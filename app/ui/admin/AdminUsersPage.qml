@@ -11,6 +11,7 @@ Item {
 
     AdminUsersController {
         id: controller
+        state: SharedState
         onFormRequested: dialog.open()
     }
 

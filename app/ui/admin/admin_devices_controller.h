@@ -36,7 +36,7 @@ public:
     void submitForm() override;
 
 protected:
-    void _loadPage(qint64 page) override { loadDevices(page); }
+    void loadPage(qint64 page) override { loadDevices(page); }
 
 private:
     enum class Dialog { none, createDevice, editDevice, attachUser };

@@ -6,7 +6,7 @@ AdminPlansController::AdminPlansController(QObject* parent)
     : AdminPagedController(parent), plans_(this) {}
 
 void AdminPlansController::loadPlans(qint64 page) {
-    startGuarded(_showPage(service()->fetchPlans(page, AdminApiService::kDefaultPageSize, search()),
+    startGuarded(showPage(service().fetchPlans(page, AdminApiService::kDefaultPageSize, search()),
                            page, &plans_, "AdminPlansPage.loadPlans"));
 }
 
@@ -55,7 +55,7 @@ void AdminPlansController::deletePlan(qint64 planId) {
 QCoro::Task<> AdminPlansController::_deletePlan(qint64 planId) {
     const QPointer<AdminPlansController> self(this);
     const Outcome<void> deleted =
-        co_await _act(service()->deletePlan(planId), &plans_, planId, "AdminPlansPage.deletePlan");
+        co_await act(service().deletePlan(planId), &plans_, planId, "AdminPlansPage.deletePlan");
     if (self && deleted)
         reload();
 }
@@ -84,13 +84,13 @@ QCoro::Task<> AdminPlansController::_sendPlan(std::optional<qint64> planId) {
     const QPointer<AdminPlansController> self(this);
     if (!planId) {
         const Outcome<AdminPlan> created =
-            co_await _send(service()->createPlan(std::move(body)), "AdminPlansPage.savePlan");
+            co_await sendForm(service().createPlan(std::move(body)), "AdminPlansPage.savePlan");
         if (self && created)
             reload();
         co_return;
     }
     Outcome<AdminPlan> updated =
-        co_await _send(service()->updatePlan(*planId, std::move(body)), "AdminPlansPage.savePlan");
+        co_await sendForm(service().updatePlan(*planId, std::move(body)), "AdminPlansPage.savePlan");
     if (self && updated)
         plans_.replace(std::move(*updated));
 }

@@ -30,7 +30,7 @@ public:
     void submitForm() override;
 
 protected:
-    void _loadPage(qint64 page) override { loadUsers(page); }
+    void loadPage(qint64 page) override { loadUsers(page); }
 
 private:
     enum class Dialog { none, createUser, assignPlan };

@@ -29,7 +29,7 @@ Page {
 
     SignUpController {
         id: controller
-        authProvider: SharedState.authProvider
+        state: SharedState
         onSignedUp: page.StackView.view.replace(AppRoutes.home)
     }
 
