@@ -2,6 +2,7 @@
 // and the servers screen share, over the real channel wrapper, native handler and engine
 // service with the stand-ins; the backend is a scriptable server on 127.0.0.1.
 #include "client/device_identity_channel.h"
+#include "l10n/app_localizations.h"
 #include "providers/connect_with_checks.h"
 #include "services/backend_access.h"
 #include "support/await_task.h"
@@ -28,6 +29,9 @@ class ConnectionStateTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The sentences are read in English.
+    void initTestCase() { AppLocalizations::instance().apply(QStringLiteral("en")); }
+
     void init() {
         fixture_ = std::make_unique<VpnFixture>();
         zuvo::client::registerDeviceIdentityChannel(fixture_->registry());

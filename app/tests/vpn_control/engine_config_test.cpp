@@ -1,7 +1,7 @@
 // The engine configuration text: exact members in their order, and how each server field
 // shapes it.
 #include "model/vpn_server.h"
-#include "providers/vpn_provider.h"
+#include "providers/vpn/engine_config_builder.h"
 #include "vpn_fixture.h"
 
 #include <QTest>
