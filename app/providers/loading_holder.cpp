@@ -15,7 +15,7 @@ bool LoadingHolder::beginLoad() {
 }
 
 QCoro::Task<> LoadingHolder::endLoad(QPointer<LoadingHolder> holder, QString operation,
-                                      std::exception_ptr failure) {
+                                     std::exception_ptr failure) {
     std::optional<QString> message;
     if (failure) {
         AppLogger::log(operation + " failed: " + exceptionText(failure) + QLatin1Char('\n') +

@@ -30,7 +30,7 @@ protected:
     // Ends a load: on failure logs "<operation> failed: <failure>" and keeps the mapper's
     // sentence; then clears isLoading and notifies (when the holder still exists).
     static QCoro::Task<> endLoad(QPointer<LoadingHolder> holder, QString operation,
-                                  std::exception_ptr failure);
+                                 std::exception_ptr failure);
 
 private:
     bool isLoading_ = false;

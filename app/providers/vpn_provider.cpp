@@ -57,8 +57,8 @@ VpnProvider::VpnProvider(Options options, QObject* parent)
                std::move(options.probeHost)},
               options.timing),
       latency_(timing_.tcpProbeLimit, std::move(options.ping)),
-      watchdog_(std::make_unique<InternetWatchdog>(static_cast<WatchedConnection&>(*this),
-                                                   timing_)) {
+      watchdog_(
+          std::make_unique<InternetWatchdog>(static_cast<WatchedConnection&>(*this), timing_)) {
     if (!api_)
         throw std::invalid_argument("VpnProvider needs the REST client");
     connect(&clock_, &ConnectionClock::tick, this, &VpnProvider::_onClockTick);

@@ -100,9 +100,7 @@ public:
     VpnViewState state() const { return state_; }
     bool isBusy() const { return isBusyState(state_); }
     bool isRunning() const { return isRunning_; }
-    bool isConnected() const override {
-        return state_ == VpnViewState::connected || isRunning_;
-    }
+    bool isConnected() const override { return state_ == VpnViewState::connected || isRunning_; }
     const std::optional<QString>& error() const { return error_; }
     QString errorText() const { return error_.value_or(QString()); }
     const std::optional<VpnErrorCode>& errorCode() const { return errorCode_; }

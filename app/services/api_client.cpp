@@ -72,8 +72,7 @@ void requireHeaderText(const QByteArray& name, const QByteArray& value) {
 
 } // namespace
 
-ApiClient::ApiClient(std::shared_ptr<QNetworkAccessManager> http,
-                     std::chrono::milliseconds timeout,
+ApiClient::ApiClient(std::shared_ptr<QNetworkAccessManager> http, std::chrono::milliseconds timeout,
                      std::shared_ptr<const NetworkService> network)
     : http_(std::move(http)),
       network_(network ? std::move(network) : std::make_shared<const NetworkService>()),

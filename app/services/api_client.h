@@ -27,9 +27,9 @@ struct ApiRequest {
 };
 
 // The HTTP path of the backend client: requests on the process's HTTP client object, a time
-// limit on every exchange, and every transport failure turned into an ApiException. Responses come back
-// whatever their status; no request is retried. A body past the size limit is cut off while
-// it arrives and the response comes back marked bodyTooLarge, without a body.
+// limit on every exchange, and every transport failure turned into an ApiException. Responses come
+// back whatever their status; no request is retried. A body past the size limit is cut off while it
+// arrives and the response comes back marked bodyTooLarge, without a body.
 class ApiClient {
 public:
     static constexpr std::chrono::milliseconds kRequestTimeout{15000};

@@ -305,7 +305,7 @@ JsonMap ApiService::decodeObject(const ApiResponse& response) {
 }
 
 std::vector<JsonMap> ApiService::toMapList(JsonMap list, const ApiResponse& response,
-                                            const QString& shapeError) {
+                                           const QString& shapeError) {
     auto& items = list.get_ref<JsonMap::array_t&>();
     std::vector<JsonMap> maps;
     maps.reserve(items.size());

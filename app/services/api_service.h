@@ -67,7 +67,7 @@ public:
     static JsonMap decodeObject(const ApiResponse& response);
     // Takes the list by value: a caller done with it moves it in and no element is copied.
     static std::vector<JsonMap> toMapList(JsonMap list, const ApiResponse& response,
-                                           const QString& shapeError);
+                                          const QString& shapeError);
 
 private:
     explicit ApiService(Options options);

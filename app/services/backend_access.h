@@ -18,8 +18,8 @@ class QNetworkAccessManager;
 // administration client. Holders and screens are handed these; none builds its own.
 struct BackendAccess {
     struct Options {
-        std::shared_ptr<SecureStorage> storage; // SecureStorage::shared() when null
-        QString baseUrl;                        // the backend setting when empty
+        std::shared_ptr<SecureStorage> storage;        // SecureStorage::shared() when null
+        QString baseUrl;                               // the backend setting when empty
         std::shared_ptr<const NetworkService> network; // default probe when null
         std::chrono::milliseconds requestTimeout = ApiClient::kRequestTimeout;
         std::chrono::milliseconds adminRequestTimeout = AdminApiService::kRequestTimeout;

@@ -17,7 +17,8 @@ class DeviceBootstrapService : public std::enable_shared_from_this<DeviceBootstr
 public:
     // `api` is the process's REST client; required.
     static std::shared_ptr<DeviceBootstrapService>
-    create(std::shared_ptr<ApiService> api, DeviceIdentityService identity = DeviceIdentityService());
+    create(std::shared_ptr<ApiService> api,
+           DeviceIdentityService identity = DeviceIdentityService());
 
     // Concurrent calls, from any instance, share the one registration in flight. Fails with
     // an ApiException; an incomplete registration is not a failure.

@@ -35,8 +35,8 @@ public:
     // The body of a 200 answer to a GET with "cache-control: no-cache" on a connection of its
     // own, closed afterwards; nullopt on any failure, another status, a time-out or a body
     // over the limit.
-    static QCoro::Task<std::optional<QByteArray>>
-    fetch(std::shared_ptr<QNetworkAccessManager> http, QUrl url, Limits limits);
+    static QCoro::Task<std::optional<QByteArray>> fetch(std::shared_ptr<QNetworkAccessManager> http,
+                                                        QUrl url, Limits limits);
 
 private:
     std::shared_ptr<QNetworkAccessManager> http_;

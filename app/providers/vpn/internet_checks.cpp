@@ -14,10 +14,9 @@ InternetChecks::InternetChecks(Settings settings, VpnTiming timing)
       ipUrl_(settings.ipUrl.isEmpty() ? QUrl(AppSettings::instance().ipUrl)
                                       : std::move(settings.ipUrl)),
       timing_(timing),
-      network_(std::make_shared<const NetworkService>(settings.probeHost.isEmpty()
-                                                          ? AppSettings::instance().probeHost
-                                                          : settings.probeHost,
-                                                      timing.dnsLimit)) {
+      network_(std::make_shared<const NetworkService>(
+          settings.probeHost.isEmpty() ? AppSettings::instance().probeHost : settings.probeHost,
+          timing.dnsLimit)) {
     if (!http_)
         throw std::invalid_argument("The internet checks need the process's HTTP client");
 }

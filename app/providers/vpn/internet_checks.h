@@ -17,8 +17,8 @@ class InternetChecks {
 public:
     struct Settings {
         std::shared_ptr<QNetworkAccessManager> http; // the process's HTTP client; required
-        QUrl traceUrl;     // tunnel probe A; the setting when empty
-        QUrl ipUrl;        // tunnel probe B; the setting when empty
+        QUrl traceUrl;                               // tunnel probe A; the setting when empty
+        QUrl ipUrl;                                  // tunnel probe B; the setting when empty
         QString probeHost; // resolved to tell whether the machine is online; the setting
     };
 

@@ -16,8 +16,7 @@ QString count(int value, int limit) {
 
 } // namespace
 
-InternetWatchdog::InternetWatchdog(WatchedConnection& connection, VpnTiming timing,
-                                   QObject* parent)
+InternetWatchdog::InternetWatchdog(WatchedConnection& connection, VpnTiming timing, QObject* parent)
     : QObject(parent), connection_(connection), timing_(timing),
       physical_(timing.adapterQueryLimit) {
     connect(&timer_, &QTimer::timeout, this, &InternetWatchdog::dispatch);
@@ -31,14 +30,13 @@ void InternetWatchdog::start(std::optional<User> user) {
     user_ = std::move(user);
     physicalLosses_ = 0;
     tunnelFailures_ = 0;
-    connectivitySubscription_ =
-        connect(&ConnectivityState::instance(), &ConnectivityState::changed, this,
-                [this](const QStringList& results) {
-                    vpn_log::debug("Internet watchdog: connectivity changed: [" +
-                                   results.join(QStringLiteral(", ")) + "]");
-                    QTimer::singleShot(timing_.connectivityChangePause, this,
-                                       &InternetWatchdog::dispatch);
-                });
+    connectivitySubscription_ = connect(
+        &ConnectivityState::instance(), &ConnectivityState::changed, this,
+        [this](const QStringList& results) {
+            vpn_log::debug("Internet watchdog: connectivity changed: [" +
+                           results.join(QStringLiteral(", ")) + "]");
+            QTimer::singleShot(timing_.connectivityChangePause, this, &InternetWatchdog::dispatch);
+        });
     timer_.start(timing_.watchdogPeriod);
 }
 

@@ -17,8 +17,8 @@ inline std::shared_ptr<InMemorySecureStorage>
 signedInStorage(const QString& baseUrl, const QString& email, const QString& password) {
     auto storage = std::make_shared<InMemorySecureStorage>();
     const auto auth =
-        BackendAccess::create({storage, baseUrl,
-                               std::make_shared<const NetworkService>(QStringLiteral("localhost"))})
+        BackendAccess::create(
+            {storage, baseUrl, std::make_shared<const NetworkService>(QStringLiteral("localhost"))})
             .auth;
     const JsonMap answer =
         awaitTask(auth->signin(QStringLiteral("admin-console-test"), email, password));

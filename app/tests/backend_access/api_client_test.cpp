@@ -73,7 +73,8 @@ private slots:
         });
         TestHttpServer server;
         server.on("GET", "/api/me", ScriptedResponse::json(200, "{}"));
-        ApiClient client(http_client::create(), 2s, std::make_shared<const NetworkService>(QStringLiteral("localhost")));
+        ApiClient client(http_client::create(), 2s,
+                         std::make_shared<const NetworkService>(QStringLiteral("localhost")));
         awaitTask(client.get(QUrl(server.baseUrl().toString() + "/api/me?token=secret"), {}));
         const QString refused = QStringLiteral("http://127.0.0.1:%1/api/me").arg(refusingPort());
         expectApiException(client.get(QUrl(refused + "?token=secret"), {}));
@@ -89,7 +90,9 @@ private slots:
         QVERIFY2(log.contains(failure), qPrintable(log));
     }
 
-    void waitsFifteenSecondsByDefault() { QCOMPARE(ApiClient(http_client::create()).timeout(), 15000ms); }
+    void waitsFifteenSecondsByDefault() {
+        QCOMPARE(ApiClient(http_client::create()).timeout(), 15000ms);
+    }
 
     // A coarse timer fires up to 5% early; the limit must never end the wait before it is due.
     void timeLimitIsNeverCutShort() {
@@ -97,7 +100,8 @@ private slots:
         ScriptedResponse silent;
         silent.neverAnswer = true;
         server.on("GET", "/api/me", silent);
-        ApiClient client(http_client::create(), 2s, std::make_shared<const NetworkService>(QStringLiteral("localhost")));
+        ApiClient client(http_client::create(), 2s,
+                         std::make_shared<const NetworkService>(QStringLiteral("localhost")));
         QElapsedTimer clock;
         clock.start();
         const ApiException failure =
@@ -204,7 +208,8 @@ private slots:
             server->on("GET", "/api/me", response);
             url = QUrl(server->baseUrl().toString() + "/api/me");
         }
-        ApiClient client(http_client::create(), 500ms, std::make_shared<const NetworkService>(probeHost));
+        ApiClient client(http_client::create(), 500ms,
+                         std::make_shared<const NetworkService>(probeHost));
         const ApiException failure = expectApiException(client.get(url, {}));
         QCOMPARE(int(failure.type()), type);
         QCOMPARE(failure.message(), message);

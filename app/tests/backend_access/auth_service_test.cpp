@@ -158,8 +158,8 @@ private slots:
         backend.server.on("POST", "/api/refresh", ScriptedResponse::json(401, "{}"));
         backend.server.on("GET", "/api/me", ScriptedResponse::json(200, R"({"id":7})"));
         const auto otherStore =
-            BackendAccess::create({backend.storage, backend.server.baseUrl().toString(),
-                                   backend.online, 15000ms})
+            BackendAccess::create(
+                {backend.storage, backend.server.baseUrl().toString(), backend.online, 15000ms})
                 .auth;
 
         auto first = backend.api->fetchUser();

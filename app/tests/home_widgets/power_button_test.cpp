@@ -114,8 +114,9 @@ private slots:
         VpnProvider& vpn = *fixture_->provider;
         awaitTask(vpn.startVpn(std::nullopt, testServer(7, "127.0.0.1")));
         fixture_->probes.answer(false);
-        QVERIFY(waitUntil(
-            [&] { return vpn.state() == VpnViewState::reconnectRequired && !vpn.watchdog().busy(); }));
+        QVERIFY(waitUntil([&] {
+            return vpn.state() == VpnViewState::reconnectRequired && !vpn.watchdog().busy();
+        }));
         // Keeps the watchdog from reconnecting by itself: the tap is to do it.
         vpn.stopInternetWatchdog();
         fixture_->probes.answer(true);
@@ -274,8 +275,8 @@ private:
     }
 
     void show() {
-        views_ = std::make_unique<ViewEngine>(SharedState::Holders{
-            .vpn = fixture_->provider.get(), .backend = settings_.clients});
+        views_ = std::make_unique<ViewEngine>(
+            SharedState::Holders{.vpn = fixture_->provider.get(), .backend = settings_.clients});
         view_ = std::make_unique<OffscreenView>(views_->engine, testPage("PowerButtonHost.qml"),
                                                 QSize(420, 480));
     }

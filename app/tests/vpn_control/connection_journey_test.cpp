@@ -253,8 +253,7 @@ private slots:
     void probesAnswerAsTheChecksExpect() {
         const TunnelProbe::Limits limits;
         const auto http = run_->backend.http;
-        const auto trace =
-            awaitTask(TunnelProbe::fetch(http, QUrl(backend_->traceUrl()), limits));
+        const auto trace = awaitTask(TunnelProbe::fetch(http, QUrl(backend_->traceUrl()), limits));
         QVERIFY(trace);
         QVERIFY2(trace->contains("\nip=127.0.0.1\n"), trace->constData());
         const auto address = awaitTask(TunnelProbe::fetch(http, QUrl(backend_->ipUrl()), limits));

@@ -65,8 +65,8 @@ private slots:
             << false << true << "Your plan has expired.";
         QTest::newRow("refused otherwise, without a sentence")
             << Before::nothing << "Frankfurt" << 200
-            << QByteArray(R"({"can_start":false,"reason":"server_maintenance"})") << false
-            << false << "VPN cannot start right now";
+            << QByteArray(R"({"can_start":false,"reason":"server_maintenance"})") << false << false
+            << "VPN cannot start right now";
         QTest::newRow("access check fails")
             << Before::nothing << "Frankfurt" << 422
             << QByteArray(R"({"message":"Access is unavailable right now."})") << false << false

@@ -31,8 +31,7 @@ void AccountPageController::setState(SharedState* state) {
              {static_cast<LoadingHolder*>(state_->subscriptionHistoryProvider()),
               static_cast<LoadingHolder*>(state_->userUsageProvider()),
               static_cast<LoadingHolder*>(state_->deviceUsageProvider())}) {
-            connect(holder, &LoadingHolder::changed, this,
-                    &AccountPageController::sectionsChanged);
+            connect(holder, &LoadingHolder::changed, this, &AccountPageController::sectionsChanged);
         }
     }
     emit stateChanged();
@@ -40,8 +39,7 @@ void AccountPageController::setState(SharedState* state) {
     emit sectionsChanged();
 }
 
-AccountPageController::Section AccountPageController::sectionOf(bool loading,
-                                                                const QString& error,
+AccountPageController::Section AccountPageController::sectionOf(bool loading, const QString& error,
                                                                 bool empty) {
     if (loading)
         return Section::Loading;

@@ -20,14 +20,14 @@ void AdminDevicesController::start() {
 
 void AdminDevicesController::loadDevices(qint64 page) {
     startGuarded(showPage(service().fetchDevices(page, search()), page, &devices_,
-                           "AdminDevicesPage.loadDevices"));
+                          "AdminDevicesPage.loadDevices"));
 }
 
 void AdminDevicesController::loadUsers() {
-    startGuarded(_loadUsers());
+    startGuarded(loadUsersAsync());
 }
 
-QCoro::Task<> AdminDevicesController::_loadUsers() {
+QCoro::Task<> AdminDevicesController::loadUsersAsync() {
     const QPointer<AdminDevicesController> self(this);
     std::exception_ptr failure;
     try {
@@ -100,13 +100,13 @@ void AdminDevicesController::saveDevice(const QVariant& deviceId) {
 }
 
 void AdminDevicesController::deleteDevice(qint64 deviceId) {
-    startGuarded(_deleteDevice(deviceId));
+    startGuarded(deleteDeviceAsync(deviceId));
 }
 
-QCoro::Task<> AdminDevicesController::_deleteDevice(qint64 deviceId) {
+QCoro::Task<> AdminDevicesController::deleteDeviceAsync(qint64 deviceId) {
     const QPointer<AdminDevicesController> self(this);
     const Outcome<void> deleted = co_await act(service().deleteDevice(deviceId), &devices_,
-                                                deviceId, "AdminDevicesPage.deleteDevice");
+                                               deviceId, "AdminDevicesPage.deleteDevice");
     if (self && deleted)
         reload();
 }
@@ -173,8 +173,8 @@ QCoro::Task<> AdminDevicesController::_sendDevice(Dialog dialog, qint64 deviceId
 
     const QPointer<AdminDevicesController> self(this);
     if (dialog == Dialog::createDevice) {
-        const Outcome<AdminDevice> created =
-            co_await sendForm(service().createDevice(std::move(body)), "AdminDevicesPage.saveDevice");
+        const Outcome<AdminDevice> created = co_await sendForm(
+            service().createDevice(std::move(body)), "AdminDevicesPage.saveDevice");
         if (self && created)
             reload();
         co_return;
@@ -192,7 +192,7 @@ QCoro::Task<> AdminDevicesController::_sendAttachment(qint64 deviceId) {
     const QPointer<AdminDevicesController> self(this);
     Outcome<AdminDevice> device =
         co_await sendForm(service().attachUserToDevice(deviceId, userId.toLongLong()),
-                       "AdminDevicesPage.attachDetachDeviceUser");
+                          "AdminDevicesPage.attachDetachDeviceUser");
     if (self && device)
         devices_.replace(std::move(*device));
 }

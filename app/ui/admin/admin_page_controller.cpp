@@ -40,7 +40,7 @@ void AdminPageController::finishLoad(quint64 load) {
 }
 
 QCoro::Task<> AdminPageController::failLoad(quint64 load, std::exception_ptr failure,
-                                             const char* where) {
+                                            const char* where) {
     const QPointer<AdminPageController> self(this);
     const QString sentence = co_await userSentence(failure, where);
     if (!self || !self->isLatestLoad(load))
@@ -51,7 +51,8 @@ QCoro::Task<> AdminPageController::failLoad(quint64 load, std::exception_ptr fai
     emit loadFailed(sentence);
 }
 
-QCoro::Task<QString> AdminPageController::userSentence(std::exception_ptr failure, const char* where) {
+QCoro::Task<QString> AdminPageController::userSentence(std::exception_ptr failure,
+                                                       const char* where) {
     ErrorCapture::reportUncaught(failure, QString::fromLatin1(where));
     const AppException mapped = co_await ApiErrorMapper::map(failure);
     co_return mapped.message();

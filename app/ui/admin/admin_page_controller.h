@@ -17,9 +17,9 @@
 #include <utility>
 
 // What every tab of the administration console shares: the state whose administration client
-// it uses, the entries it shows, the list load in progress and why the last one failed, the dialog form it has
-// open, and the failures of its actions. A page creates its controller, which starts loading
-// once QML has set it up; answers that come after the page is gone are dropped.
+// it uses, the entries it shows, the list load in progress and why the last one failed, the dialog
+// form it has open, and the failures of its actions. A page creates its controller, which starts
+// loading once QML has set it up; answers that come after the page is gone are dropped.
 //
 // Loads and actions run side by side. Only the load started last is shown: an older answer
 // that comes later (a slow search overtaken by a newer one) is dropped, so the list always
@@ -93,7 +93,8 @@ protected:
     QCoro::Task<Outcome<T>> act(QCoro::Task<T> request, Rows* rows, qint64 id, const char* where);
     // Awaits the send of the dialog form: busy meanwhile; on success the dialog closes, on
     // failure it stays open and says why, and the outcome is empty.
-    template <typename T> QCoro::Task<Outcome<T>> sendForm(QCoro::Task<T> request, const char* where);
+    template <typename T>
+    QCoro::Task<Outcome<T>> sendForm(QCoro::Task<T> request, const char* where);
 
     // The failure on its way to the uncaught-error log, and the sentence a user reads for it.
     static QCoro::Task<QString> userSentence(std::exception_ptr failure, const char* where);
@@ -146,7 +147,7 @@ AdminPageController::act(QCoro::Task<T> request, Rows* rows, qint64 id, const ch
 
 template <typename T>
 QCoro::Task<AdminPageController::Outcome<T>> AdminPageController::sendForm(QCoro::Task<T> request,
-                                                                        const char* where) {
+                                                                           const char* where) {
     const QPointer<AdminPageController> self(this);
     form_.setBusy(true);
     form_.setError({});

@@ -44,7 +44,7 @@ protected:
     // Shows the page the fetch brings, if no later load has begun meanwhile.
     template <typename Entry>
     QCoro::Task<> showPage(QCoro::Task<AdminPage<Entry>> fetch, qint64 requested,
-                            AdminRecordList<Entry>* rows, const char* where);
+                           AdminRecordList<Entry>* rows, const char* where);
 
 private:
     void setPages(qint64 current, qint64 last);
@@ -56,7 +56,7 @@ private:
 
 template <typename Entry>
 QCoro::Task<> AdminPagedController::showPage(QCoro::Task<AdminPage<Entry>> fetch, qint64 requested,
-                                              AdminRecordList<Entry>* rows, const char* where) {
+                                             AdminRecordList<Entry>* rows, const char* where) {
     const QPointer<AdminPagedController> self(this);
     const quint64 load = beginLoad();
     std::optional<AdminPage<Entry>> page;

@@ -7,7 +7,7 @@ AdminPlansController::AdminPlansController(QObject* parent)
 
 void AdminPlansController::loadPlans(qint64 page) {
     startGuarded(showPage(service().fetchPlans(page, AdminApiService::kDefaultPageSize, search()),
-                           page, &plans_, "AdminPlansPage.loadPlans"));
+                          page, &plans_, "AdminPlansPage.loadPlans"));
 }
 
 void AdminPlansController::savePlan(const QVariant& planId) {
@@ -49,10 +49,10 @@ void AdminPlansController::savePlan(const QVariant& planId) {
 }
 
 void AdminPlansController::deletePlan(qint64 planId) {
-    startGuarded(_deletePlan(planId));
+    startGuarded(deletePlanAsync(planId));
 }
 
-QCoro::Task<> AdminPlansController::_deletePlan(qint64 planId) {
+QCoro::Task<> AdminPlansController::deletePlanAsync(qint64 planId) {
     const QPointer<AdminPlansController> self(this);
     const Outcome<void> deleted =
         co_await act(service().deletePlan(planId), &plans_, planId, "AdminPlansPage.deletePlan");
@@ -89,8 +89,8 @@ QCoro::Task<> AdminPlansController::_sendPlan(std::optional<qint64> planId) {
             reload();
         co_return;
     }
-    Outcome<AdminPlan> updated =
-        co_await sendForm(service().updatePlan(*planId, std::move(body)), "AdminPlansPage.savePlan");
+    Outcome<AdminPlan> updated = co_await sendForm(service().updatePlan(*planId, std::move(body)),
+                                                   "AdminPlansPage.savePlan");
     if (self && updated)
         plans_.replace(std::move(*updated));
 }

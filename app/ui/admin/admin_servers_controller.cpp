@@ -95,10 +95,10 @@ AdminServersController::AdminServersController(QObject* parent)
     : AdminPageController(parent), servers_(this) {}
 
 void AdminServersController::loadServers() {
-    startGuarded(_loadServers());
+    startGuarded(loadServersAsync());
 }
 
-QCoro::Task<> AdminServersController::_loadServers() {
+QCoro::Task<> AdminServersController::loadServersAsync() {
     const QPointer<AdminServersController> self(this);
     const quint64 load = beginLoad();
     std::optional<std::vector<AdminVpnServer>> servers;
@@ -138,13 +138,13 @@ void AdminServersController::saveServer(const QVariant& serverId) {
 }
 
 void AdminServersController::deleteServer(qint64 serverId) {
-    startGuarded(_deleteServer(serverId));
+    startGuarded(deleteServerAsync(serverId));
 }
 
-QCoro::Task<> AdminServersController::_deleteServer(qint64 serverId) {
+QCoro::Task<> AdminServersController::deleteServerAsync(qint64 serverId) {
     const QPointer<AdminServersController> self(this);
     const Outcome<void> deleted = co_await act(service().deleteServer(serverId), &servers_,
-                                                serverId, "AdminServersPage.deleteServer");
+                                               serverId, "AdminServersPage.deleteServer");
     if (self && deleted)
         loadServers();
 }
@@ -186,8 +186,8 @@ QCoro::Task<> AdminServersController::_sendServer(std::optional<qint64> serverId
     JsonMap body = serverBody();
     const QPointer<AdminServersController> self(this);
     if (!serverId) {
-        const Outcome<AdminVpnServer> created =
-            co_await sendForm(service().createServer(std::move(body)), "AdminServersPage.saveServer");
+        const Outcome<AdminVpnServer> created = co_await sendForm(
+            service().createServer(std::move(body)), "AdminServersPage.saveServer");
         if (self && created)
             loadServers();
         co_return;

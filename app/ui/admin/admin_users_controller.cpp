@@ -21,14 +21,14 @@ void AdminUsersController::start() {
 
 void AdminUsersController::loadUsers(qint64 page) {
     startGuarded(showPage(service().fetchUsers(page, AdminApiService::kDefaultPageSize, search()),
-                           page, &users_, "AdminUsersPage.loadUsers"));
+                          page, &users_, "AdminUsersPage.loadUsers"));
 }
 
 void AdminUsersController::loadPlans() {
-    startGuarded(_loadPlans());
+    startGuarded(loadPlansAsync());
 }
 
-QCoro::Task<> AdminUsersController::_loadPlans() {
+QCoro::Task<> AdminUsersController::loadPlansAsync() {
     const QPointer<AdminUsersController> self(this);
     std::exception_ptr failure;
     try {
@@ -47,13 +47,13 @@ QCoro::Task<> AdminUsersController::_loadPlans() {
 }
 
 void AdminUsersController::toggleUser(qint64 userId) {
-    startGuarded(_toggleUser(userId));
+    startGuarded(toggleUserAsync(userId));
 }
 
-QCoro::Task<> AdminUsersController::_toggleUser(qint64 userId) {
+QCoro::Task<> AdminUsersController::toggleUserAsync(qint64 userId) {
     const QPointer<AdminUsersController> self(this);
     Outcome<AdminUser> user = co_await act(service().toggleUserActive(userId), &users_, userId,
-                                            "AdminUsersPage.toggleUser");
+                                           "AdminUsersPage.toggleUser");
     if (self && user)
         users_.replace(std::move(*user));
 }
@@ -157,7 +157,7 @@ QCoro::Task<> AdminUsersController::_sendPlanAssignment(qint64 userId) {
     const QPointer<AdminUsersController> self(this);
     const Outcome<JsonMap> assigned =
         co_await sendForm(service().assignPlanToUser(notes, planId.toLongLong(), userId),
-                       "AdminUsersPage.assignPlan");
+                          "AdminUsersPage.assignPlan");
     if (self && assigned)
         reload();
 }

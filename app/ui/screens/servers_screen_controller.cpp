@@ -327,7 +327,8 @@ QCoro::Task<> ServersScreenController::checkAccessWhileRunning() {
     const QPointer<VpnProvider> vpn = this->vpn();
     // The server the tunnel was built for: a card tapped since only picks the next connect's
     // server, and must not end this connection on that server's terms.
-    const std::optional<VpnServer> server = vpn->selectedServer() ? vpn->selectedServer() : selected_;
+    const std::optional<VpnServer> server =
+        vpn->selectedServer() ? vpn->selectedServer() : selected_;
     if (!server)
         co_return;
     const QPointer<ServersScreenController> self(this);
