@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Zuvo.App
+import Zuvo.State
+import Zuvo.Controls
 
 // The administration console: five tabs (plans, servers, users, devices, audit log) under a
 // bottom navigation bar; only the chosen tab's page exists, and each opens afresh. The drawer

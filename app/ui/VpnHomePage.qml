@@ -3,6 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Controls.Material
 import Zuvo.App
+import Zuvo.State
+import Zuvo.Controls
 
 // The home shell, at the bottom of the navigation stack: the connection views in a scrollable
 // column, the app bar with settings, language and theme, and the drawer that leads to the
@@ -12,7 +14,7 @@ Page {
     id: page
     objectName: "vpnHomePage"
 
-    readonly property QtObject colors: M3Tokens.scheme(Material.theme)
+    readonly property ColorScheme colors: M3Tokens.scheme(Material.theme)
     readonly property AuthProvider auth: SharedState.authProvider
     readonly property bool signedIn: auth !== null && auth.isAuthenticated
     // Short windows close the gaps between the views.
@@ -183,7 +185,7 @@ Page {
                     Layout.bottomMargin: M3Tokens.spacing.small
                     Layout.preferredWidth: 48
                     Layout.preferredHeight: 48
-                    source: Qt.resolvedUrl("../assets/icons/icon.svg")
+                    source: Qt.resolvedUrl("assets/icons/icon.svg")
                     sourceSize: Qt.size(96, 96)
                     Accessible.ignored: true
                 }

@@ -6,7 +6,7 @@
 #include "providers/shared_state.h"
 #include "providers/user_view.h"
 #include "providers/vpn_provider.h"
-#include "services/app_initializer.h"
+#include "startup/app_initializer.h"
 #include "utils/guarded_start.h"
 
 VpnHomeController::VpnHomeController(QObject* parent) : QObject(parent) {}

@@ -3,7 +3,7 @@
 // (sign-in, server list, tunnel probes), with every wait of the UI's own sequences set to zero:
 // what remains beyond the service's fixed start check is our overhead. Meanwhile a 1 ms timer
 // on the GUI thread records its longest gap.
-#include "client/channel/channel_thread.h"
+#include "channel/channel_thread.h"
 #include "client/native_log.h"
 #include "client/program_data_folder.h"
 #include "client/v2ray_channel_handler.h"
@@ -17,7 +17,7 @@
 #include "services/native_channel.h"
 #include "services/preferences.h"
 #include "services/v2ray_channel.h"
-#include "support/await_task.h"
+#include "testing/await_task.h"
 #include "tests/support/service_process.h"
 #include "tests/support/temp_dir.h"
 

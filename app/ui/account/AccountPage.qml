@@ -3,6 +3,8 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zuvo.App
+import Zuvo.State
+import Zuvo.Controls
 
 // Everything the client knows of the account: who the user is, the traffic of the account
 // and of this device, the plan, the subscription dates and history. Loads when first shown
@@ -11,7 +13,7 @@ Page {
     id: page
     objectName: "accountPage"
 
-    readonly property QtObject colors: M3Tokens.scheme(Material.theme)
+    readonly property ColorScheme colors: M3Tokens.scheme(Material.theme)
     readonly property AuthProvider auth: SharedState.authProvider
     readonly property UserUsageProvider userUsage: SharedState.userUsageProvider
     readonly property DeviceUsageProvider deviceUsage: SharedState.deviceUsageProvider

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Zuvo.App
+import Zuvo.Controls
 
 // The plans tab: a row per plan with its edit and delete buttons; search, creation and the
 // pager.

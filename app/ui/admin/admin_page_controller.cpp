@@ -1,6 +1,6 @@
 #include "ui/admin/admin_page_controller.h"
 
-#include "utils/api_error_mapper.h"
+#include "services/api_error_mapper.h"
 #include "utils/error_capture.h"
 
 #include <stdexcept>

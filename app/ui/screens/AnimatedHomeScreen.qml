@@ -3,6 +3,8 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zuvo.App
+import Zuvo.State
+import Zuvo.Controls
 
 // The servers screen: the status card with the user's traffic, then one card per server.
 // Picks a server, connects and disconnects on it; leaving through the back button hands the
@@ -33,7 +35,7 @@ Page {
         running: page.visible
     }
 
-    readonly property QtObject colors: M3Tokens.scheme(Material.theme)
+    readonly property ColorScheme colors: M3Tokens.scheme(Material.theme)
 
     function leave() {
         const stack = page.StackView.view

@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Material
 import Zuvo.App
+import Zuvo.State
+import Zuvo.Controls
 
 // The access-code prompt that the home page offers once to a visitor without a session. Only
 // its actions close it: `finished` says true after a log-in, false after "Later".
@@ -11,7 +13,7 @@ M3Dialog {
 
     signal finished(bool loggedIn)
 
-    readonly property QtObject colors: M3Tokens.scheme(Material.theme)
+    readonly property ColorScheme colors: M3Tokens.scheme(Material.theme)
 
     width: 320
     dismissible: false

@@ -3,6 +3,8 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zuvo.App
+import Zuvo.State
+import Zuvo.Controls
 
 // The plans the service sells, the user's own marked, and a purchase through the payment
 // page in the browser. The screen waits for the payment to be confirmed and then closes.
@@ -10,7 +12,7 @@ Page {
     id: page
     objectName: "subscriptionScreen"
 
-    readonly property QtObject colors: M3Tokens.scheme(Material.theme)
+    readonly property ColorScheme colors: M3Tokens.scheme(Material.theme)
     readonly property AuthProvider auth: SharedState.authProvider
     readonly property bool signedIn: auth.isAuthenticated
     readonly property bool hasPage: StackView.view !== null && StackView.index > 0

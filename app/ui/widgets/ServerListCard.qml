@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zuvo.App
+import Zuvo.State
+import Zuvo.Controls
 
 // One server on the servers screen: avatar, name and flag, its traffic bar, its payment badge
 // and, for the selected server, the connect or stop button. The selected card is raised.

@@ -3,6 +3,8 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zuvo.App
+import Zuvo.State
+import Zuvo.Controls
 
 // The selected server on the home shell: its flag and name, and "Change Server", which opens
 // the servers screen and hands the choice made there to the connection holder.

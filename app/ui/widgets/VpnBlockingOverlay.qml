@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zuvo.App
+import Zuvo.State
+import Zuvo.Controls
 
 // Laid over the whole body of the home shell: while the connection changes or a server loads,
 // a translucent dark layer takes every pointer event and says what is happening; otherwise
@@ -9,7 +11,7 @@ import Zuvo.App
 Item {
     id: overlay
 
-    readonly property QtObject colors: M3Tokens.scheme(Material.theme)
+    readonly property ColorScheme colors: M3Tokens.scheme(Material.theme)
     readonly property bool active: controller.active
 
     BlockingOverlayController {
