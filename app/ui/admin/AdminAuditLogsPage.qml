@@ -13,6 +13,7 @@ Item {
 
     AdminAuditLogsController {
         id: controller
+        state: SharedState
     }
 
     AdminListFrame {

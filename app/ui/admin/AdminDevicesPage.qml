@@ -12,6 +12,7 @@ Item {
 
     AdminDevicesController {
         id: controller
+        state: SharedState
         onFormRequested: dialog.open()
     }
 

@@ -12,6 +12,7 @@ Item {
 
     AdminPlansController {
         id: controller
+        state: SharedState
         onFormRequested: dialog.open()
     }
 

@@ -12,6 +12,7 @@ Item {
 
     AdminServersController {
         id: controller
+        state: SharedState
         onFormRequested: dialog.open()
     }
 

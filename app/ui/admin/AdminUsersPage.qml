@@ -12,6 +12,7 @@ Item {
 
     AdminUsersController {
         id: controller
+        state: SharedState
         onFormRequested: dialog.open()
     }
 
