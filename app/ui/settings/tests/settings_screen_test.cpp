@@ -1,7 +1,7 @@
 // The settings screen as the user meets it: opened on the window's navigation, edited by
 // clicks, closed by "OK" (once, however often it is pressed) or kept open by a store that cannot
-// be written; and every state of its views photographed in the light and dark themes and in
-// Arabic under <build>/screenshots/settings_*.png.
+// be written; the file picker behind "Browse"; and every state of its views photographed in the
+// light and dark themes and in Arabic and Persian under <build>/screenshots/settings_*.png.
 #include "l10n/app_localizations.h"
 #include "services/preferences.h"
 #include "testing/offscreen_render.h"
@@ -190,6 +190,7 @@ private slots:
         QTest::newRow("light") << Mode::Light << "en";
         QTest::newRow("dark") << Mode::Dark << "en";
         QTest::newRow("arabic") << Mode::Light << "ar";
+        QTest::newRow("persian") << Mode::Dark << "fa";
     }
 
     // Loading, empty, a list, saving; the Linux view; the error page.
@@ -199,7 +200,7 @@ private slots:
         ThemeController::instance().setThemeMode(mode);
         AppLocalizations::instance().apply(language);
         const QString variant = QString::fromLatin1(QTest::currentDataTag());
-        const bool rightToLeft = language == u"ar";
+        const bool rightToLeft = language == u"ar" || language == u"fa";
 
         PerAppTunnellingController::setFramePause(kHeldPause);
         zuvo::test::OffscreenView windows(engine_, kWindowsPage, kWindowSize);
@@ -224,6 +225,24 @@ private slots:
         QCOMPARE(centreX(itemIn(windows.root(), "browseButton")) <
                      centreX(itemIn(windows.root(), "pathField")),
                  rightToLeft);
+
+        // The file picker over a folder with a subfolder, two applications and a file the
+        // filter hides.
+        QVERIFY(QDir(folder_->path()).mkpath(QStringLiteral("Games")));
+        for (const char* name : {"Steam.exe", "Telegram.exe", "readme.txt"}) {
+            QFile file(folder_->filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(1536, 'x'));
+        }
+        QObject* picker = windows.root()->findChild<QObject*>(QStringLiteral("filePicker"));
+        picker->setProperty("currentFolder", QUrl::fromLocalFile(folder_->path()));
+        QMetaObject::invokeMethod(picker, "open");
+        QTRY_VERIFY(picker->property("opened").toBool());
+        QTRY_VERIFY(zuvo::test::findVisibleItem(windows.window(),
+                                                QStringLiteral("filePickerEntry_Telegram.exe")));
+        windows.grabToPng(QStringLiteral("settings_picker_") + variant);
+        QMetaObject::invokeMethod(picker, "close");
+        QTRY_VERIFY(!picker->property("visible").toBool());
 
         PerAppTunnellingController::setFramePause(kHeldPause);
         click(itemIn(windows.root(), "saveButton"));
