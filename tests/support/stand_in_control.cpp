@@ -55,4 +55,12 @@ std::vector<std::optional<std::string>> StandInControl::engineConfigurations() c
     return configurations;
 }
 
+std::vector<std::uint32_t> StandInControl::engineProcessIds() const {
+    std::vector<std::uint32_t> ids;
+    for (const auto& record : records(StandIn::Engine, ".pids")) {
+        ids.push_back(record.get<std::uint32_t>());
+    }
+    return ids;
+}
+
 } // namespace zuvo::test_support

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -34,6 +35,9 @@ public:
     // The engine's configuration text of every run so far, oldest first; nullopt for a run
     // that could not read the file it was given.
     std::vector<std::optional<std::string>> engineConfigurations() const;
+
+    // The process id of every run of the engine so far, oldest first.
+    std::vector<std::uint32_t> engineProcessIds() const;
 
 private:
     std::filesystem::path file(StandIn standIn, const char* extension) const;
