@@ -28,7 +28,7 @@ public:
     Q_INVOKABLE void loadUsers();
     // Opens the device dialog: a new device without an id, else the device shown with it.
     Q_INVOKABLE void saveDevice(const QVariant& deviceId = {});
-    // Deletes at once, without asking.
+    // Asks first, naming the device.
     Q_INVOKABLE void deleteDevice(qint64 deviceId);
     Q_INVOKABLE void resetTraffic(qint64 deviceId);
     // Detaches the device's user at once, or opens the dialog that attaches one.
@@ -42,10 +42,11 @@ private:
     enum class Dialog { none, createDevice, editDevice, attachUser };
 
     QCoro::Task<> _loadUsers();
-    QCoro::Task<> _deleteDevice(qint64 deviceId);
-    // An action whose answer is the device as it is now.
-    QCoro::Task<> _changeDevice(QCoro::Task<AdminDevice> request, qint64 deviceId,
-                                const char* where);
+    QCoro::Task<> _deleteDevice(qint64 deviceId, QString name);
+    // An action whose answer is the device as it is now; `done` (with the device's name) is
+    // what the user is told after it.
+    QCoro::Task<> _changeDevice(std::function<QCoro::Task<AdminDevice>()> makeRequest,
+                                qint64 deviceId, const char* where, const char* done);
     QCoro::Task<> _sendDevice(Dialog dialog, qint64 deviceId);
     QCoro::Task<> _sendAttachment(qint64 deviceId);
     // The users the open dialog offers.

@@ -22,7 +22,7 @@ public:
     void start() override;
     Q_INVOKABLE void loadUsers(qint64 page = 1);
     Q_INVOKABLE void loadPlans();
-    // Switches the user on or off; the row shows the backend's answer.
+    // Switches the user on, or off after asking; the row shows the backend's answer.
     Q_INVOKABLE void toggleUser(qint64 userId);
     // Open the dialogs; submitForm() sends them.
     Q_INVOKABLE void createUser();
