@@ -2,6 +2,7 @@
 
 #include "providers/auth_provider.h"
 #include "services/auth_service.h"
+#include "services/backend_access.h"
 #include "services/in_memory_secure_storage.h"
 #include "services/network_service.h"
 #include "services/preferences.h"
@@ -36,7 +37,8 @@ public:
         // An empty probe host reads as offline at once; localhost resolves without a network.
         const auto probe = std::make_shared<const NetworkService>(
             network == Network::online ? QStringLiteral("localhost") : QString());
-        auth = AuthService::create({storage, baseUrl, ApiClient::kRequestTimeout, probe});
+        backend = BackendAccess::create({storage, baseUrl, probe});
+        auth = backend.auth;
         provider = std::make_unique<AuthProvider>(auth, probe);
         return *provider;
     }
@@ -74,6 +76,8 @@ public:
     QTemporaryDir folder;
     DeviceChannel device{DeviceChannel::Answer::machineId};
     std::shared_ptr<InMemorySecureStorage> storage = std::make_shared<InMemorySecureStorage>();
+    // The clients of the current run, over the storage.
+    BackendAccess backend;
     std::shared_ptr<AuthService> auth;
     std::unique_ptr<AuthProvider> provider;
 };

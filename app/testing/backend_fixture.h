@@ -3,6 +3,7 @@
 #include "exceptions/api_exception.h"
 #include "services/api_service.h"
 #include "services/auth_service.h"
+#include "services/backend_access.h"
 #include "services/in_memory_secure_storage.h"
 #include "services/network_service.h"
 #include "services/preferences.h"
@@ -22,15 +23,16 @@ struct BackendFixture {
     std::shared_ptr<InMemorySecureStorage> storage = std::make_shared<InMemorySecureStorage>();
     std::shared_ptr<const NetworkService> online =
         std::make_shared<const NetworkService>(QStringLiteral("localhost"));
+    // The clients as start-up builds them, over one HTTP client.
+    BackendAccess access;
     std::shared_ptr<AuthService> auth;
     std::shared_ptr<ApiService> api;
 
     BackendFixture() {
         Preferences::useFile(folder.filePath(QStringLiteral("preferences.ini")));
-        auth = AuthService::create(
-            {storage, server.baseUrl().toString(), ApiClient::kRequestTimeout, online});
-        api = ApiService::create({std::make_shared<ApiClient>(ApiClient::kRequestTimeout, online),
-                                  auth, storage, server.baseUrl().toString()});
+        access = BackendAccess::create({storage, server.baseUrl().toString(), online});
+        auth = access.auth;
+        api = access.api;
     }
 
     // A session whose access token is usable for the next hour.

@@ -3,6 +3,7 @@
 #include "client/device_identity_channel.h"
 #include "l10n/app_localizations.h"
 #include "providers/shared_state.h"
+#include "services/backend_access.h"
 #include "services/in_memory_secure_storage.h"
 #include "services/secure_storage.h"
 #include "testing/offscreen_render.h"
@@ -56,22 +57,24 @@ inline std::unique_ptr<VpnFixture> connectionWorld() {
     return fixture;
 }
 
-// The backend that the deployment setting names: a view that makes its own ApiService (the
-// power button makes one per tap) talks to it. Create it before anything reads the settings,
-// and keep it for the whole test program: the settings are read once.
+// The backend that the deployment setting names, and the clients the views are handed for
+// it (the power button asks its access checks there). Create it before anything reads the
+// settings, and keep it for the whole test program: the settings are read once.
 class SettingsBackend {
 public:
     SettingsBackend() {
         qputenv("ZUVO_VPN_BACKEND_URL", server.baseUrl().toString().toUtf8());
         qputenv("ZUVO_VPN_PROBE_HOST", "localhost");
-        // The session store those services share keeps its tokens here, not in a keyring.
+        // The session store keeps its tokens here, not in a keyring.
         SecureStorage::setShared(std::make_shared<InMemorySecureStorage>());
+        clients = BackendAccess::create();
     }
 
     // The checks since the last forgetRequests() of the server; each test starts from none.
     qsizetype accessChecks() const { return server.count("POST", "/api/device/access-status"); }
 
     TestHttpServer server;
+    BackendAccess clients;
 };
 
 // A QML engine whose views see the given holders as SharedState, as the product's start-up

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/auth_service.h"
+#include "services/backend_access.h"
 #include "services/in_memory_secure_storage.h"
 #include "services/network_service.h"
 #include "testing/await_task.h"
@@ -16,8 +17,9 @@ inline std::shared_ptr<InMemorySecureStorage>
 signedInStorage(const QString& baseUrl, const QString& email, const QString& password) {
     auto storage = std::make_shared<InMemorySecureStorage>();
     const auto auth =
-        AuthService::create({storage, baseUrl, ApiClient::kRequestTimeout,
-                             std::make_shared<const NetworkService>(QStringLiteral("localhost"))});
+        BackendAccess::create(
+            {storage, baseUrl, std::make_shared<const NetworkService>(QStringLiteral("localhost"))})
+            .auth;
     const JsonMap answer =
         awaitTask(auth->signin(QStringLiteral("admin-console-test"), email, password));
     const qint64 minutes = answer.value("expiresInMinutes", 15);

@@ -3,6 +3,7 @@
 #include "services/api_client.h"
 #include "services/api_service.h"
 #include "services/auth_service.h"
+#include "services/backend_access.h"
 #include "services/device_identity_service.h"
 #include "services/preferences.h"
 #include "testing/await_task.h"
@@ -18,20 +19,15 @@ UserPagesInstallation::UserPagesInstallation(const QString& baseUrl) {
     Preferences::useFile(folder_.filePath(QStringLiteral("preferences.ini")));
     // localhost resolves without a network: the sentences read as online.
     const auto online = std::make_shared<const NetworkService>(QStringLiteral("localhost"));
-    const std::shared_ptr<AuthService> session =
-        AuthService::create({storage_, baseUrl, ApiClient::kRequestTimeout, online});
-    // Each holder owns its REST client; all of them share the one session store.
-    const auto client = [&] {
-        return ApiService::create({std::make_shared<ApiClient>(ApiClient::kRequestTimeout, online),
-                                   session, storage_, baseUrl});
-    };
-    auth_ = std::make_unique<AuthProvider>(session, online);
-    api_ = std::make_unique<ApiProvider>(client());
-    userUsage_ = std::make_unique<UserUsageProvider>(client());
+    // The clients as start-up builds them: every holder over the one REST client.
+    const BackendAccess backend = BackendAccess::create({storage_, baseUrl, online});
+    auth_ = std::make_unique<AuthProvider>(backend.auth, online);
+    api_ = std::make_unique<ApiProvider>(backend.api);
+    userUsage_ = std::make_unique<UserUsageProvider>(backend.api);
     DeviceUsageProvider::Options deviceOptions;
-    deviceOptions.api = client();
+    deviceOptions.api = backend.api;
     deviceUsage_ = std::make_unique<DeviceUsageProvider>(std::move(deviceOptions));
-    history_ = std::make_unique<SubscriptionHistoryProvider>(client());
+    history_ = std::make_unique<SubscriptionHistoryProvider>(backend.api);
     state_ = std::make_unique<SharedState>(SharedState::Holders{
         .auth = auth_.get(),
         .vpn = nullptr,
@@ -39,6 +35,7 @@ UserPagesInstallation::UserPagesInstallation(const QString& baseUrl) {
         .deviceUsage = deviceUsage_.get(),
         .userUsage = userUsage_.get(),
         .subscriptionHistory = history_.get(),
+        .backend = backend,
     });
     engine_ = std::make_unique<QQmlEngine>();
     prepareEngine(*engine_);

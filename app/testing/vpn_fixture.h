@@ -176,6 +176,7 @@ public:
     VpnProvider::Options options(VpnTiming timing) const {
         VpnProvider::Options options;
         options.api = backend.api;
+        options.http = backend.access.http;
         options.timing = timing;
         options.traceUrl = probes.traceUrl();
         options.ipUrl = probes.ipUrl();

@@ -20,8 +20,8 @@ Page {
     // A tab's request was refused for the session: signing in again is the way back.
     property bool sessionEnded: false
 
-    readonly property var auth: SharedState.authProvider
-    readonly property bool allowed: auth.isAuthenticated && auth.hasUser && auth.user.isAdmin
+    readonly property AuthProvider auth: SharedState.authProvider
+    readonly property bool allowed: auth !== null && auth.isAdmin
     // The app-bar titles of the tabs, English in every language.
     readonly property var titles: ["Plans", "Servers", "Users", "Devices", "Audit Logs"]
     readonly property list<Component> pages: [

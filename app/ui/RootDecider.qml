@@ -13,7 +13,7 @@ Page {
 
     RootDeciderController {
         id: controller
-        authProvider: SharedState.authProvider
+        state: SharedState
         onChanged: {
             if (ready && page.StackView.view)
                 page.StackView.view.replace(null, AppRoutes.home)

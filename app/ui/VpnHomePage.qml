@@ -33,7 +33,7 @@ Page {
             console.warn("The access-code dialog cannot be made:", component.errorString())
             return
         }
-        const dialog = component.createObject(page, {"authProvider": page.auth})
+        const dialog = component.createObject(page)
         dialog.finished.connect(loggedIn => {
             controller.finishCodeLogin(loggedIn)
             dialog.destroy()
@@ -43,7 +43,7 @@ Page {
 
     VpnHomeController {
         id: controller
-        sharedState: SharedState
+        state: SharedState
         onNotificationPermissionDenied: notificationDialog.open()
         onCodeLoginRequested: page.openCodeLoginDialog()
         onMessage: text => snackBars.show(text)
@@ -92,10 +92,13 @@ Page {
                 objectName: "languageMenu"
                 y: languageButton.height
 
-                LanguageItem { code: "en" }
-                LanguageItem { code: "ar" }
-                LanguageItem { code: "ru" }
-                LanguageItem { code: "fa" }
+                Repeater {
+                    model: AppLocalizations.supportedLanguages
+                    LanguageItem {
+                        required property string modelData
+                        code: modelData
+                    }
+                }
             }
         }
 
@@ -204,7 +207,7 @@ Page {
         }
         M3DrawerItem {
             objectName: "drawerAdminPanel"
-            visible: page.signedIn && page.auth.user.isAdmin
+            visible: page.auth !== null && page.auth.isAdmin
             iconName: "admin_panel_settings"
             text: qsTrId("home.drawer.admin_panel")
             onClicked: page.openPage(AppRoutes.adminHome)

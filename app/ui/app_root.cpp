@@ -16,17 +16,31 @@ namespace {
 
 const QUrl kFrameUrl(QStringLiteral("qrc:/qt/qml/Zuvo/App/VpnMobileApp.qml"));
 
+VpnProvider::Options withClients(VpnProvider::Options options, const BackendAccess& backend) {
+    options.api = backend.api;
+    options.http = backend.http;
+    return options;
+}
+
+DeviceUsageProvider::Options deviceUsageOptions(const BackendAccess& backend) {
+    DeviceUsageProvider::Options options;
+    options.api = backend.api;
+    return options;
+}
+
 } // namespace
 
 AppRoot::AppRoot(Options options)
-    : arguments_(std::move(options.arguments)), auth_(std::make_unique<AuthProvider>()),
-      vpn_(std::make_unique<VpnProvider>(std::move(options.vpn))),
-      api_(std::make_unique<ApiProvider>()), deviceUsage_(std::make_unique<DeviceUsageProvider>()),
-      userUsage_(std::make_unique<UserUsageProvider>()),
-      subscriptionHistory_(std::make_unique<SubscriptionHistoryProvider>()),
+    : arguments_(std::move(options.arguments)), backend_(BackendAccess::create()),
+      auth_(std::make_unique<AuthProvider>(backend_.auth)),
+      vpn_(std::make_unique<VpnProvider>(withClients(std::move(options.vpn), backend_))),
+      api_(std::make_unique<ApiProvider>(backend_.api)),
+      deviceUsage_(std::make_unique<DeviceUsageProvider>(deviceUsageOptions(backend_))),
+      userUsage_(std::make_unique<UserUsageProvider>(backend_.api)),
+      subscriptionHistory_(std::make_unique<SubscriptionHistoryProvider>(backend_.api)),
       sharedState_(std::make_unique<SharedState>(
           SharedState::Holders{auth_.get(), vpn_.get(), api_.get(), deviceUsage_.get(),
-                               userUsage_.get(), subscriptionHistory_.get()})),
+                               userUsage_.get(), subscriptionHistory_.get(), backend_})),
       engine_(std::make_unique<QQmlApplicationEngine>()) {
     engine_->addImportPath(QStringLiteral("qrc:/qt/qml"));
     EngineErrorCapture::watch(*engine_);

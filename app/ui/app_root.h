@@ -1,6 +1,7 @@
 #pragma once
 
 #include "providers/vpn_provider.h"
+#include "services/backend_access.h"
 
 #include <QStringList>
 #include <memory>
@@ -14,15 +15,17 @@ class SharedState;
 class SubscriptionHistoryProvider;
 class UserUsageProvider;
 
-// The running UI module: the six shared state holders, created once in this order and reached
-// by every view through SharedState, and the QML engine that shows the frame. startApp()
-// builds it for the program that hosts the UI; tests of the whole client build it the same way.
+// The running UI module: the process's backend clients over its one HTTP client, the six
+// shared state holders built over them, created once in this order and reached by every view
+// through SharedState, and the QML engine that shows the frame. startApp() builds it for the
+// program that hosts the UI; tests of the whole client build it the same way.
 class AppRoot {
 public:
     struct Options {
         // The program's command line after its name, in order.
         QStringList arguments;
-        // The connect sequence's settings; tests shorten its pauses.
+        // The connect sequence's settings; tests shorten its pauses. Its clients are the
+        // root's own.
         VpnProvider::Options vpn;
     };
 
@@ -41,6 +44,7 @@ public:
     void closeViews();
 
     const QStringList& arguments() const { return arguments_; }
+    const BackendAccess& backend() const { return backend_; }
     AuthProvider& authProvider() const { return *auth_; }
     VpnProvider& vpnProvider() const { return *vpn_; }
     ApiProvider& apiProvider() const { return *api_; }
@@ -56,6 +60,7 @@ public:
 
 private:
     QStringList arguments_;
+    BackendAccess backend_;
     std::unique_ptr<AuthProvider> auth_;
     std::unique_ptr<VpnProvider> vpn_;
     std::unique_ptr<ApiProvider> api_;

@@ -1,6 +1,7 @@
 #include "root_decider_controller.h"
 
 #include "providers/auth_provider.h"
+#include "providers/shared_state.h"
 #include "utils/app_logger.h"
 #include "utils/exception_text.h"
 #include "utils/failure_trace.h"
@@ -10,26 +11,22 @@
 
 RootDeciderController::RootDeciderController(QObject* parent) : QObject(parent) {}
 
-void RootDeciderController::setAuthProvider(AuthProvider* auth) {
-    if (auth_ == auth)
+void RootDeciderController::setState(SharedState* state) {
+    if (state_ == state)
         return;
-    auth_ = auth;
-    emit authProviderChanged();
+    state_ = state;
+    emit stateChanged();
 }
 
 void RootDeciderController::initAuth() {
-    startGuarded(_initAuth());
+    startGuarded(initAuthAsync());
 }
 
 void RootDeciderController::retryInitialization() {
-    startGuarded(_retryInitialization());
+    startGuarded(initAuthAsync());
 }
 
-QCoro::Task<> RootDeciderController::_retryInitialization() {
-    co_await _initAuth();
-}
-
-QCoro::Task<> RootDeciderController::_initAuth() {
+QCoro::Task<> RootDeciderController::initAuthAsync() {
     if (busy_)
         co_return;
     busy_ = true;
@@ -37,7 +34,7 @@ QCoro::Task<> RootDeciderController::_initAuth() {
     emit changed();
 
     const QPointer<RootDeciderController> self = this;
-    const QPointer<AuthProvider> auth = auth_;
+    const QPointer<AuthProvider> auth = state_ ? state_->authProvider() : nullptr;
     std::exception_ptr failure;
     try {
         if (!auth)

@@ -7,6 +7,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class AuthProvider;
+class SharedState;
 
 // What the window shows first: the launch screen while the stored sign-in is restored, then
 // the home shell, signed in or not; an error view with a retry when the restore failed. Once
@@ -14,8 +15,7 @@ class AuthProvider;
 class RootDeciderController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(AuthProvider* authProvider READ authProvider WRITE setAuthProvider NOTIFY
-                   authProviderChanged)
+    Q_PROPERTY(SharedState* state READ state WRITE setState NOTIFY stateChanged)
     Q_PROPERTY(bool ready READ ready NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     // The error view's sentence; empty while there is no failure.
@@ -24,8 +24,8 @@ class RootDeciderController : public QObject {
 public:
     explicit RootDeciderController(QObject* parent = nullptr);
 
-    AuthProvider* authProvider() const { return auth_; }
-    void setAuthProvider(AuthProvider* auth);
+    SharedState* state() const { return state_; }
+    void setState(SharedState* state);
     bool ready() const { return ready_; }
     bool busy() const { return busy_; }
     const QString& errorText() const { return errorText_; }
@@ -33,17 +33,16 @@ public:
     // Restores the stored account state (and signs in again where it is remembered but no
     // longer in force). A second start while one runs does nothing.
     Q_INVOKABLE void initAuth();
+    QCoro::Task<> initAuthAsync();
+    // The error view's retry: the same restore once more.
     Q_INVOKABLE void retryInitialization();
 
-    QCoro::Task<> _initAuth();
-    QCoro::Task<> _retryInitialization();
-
 signals:
-    void authProviderChanged();
+    void stateChanged();
     void changed();
 
 private:
-    QPointer<AuthProvider> auth_;
+    QPointer<SharedState> state_;
     bool ready_ = false;
     bool busy_ = false;
     QString errorText_;

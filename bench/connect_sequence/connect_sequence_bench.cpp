@@ -12,6 +12,7 @@
 #include "providers/vpn_provider.h"
 #include "services/api_service.h"
 #include "services/auth_service.h"
+#include "services/backend_access.h"
 #include "services/in_memory_secure_storage.h"
 #include "services/native_channel.h"
 #include "services/preferences.h"
@@ -127,9 +128,9 @@ int main(int argc, char** argv) {
     const QString base = QString::fromStdString(backend.baseUrl);
     const auto storage = std::make_shared<InMemorySecureStorage>();
     const auto network = std::make_shared<const NetworkService>(QStringLiteral("localhost"));
-    const auto auth = AuthService::create({storage, base, ApiClient::kRequestTimeout, network});
-    const auto api = ApiService::create(
-        {std::make_shared<ApiClient>(ApiClient::kRequestTimeout, network), auth, storage, base});
+    const BackendAccess clients = BackendAccess::create({storage, base, network});
+    const auto auth = clients.auth;
+    const auto api = clients.api;
     const JsonMap session =
         awaitTask(auth->signin(QStringLiteral("bench-device"), kEmail, kPassword));
     awaitTask(auth->setTokens(QString::fromStdString(session.value("accessToken", "")),
@@ -145,6 +146,7 @@ int main(int argc, char** argv) {
     timing.connectingPause = 0ms;
     VpnProvider::Options options;
     options.api = api;
+    options.http = clients.http;
     options.timing = timing;
     options.traceUrl = QUrl(base + QStringLiteral("/cdn-cgi/trace"));
     options.ipUrl = QUrl(QString::fromStdString(backend.probeUrl) + QStringLiteral("/"));

@@ -2,6 +2,8 @@
 
 #include "exceptions/api_exception.h"
 
+#include <stdexcept>
+
 namespace {
 
 const QString kRequestFailed = QStringLiteral("Request failed.");
@@ -58,20 +60,17 @@ QCoro::Task<std::vector<AdminVpnServer>> serversOf(QCoro::Task<JsonMap> answer) 
 
 } // namespace
 
-std::shared_ptr<AdminApiService> AdminApiService::create() {
-    return create(Options{});
-}
-
 std::shared_ptr<AdminApiService> AdminApiService::create(Options options) {
     return std::shared_ptr<AdminApiService>(new AdminApiService(std::move(options)));
 }
 
 AdminApiService::AdminApiService(Options options) {
-    const auto storage = options.storage ? options.storage : SecureStorage::shared();
-    auto auth = AuthService::create(
-        {storage, options.baseUrl, ApiClient::kRequestTimeout, options.network});
-    api_ = ApiService::create({std::make_shared<ApiClient>(options.requestTimeout, options.network),
-                               std::move(auth), storage, options.baseUrl});
+    if (!options.client)
+        throw std::invalid_argument("AdminApiService needs the backend client");
+    auto client = std::make_shared<ApiClient>(options.client->http(), options.requestTimeout,
+                                              options.client->network());
+    api_ = ApiService::create(
+        {std::move(client), std::move(options.auth), options.storage, options.baseUrl});
 }
 
 QCoro::Task<AdminPage<AdminUser>> AdminApiService::fetchUsers(qint64 page, qint64 pageSize,
@@ -208,14 +207,14 @@ QCoro::Task<> AdminApiService::_delete(QString path) {
 
 QCoro::Task<JsonMap> AdminApiService::_object(ApiService::Endpoint endpoint) {
     const auto self = shared_from_this();
-    const ApiResponse response = co_await self->api_->_send(std::move(endpoint));
-    co_return ApiService::_decodeObject(response);
+    const ApiResponse response = co_await self->api_->send(std::move(endpoint));
+    co_return ApiService::decodeObject(response);
 }
 
 QCoro::Task<JsonMap> AdminApiService::_array(ApiService::Endpoint endpoint) {
     const auto self = shared_from_this();
-    const ApiResponse response = co_await self->api_->_send(std::move(endpoint));
-    JsonMap list = ApiService::_decodeJson(response);
+    const ApiResponse response = co_await self->api_->send(std::move(endpoint));
+    JsonMap list = ApiService::decodeJson(response);
     if (!list.is_array())
         throw ApiException(ApiErrorType::malformedResponse, kInvalidData, response.statusCode);
     co_return list;
@@ -223,5 +222,5 @@ QCoro::Task<JsonMap> AdminApiService::_array(ApiService::Endpoint endpoint) {
 
 QCoro::Task<> AdminApiService::_nothing(ApiService::Endpoint endpoint) {
     const auto self = shared_from_this();
-    co_await self->api_->_send(std::move(endpoint));
+    co_await self->api_->send(std::move(endpoint));
 }

@@ -15,9 +15,9 @@
 #include <vector>
 
 // The administration console's client for the backend's /api/admin/... endpoints. It sends the
-// signed-in user's token through a session store of its own; the backend decides who may call.
+// signed-in user's token through the process's session store; the backend decides who may call.
 // Failures are ApiException (statuses, transport, undecodable answers) or ModelParseError (an
-// answer of the wrong shape); a 401 ends the stored session. Each console page makes its own;
+// answer of the wrong shape); a 401 ends the stored session. One serves every console page;
 // always owned through std::shared_ptr (create()), and a running call keeps it alive.
 class AdminApiService : public std::enable_shared_from_this<AdminApiService> {
 public:
@@ -28,13 +28,15 @@ public:
     static constexpr qint64 kAuditLogsPerPage = 20;
 
     struct Options {
+        // The process's backend client: its HTTP client and internet probe, with this
+        // service's own time limit; required.
+        std::shared_ptr<ApiClient> client;
+        std::shared_ptr<AuthService> auth;      // the session store; required
         std::shared_ptr<SecureStorage> storage; // SecureStorage::shared() when null
         QString baseUrl;                        // the backend setting when empty
         std::chrono::milliseconds requestTimeout = kRequestTimeout;
-        std::shared_ptr<const NetworkService> network; // default probe when null
     };
 
-    static std::shared_ptr<AdminApiService> create();
     static std::shared_ptr<AdminApiService> create(Options options);
 
     // Pages, newest first.

@@ -72,12 +72,14 @@ void requireHeaderText(const QByteArray& name, const QByteArray& value) {
 
 } // namespace
 
-ApiClient::ApiClient(std::chrono::milliseconds timeout,
+ApiClient::ApiClient(std::shared_ptr<QNetworkAccessManager> http, std::chrono::milliseconds timeout,
                      std::shared_ptr<const NetworkService> network)
-    // Deleted later: the last owner may let go from inside one of the client's own replies.
-    : http_(new QNetworkAccessManager, DeleteLater{}),
+    : http_(std::move(http)),
       network_(network ? std::move(network) : std::make_shared<const NetworkService>()),
-      timeout_(timeout) {}
+      timeout_(timeout) {
+    if (!http_)
+        throw std::invalid_argument("ApiClient needs the process's HTTP client");
+}
 
 ApiClient::~ApiClient() = default;
 

@@ -26,10 +26,10 @@ struct ApiRequest {
     QString logLabel;
 };
 
-// The HTTP path of the backend client: one HTTP client object, a time limit on every
-// exchange, and every transport failure turned into an ApiException. Responses come back
-// whatever their status; no request is retried. A body past the size limit is cut off while
-// it arrives and the response comes back marked bodyTooLarge, without a body.
+// The HTTP path of the backend client: requests on the process's HTTP client object, a time
+// limit on every exchange, and every transport failure turned into an ApiException. Responses come
+// back whatever their status; no request is retried. A body past the size limit is cut off while it
+// arrives and the response comes back marked bodyTooLarge, without a body.
 class ApiClient {
 public:
     static constexpr std::chrono::milliseconds kRequestTimeout{15000};
@@ -37,13 +37,17 @@ public:
     // on the GUI thread well under a second.
     static constexpr qint64 kMaxBodyBytes = 8 * 1024 * 1024;
 
-    explicit ApiClient(std::chrono::milliseconds timeout = kRequestTimeout,
+    // `http` is the process's HTTP client (http_client::create()); it must not be null.
+    explicit ApiClient(std::shared_ptr<QNetworkAccessManager> http,
+                       std::chrono::milliseconds timeout = kRequestTimeout,
                        std::shared_ptr<const NetworkService> network = nullptr);
     ~ApiClient();
     ApiClient(const ApiClient&) = delete;
     ApiClient& operator=(const ApiClient&) = delete;
 
     std::chrono::milliseconds timeout() const { return timeout_; }
+    const std::shared_ptr<QNetworkAccessManager>& http() const { return http_; }
+    const std::shared_ptr<const NetworkService>& network() const { return network_; }
 
     QCoro::Task<ApiResponse> get(QUrl uri, HeaderMap headers);
     QCoro::Task<ApiResponse> post(QUrl uri, QByteArray body, HeaderMap headers);

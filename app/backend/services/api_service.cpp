@@ -12,6 +12,8 @@
 #include "utils/exception_text.h"
 #include "utils/failure_trace.h"
 
+#include <stdexcept>
+
 namespace {
 
 const QString kInvalidData = QStringLiteral("The server returned invalid data.");
@@ -49,17 +51,14 @@ std::shared_ptr<ApiService> ApiService::create(Options options) {
     return std::shared_ptr<ApiService>(new ApiService(std::move(options)));
 }
 
-std::shared_ptr<AuthService> ApiService::sharedAuthService() {
-    static const std::shared_ptr<AuthService> shared = AuthService::create();
-    return shared;
-}
-
 ApiService::ApiService(Options options)
-    : client_(options.client ? std::move(options.client) : std::make_shared<ApiClient>()),
-      auth_(options.auth ? std::move(options.auth) : sharedAuthService()),
+    : client_(std::move(options.client)), auth_(std::move(options.auth)),
       storage_(options.storage ? std::move(options.storage) : SecureStorage::shared()),
       baseUrl_(options.baseUrl.isEmpty() ? AppSettings::instance().backendBaseUrl
-                                         : std::move(options.baseUrl)) {}
+                                         : std::move(options.baseUrl)) {
+    if (!client_ || !auth_)
+        throw std::invalid_argument("ApiService needs the backend client and the session store");
+}
 
 QCoro::Task<std::vector<JsonMap>> ApiService::fetchPlans() {
     return _fetchList({"GET",
@@ -134,8 +133,8 @@ QCoro::Task<JsonMap> ApiService::registerDevice(QString deviceUid, QString uidSo
                                     {"device_uid_source", utf8(uidSource)}},
                             {200, 201, 207},
                             QStringLiteral("Failed to register this device.")};
-    const ApiResponse response = co_await self->_send(endpoint);
-    JsonMap answer = _decodeObject(response);
+    const ApiResponse response = co_await self->send(endpoint);
+    JsonMap answer = decodeObject(response);
     const auto status = answer.find("registration_status");
     AppLogger::log(QStringLiteral("ApiService.registerDevice platform=%1 source=%2 httpStatus=%3 "
                                   "registrationStatus=%4")
@@ -201,9 +200,9 @@ QCoro::Task<std::optional<VpnServer>> ApiService::getServer() {
     co_return std::nullopt;
 }
 
-QCoro::Task<ApiResponse> ApiService::_send(Endpoint endpoint) {
+QCoro::Task<ApiResponse> ApiService::send(Endpoint endpoint) {
     const auto self = shared_from_this();
-    const HeaderMap headers = co_await self->auth_->_authorizedHeaders();
+    const HeaderMap headers = co_await self->auth_->authorizedHeaders();
     QUrl uri(self->baseUrl_ + endpoint.path);
     if (!endpoint.query.isEmpty())
         uri.setQuery(encodedQuery(endpoint.query), QUrl::StrictMode);
@@ -220,14 +219,14 @@ QCoro::Task<ApiResponse> ApiService::_send(Endpoint endpoint) {
 
 QCoro::Task<JsonMap> ApiService::_fetchObject(Endpoint endpoint) {
     const auto self = shared_from_this();
-    const ApiResponse response = co_await self->_send(std::move(endpoint));
-    co_return _decodeObject(response);
+    const ApiResponse response = co_await self->send(std::move(endpoint));
+    co_return decodeObject(response);
 }
 
 QCoro::Task<std::vector<JsonMap>> ApiService::_fetchList(Endpoint endpoint, ListShape shape) {
     const auto self = shared_from_this();
-    const ApiResponse response = co_await self->_send(std::move(endpoint));
-    JsonMap decoded = _decodeJson(response);
+    const ApiResponse response = co_await self->send(std::move(endpoint));
+    JsonMap decoded = decodeJson(response);
     JsonMap* list = decoded.is_array() ? &decoded : nullptr;
     if (!list && decoded.is_object()) {
         for (const char* member : {shape.namedMember, shape.acceptsData ? "data" : nullptr}) {
@@ -242,7 +241,7 @@ QCoro::Task<std::vector<JsonMap>> ApiService::_fetchList(Endpoint endpoint, List
     }
     if (!list)
         throw ApiException(ApiErrorType::malformedResponse, shape.invalidData, response.statusCode);
-    co_return _toMapList(std::move(*list), response, shape.shapeError);
+    co_return toMapList(std::move(*list), response, shape.shapeError);
 }
 
 QCoro::Task<> ApiService::_clearSessionIfUnauthorized(ApiResponse response) {
@@ -286,7 +285,7 @@ std::optional<QString> ApiService::_backendSentence(const ApiResponse& response)
     }
 }
 
-JsonMap ApiService::_decodeJson(const ApiResponse& response) {
+JsonMap ApiService::decodeJson(const ApiResponse& response) {
     QString problem;
     if (response.bodyTooLarge) {
         problem = QStringLiteral("the body is larger than %1 bytes").arg(ApiClient::kMaxBodyBytes);
@@ -307,15 +306,15 @@ JsonMap ApiService::_decodeJson(const ApiResponse& response) {
     throw ApiException(ApiErrorType::malformedResponse, kInvalidData);
 }
 
-JsonMap ApiService::_decodeObject(const ApiResponse& response) {
-    JsonMap decoded = _decodeJson(response);
+JsonMap ApiService::decodeObject(const ApiResponse& response) {
+    JsonMap decoded = decodeJson(response);
     if (!decoded.is_object())
         throw ApiException(ApiErrorType::malformedResponse, kInvalidData);
     return decoded;
 }
 
-std::vector<JsonMap> ApiService::_toMapList(JsonMap list, const ApiResponse& response,
-                                            const QString& shapeError) {
+std::vector<JsonMap> ApiService::toMapList(JsonMap list, const ApiResponse& response,
+                                           const QString& shapeError) {
     auto& items = list.get_ref<JsonMap::array_t&>();
     std::vector<JsonMap> maps;
     maps.reserve(items.size());

@@ -12,24 +12,24 @@
 #include <optional>
 #include <vector>
 
-// The REST client of the user-side backend endpoints. Each owner builds its own (with its
-// own HTTP client); all of them share one session store for headers and for ending the
-// session on a 401. Keeps no state between calls; always owned through std::shared_ptr.
+// The REST client of the user-side backend endpoints, over the process's backend client and
+// session store (headers, and ending the session on a 401). Keeps no state between calls;
+// always owned through std::shared_ptr.
 class ApiService : public std::enable_shared_from_this<ApiService> {
 public:
     static inline const QString kServerKey = QStringLiteral("server");
 
     struct Options {
-        std::shared_ptr<ApiClient> client;      // a new client when null
-        std::shared_ptr<AuthService> auth;      // sharedAuthService() when null
+        std::shared_ptr<ApiClient> client;      // required
+        std::shared_ptr<AuthService> auth;      // required
         std::shared_ptr<SecureStorage> storage; // SecureStorage::shared() when null
         QString baseUrl;                        // the backend setting when empty
     };
 
-    static std::shared_ptr<ApiService> create(Options options = {});
+    static std::shared_ptr<ApiService> create(Options options);
 
-    // The session store every ApiService shares, made on first use.
-    static std::shared_ptr<AuthService> sharedAuthService();
+    const std::shared_ptr<ApiClient>& client() const { return client_; }
+    const std::shared_ptr<AuthService>& authService() const { return auth_; }
 
     QCoro::Task<std::vector<JsonMap>> fetchPlans();
     QCoro::Task<std::vector<JsonMap>> fetchServers();
@@ -60,23 +60,23 @@ public:
     };
 
     // Sends the call with the session's headers and hands back a success answer; a 401 ends
-    // the session first, and any other status fails through _throwForStatus.
-    QCoro::Task<ApiResponse> _send(Endpoint endpoint);
+    // the session first, and any other status fails with the backend's sentence.
+    QCoro::Task<ApiResponse> send(Endpoint endpoint);
 
     // Response routines shared by the endpoints.
-    QCoro::Task<> _clearSessionIfUnauthorized(ApiResponse response);
-    [[noreturn]] static void _throwForStatus(const ApiResponse& response, const QString& fallback);
-    static QString _extractMessage(const ApiResponse& response, const QString& fallback);
-    static JsonMap _decodeJson(const ApiResponse& response);
-    static JsonMap _decodeObject(const ApiResponse& response);
+    static JsonMap decodeJson(const ApiResponse& response);
+    static JsonMap decodeObject(const ApiResponse& response);
     // Takes the list by value: a caller done with it moves it in and no element is copied.
-    static std::vector<JsonMap> _toMapList(JsonMap list, const ApiResponse& response,
-                                           const QString& shapeError);
+    static std::vector<JsonMap> toMapList(JsonMap list, const ApiResponse& response,
+                                          const QString& shapeError);
 
 private:
     explicit ApiService(Options options);
 
     static std::optional<QString> _backendSentence(const ApiResponse& response);
+    QCoro::Task<> _clearSessionIfUnauthorized(ApiResponse response);
+    [[noreturn]] static void _throwForStatus(const ApiResponse& response, const QString& fallback);
+    static QString _extractMessage(const ApiResponse& response, const QString& fallback);
     // The members a 422 answer names; none when its body says nothing of them.
     static ApiException::FieldErrors _backendFieldErrors(const ApiResponse& response);
 

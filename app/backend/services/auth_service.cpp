@@ -13,6 +13,7 @@
 #include "utils/failure_trace.h"
 
 #include <QHash>
+#include <stdexcept>
 
 namespace {
 
@@ -36,21 +37,18 @@ QByteArray compact(const JsonMap& body) {
 
 } // namespace
 
-std::shared_ptr<AuthService> AuthService::create() {
-    return create(Options{});
-}
-
 std::shared_ptr<AuthService> AuthService::create(Options options) {
     return std::shared_ptr<AuthService>(new AuthService(std::move(options)));
 }
 
 AuthService::AuthService(Options options)
-    : storage_(options.storage ? std::move(options.storage) : SecureStorage::shared()),
+    : client_(std::move(options.client)),
+      storage_(options.storage ? std::move(options.storage) : SecureStorage::shared()),
       baseUrl_(options.baseUrl.isEmpty() ? AppSettings::instance().backendBaseUrl
-                                         : std::move(options.baseUrl)),
-      requestTimeout_(options.requestTimeout),
-      network_(options.network ? std::move(options.network)
-                               : std::make_shared<const NetworkService>()) {}
+                                         : std::move(options.baseUrl)) {
+    if (!client_)
+        throw std::invalid_argument("AuthService needs the backend client");
+}
 
 QCoro::Task<> AuthService::setTokens(QString accessToken, QDateTime expiresAt,
                                      QString refreshToken) {
@@ -157,20 +155,20 @@ QCoro::Task<JsonMap> AuthService::_refresh(QString refreshToken) {
     const auto self = shared_from_this();
     JsonMap body{{"refresh_token", refreshToken.toStdString()}};
     const ApiResponse response = co_await self->_request("POST", QStringLiteral("/api/refresh"),
-                                                         _basicHeaders(), compact(body));
-    JsonMap answer = _decodeObjectResponse(response);
+                                                         basicHeaders(), compact(body));
+    JsonMap answer = decodeObjectResponse(response);
     if (response.statusCode != 200)
         _throwForStatus(response, answer);
     co_return answer;
 }
 
-HeaderMap AuthService::_basicHeaders() {
+HeaderMap AuthService::basicHeaders() {
     return {{"Content-Type", "application/json"}, {"Accept", "application/json"}};
 }
 
-QCoro::Task<HeaderMap> AuthService::_authorizedHeaders() {
+QCoro::Task<HeaderMap> AuthService::authorizedHeaders() {
     const auto self = shared_from_this();
-    HeaderMap headers = _basicHeaders();
+    HeaderMap headers = basicHeaders();
     const std::optional<QString> token = co_await self->validAccessToken();
     if (token && !token->isEmpty()) {
         const QByteArray bearer = "Bearer " + token->toUtf8();
@@ -247,8 +245,8 @@ QCoro::Task<JsonMap> AuthService::_postJson(QString path, JsonMap body, bool acc
                                             QString validationFallback) {
     const auto self = shared_from_this();
     const ApiResponse response =
-        co_await self->_request("POST", path, _basicHeaders(), compact(body));
-    JsonMap answer = _decodeObjectResponse(response);
+        co_await self->_request("POST", path, basicHeaders(), compact(body));
+    JsonMap answer = decodeObjectResponse(response);
     const bool success =
         response.statusCode == 200 || (acceptCreated && response.statusCode == 201);
     if (!success)
@@ -262,7 +260,7 @@ QCoro::Task<ApiResponse> AuthService::authorizedGet() {
     if (!token || token->isEmpty())
         throw ApiException(ApiErrorType::unauthorized, error_sentences::sessionExpired);
 
-    HeaderMap headers = _basicHeaders();
+    HeaderMap headers = basicHeaders();
     const QByteArray bearer = "Bearer " + token->toUtf8();
     headers.append({"Authorization", bearer});
     headers.append({"X-Authorization", bearer});
@@ -275,11 +273,9 @@ QCoro::Task<ApiResponse> AuthService::authorizedGet() {
 QCoro::Task<ApiResponse> AuthService::_request(QByteArray method, QString path, HeaderMap headers,
                                                QByteArray body) {
     const auto self = shared_from_this();
-    // A fresh HTTP client for each request: authentication shares no connection state.
-    ApiClient client(self->requestTimeout_, self->network_);
     ApiRequest request{method, QUrl(self->baseUrl_ + path), std::move(headers), std::move(body),
                        QStringLiteral("AuthService %1 %2").arg(QString::fromLatin1(method), path)};
-    ApiResponse response = co_await client.send(std::move(request));
+    ApiResponse response = co_await self->client_->send(std::move(request));
     co_return response;
 }
 
@@ -296,7 +292,7 @@ void AuthService::_throwForStatus(const ApiResponse& response, const JsonMap& bo
         });
 }
 
-JsonMap AuthService::_decodeObjectResponse(const ApiResponse& response) {
+JsonMap AuthService::decodeObjectResponse(const ApiResponse& response) {
     if (response.bodyTooLarge)
         throw ApiException(ApiErrorType::malformedResponse, kInvalidResponse, response.statusCode);
     const QString text = response.text();

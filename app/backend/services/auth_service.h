@@ -26,13 +26,12 @@ public:
     static constexpr std::chrono::seconds kExpiryMargin{20};
 
     struct Options {
+        // Sends the requests (with its time limit and internet probe); required.
+        std::shared_ptr<ApiClient> client;
         std::shared_ptr<SecureStorage> storage; // SecureStorage::shared() when null
         QString baseUrl;                        // the backend setting when empty
-        std::chrono::milliseconds requestTimeout = ApiClient::kRequestTimeout;
-        std::shared_ptr<const NetworkService> network; // default probe when null
     };
 
-    static std::shared_ptr<AuthService> create();
     static std::shared_ptr<AuthService> create(Options options);
 
     QCoro::Task<> setTokens(QString accessToken, QDateTime expiresAt, QString refreshToken);
@@ -49,8 +48,8 @@ public:
     QCoro::Task<std::optional<QString>> validAccessToken();
     QCoro::Task<JsonMap> refreshTokens();
 
-    static HeaderMap _basicHeaders();
-    QCoro::Task<HeaderMap> _authorizedHeaders();
+    static HeaderMap basicHeaders();
+    QCoro::Task<HeaderMap> authorizedHeaders();
 
     QCoro::Task<std::optional<User>> getUser();
     QCoro::Task<> setUser(User user);
@@ -63,17 +62,18 @@ public:
     // GET /api/me with the session's headers, whatever its status; a 401 clears the session.
     QCoro::Task<ApiResponse> authorizedGet();
 
+    // The body as a JSON object; empty, non-JSON and non-object bodies fail.
+    static JsonMap decodeObjectResponse(const ApiResponse& response);
+
+private:
+    explicit AuthService(Options options);
+
     // Status translation with the session store's texts; always throws.
     [[noreturn]] static void _throwForStatus(const ApiResponse& response, const JsonMap& body,
                                              const QString& unauthorizedFallback = QStringLiteral(
                                                  "Your session has expired. Please sign in again."),
                                              const QString& validationFallback = QStringLiteral(
                                                  "Please check the submitted information."));
-    // The body as a JSON object; empty, non-JSON and non-object bodies fail.
-    static JsonMap _decodeObjectResponse(const ApiResponse& response);
-
-private:
-    explicit AuthService(Options options);
 
     QCoro::Task<ApiResponse> _request(QByteArray method, QString path, HeaderMap headers,
                                       QByteArray body);
@@ -86,8 +86,7 @@ private:
     // POST /api/refresh with this refresh token; the decoded answer on 200.
     QCoro::Task<JsonMap> _refresh(QString refreshToken);
 
+    std::shared_ptr<ApiClient> client_;
     std::shared_ptr<SecureStorage> storage_;
     QString baseUrl_;
-    std::chrono::milliseconds requestTimeout_;
-    std::shared_ptr<const NetworkService> network_;
 };

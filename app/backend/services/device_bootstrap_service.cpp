@@ -11,6 +11,7 @@
 
 #include <QCoroFuture>
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -151,8 +152,10 @@ QString shortened(const std::optional<QString>& message) {
 
 std::shared_ptr<DeviceBootstrapService>
 DeviceBootstrapService::create(std::shared_ptr<ApiService> api, DeviceIdentityService identity) {
+    if (!api)
+        throw std::invalid_argument("DeviceBootstrapService needs the REST client");
     return std::shared_ptr<DeviceBootstrapService>(
-        new DeviceBootstrapService(api ? std::move(api) : ApiService::create(), identity));
+        new DeviceBootstrapService(std::move(api), identity));
 }
 
 DeviceBootstrapService::DeviceBootstrapService(std::shared_ptr<ApiService> api,

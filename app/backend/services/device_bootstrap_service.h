@@ -15,8 +15,9 @@ enum class DeviceRegistrationStatus { notDone, partial, full };
 // Skipped once registration has completed fully. Always owned through std::shared_ptr.
 class DeviceBootstrapService : public std::enable_shared_from_this<DeviceBootstrapService> {
 public:
+    // `api` is the process's REST client; required.
     static std::shared_ptr<DeviceBootstrapService>
-    create(std::shared_ptr<ApiService> api = nullptr,
+    create(std::shared_ptr<ApiService> api,
            DeviceIdentityService identity = DeviceIdentityService());
 
     // Concurrent calls, from any instance, share the one registration in flight. Fails with

@@ -2,12 +2,10 @@
 
 #include "services/app_settings.h"
 
-#include <QCoreApplication>
 #include <QCoroSignal>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
 #include <QTimer>
 #include <memory>
 
@@ -17,22 +15,13 @@ struct DeleteLater {
     void operator()(QObject* object) const { object->deleteLater(); }
 };
 
-// The HTTP client of every probe, made once. A client of its own per probe would have to be
-// destroyed after it, and destroying one waits for its worker thread on the GUI thread.
-QNetworkAccessManager& probeClient() {
-    static QPointer<QNetworkAccessManager> client;
-    if (!client)
-        client = new QNetworkAccessManager(QCoreApplication::instance());
-    return *client;
-}
-
-// One GET on the probes' client, walked through its phases with a limit on each; ends with
-// exactly one `done`.
+// One GET, walked through its phases with a limit on each; ends with exactly one `done`.
 class ProbeExchange : public QObject {
     Q_OBJECT
 
 public:
-    ProbeExchange(const QUrl& url, const TunnelProbe::Limits& limits) : limits_(limits) {
+    ProbeExchange(QNetworkAccessManager& http, const QUrl& url, const TunnelProbe::Limits& limits)
+        : limits_(limits) {
         phase_.setSingleShot(true);
         connect(&phase_, &QTimer::timeout, this, [this] { fail(); });
 
@@ -42,7 +31,7 @@ public:
         // so every probe opens its own connection, through the tunnel as it is now.
         request.setRawHeader("Connection", "close");
         request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-        reply_ = probeClient().get(request);
+        reply_ = http.get(request);
         connect(reply_, &QNetworkReply::requestSent, this,
                 [this] { phase_.start(limits_.response); });
         connect(reply_, &QNetworkReply::metaDataChanged, this, &ProbeExchange::onHeaders);
@@ -107,40 +96,48 @@ private:
     bool finished_ = false;
 };
 
-QCoro::Task<bool> probeTrace(QUrl url, TunnelProbe::Limits limits) {
-    auto fetch = TunnelProbe::fetch(std::move(url), limits);
+QCoro::Task<bool> probeTrace(std::shared_ptr<QNetworkAccessManager> http, QUrl url,
+                             TunnelProbe::Limits limits) {
+    auto fetch = TunnelProbe::fetch(std::move(http), std::move(url), limits);
     const std::optional<QByteArray> body = co_await fetch;
     co_return body && body->contains("ip=");
 }
 
-QCoro::Task<bool> probeAddress(QUrl url, TunnelProbe::Limits limits) {
-    auto fetch = TunnelProbe::fetch(std::move(url), limits);
+QCoro::Task<bool> probeAddress(std::shared_ptr<QNetworkAccessManager> http, QUrl url,
+                               TunnelProbe::Limits limits) {
+    auto fetch = TunnelProbe::fetch(std::move(http), std::move(url), limits);
     const std::optional<QByteArray> body = co_await fetch;
     co_return body && !body->trimmed().isEmpty();
 }
 
 } // namespace
 
-TunnelProbe::TunnelProbe(Limits limits)
-    : TunnelProbe(QUrl(AppSettings::instance().traceUrl), QUrl(AppSettings::instance().ipUrl),
-                  limits) {}
+TunnelProbe::TunnelProbe(std::shared_ptr<QNetworkAccessManager> http, Limits limits)
+    : TunnelProbe(std::move(http), QUrl(AppSettings::instance().traceUrl),
+                  QUrl(AppSettings::instance().ipUrl), limits) {}
 
-TunnelProbe::TunnelProbe(QUrl traceUrl, QUrl ipUrl, Limits limits)
-    : traceUrl_(std::move(traceUrl)), ipUrl_(std::move(ipUrl)), limits_(limits) {}
+TunnelProbe::TunnelProbe(std::shared_ptr<QNetworkAccessManager> http, QUrl traceUrl, QUrl ipUrl,
+                         Limits limits)
+    : http_(std::move(http)), traceUrl_(std::move(traceUrl)), ipUrl_(std::move(ipUrl)),
+      limits_(limits) {}
 
 QCoro::Task<bool> TunnelProbe::checkVpnInternet() const {
     // Both start here and run side by side.
-    auto trace = probeTrace(traceUrl_, limits_);
-    auto address = probeAddress(ipUrl_, limits_);
+    auto trace = probeTrace(http_, traceUrl_, limits_);
+    auto address = probeAddress(http_, ipUrl_, limits_);
     const bool traceOk = co_await trace;
     const bool addressOk = co_await address;
     co_return traceOk || addressOk;
 }
 
-QCoro::Task<std::optional<QByteArray>> TunnelProbe::fetch(QUrl url, Limits limits) {
+QCoro::Task<std::optional<QByteArray>>
+TunnelProbe::fetch(std::shared_ptr<QNetworkAccessManager> http, QUrl url, Limits limits) {
     try {
+        if (!http)
+            co_return std::nullopt;
         // Deleted later: `done` resumes this coroutine from inside the exchange's own handler.
-        const std::unique_ptr<ProbeExchange, DeleteLater> exchange(new ProbeExchange(url, limits));
+        const std::unique_ptr<ProbeExchange, DeleteLater> exchange(
+            new ProbeExchange(*http, url, limits));
         // The exchange's own phase limits always end it.
         const auto body = co_await qCoro(exchange.get(), &ProbeExchange::done);
         co_return body;

@@ -4,7 +4,10 @@
 #include <QCoroTask>
 #include <QUrl>
 #include <chrono>
+#include <memory>
 #include <optional>
+
+class QNetworkAccessManager;
 
 // Tells whether traffic really flows through the tunnel: two public web probes fetched at the
 // same time (they travel through the tunnel while it is up). Probe A is a trace page that
@@ -20,9 +23,11 @@ public:
         qint64 maxBody = 64 * 1024;               // a longer answer fails the probe
     };
 
-    // The probe addresses default to the deployment settings.
-    explicit TunnelProbe(Limits limits);
-    TunnelProbe(QUrl traceUrl, QUrl ipUrl, Limits limits);
+    // `http` is the process's HTTP client; the probe addresses default to the deployment
+    // settings.
+    TunnelProbe(std::shared_ptr<QNetworkAccessManager> http, Limits limits);
+    TunnelProbe(std::shared_ptr<QNetworkAccessManager> http, QUrl traceUrl, QUrl ipUrl,
+                Limits limits);
 
     // True when either probe succeeds; never fails.
     QCoro::Task<bool> checkVpnInternet() const;
@@ -30,9 +35,11 @@ public:
     // The body of a 200 answer to a GET with "cache-control: no-cache" on a connection of its
     // own, closed afterwards; nullopt on any failure, another status, a time-out or a body
     // over the limit.
-    static QCoro::Task<std::optional<QByteArray>> fetch(QUrl url, Limits limits);
+    static QCoro::Task<std::optional<QByteArray>> fetch(std::shared_ptr<QNetworkAccessManager> http,
+                                                        QUrl url, Limits limits);
 
 private:
+    std::shared_ptr<QNetworkAccessManager> http_;
     QUrl traceUrl_;
     QUrl ipUrl_;
     Limits limits_;

@@ -36,7 +36,7 @@ AdminDevice AdminDevice::fromJson(const JsonMap& json) {
         .downloadBytes = strictInt(json, kRecord, "download_bytes").value_or(0),
         .uploadBytes = strictInt(json, kRecord, "upload_bytes").value_or(0),
         .lastSeenAt = strictText(json, kRecord, "last_seen_at"),
-        .active = admin_values::_toBool(json, "active"),
+        .active = admin_values::toBool(json, "active"),
     };
     strictText(json, kRecord, "created_at");
     strictText(json, kRecord, "updated_at");

@@ -9,19 +9,19 @@ using json_fields::orNull;
 AdminUser AdminUser::fromJson(const JsonMap& json) {
     json_fields::requireObject(json, "AdminUser");
     return {
-        .id = _toInt(json, "id"),
-        .uuid = _toStr(json, "uuid"),
+        .id = toInt(json, "id"),
+        .uuid = toStr(json, "uuid"),
         .code = json_fields::optionalText(json, "code"),
-        .name = _toStr(json, "name"),
-        .email = _toStr(json, "email"),
-        .active = _toBool(json, "active"),
-        .planId = _toNullableInt(json, "plan_id"),
+        .name = toStr(json, "name"),
+        .email = toStr(json, "email"),
+        .active = toBool(json, "active"),
+        .planId = toNullableInt(json, "plan_id"),
         .subscription = json_fields::optionalText(json, "subscription"),
-        .trafficUsed = _toInt(json, "traffic_used"),
-        .trafficLimit = _toInt(json, "traffic_limit"),
-        .devicesCount = _toInt(json, "devices_count"),
-        .downloadBytes = _toInt(json, "download_bytes"),
-        .uploadBytes = _toInt(json, "upload_bytes"),
+        .trafficUsed = toInt(json, "traffic_used"),
+        .trafficLimit = toInt(json, "traffic_limit"),
+        .devicesCount = toInt(json, "devices_count"),
+        .downloadBytes = toInt(json, "download_bytes"),
+        .uploadBytes = toInt(json, "upload_bytes"),
     };
 }
 

@@ -19,15 +19,15 @@ std::optional<qint64> truncated(double value) {
 
 } // namespace
 
-QString _toStr(const JsonMap& object, const char* key) {
+QString toStr(const JsonMap& object, const char* key) {
     return json_fields::text(object, key);
 }
 
-qint64 _toInt(const JsonMap& object, const char* key) {
-    return _toNullableInt(object, key).value_or(0);
+qint64 toInt(const JsonMap& object, const char* key) {
+    return toNullableInt(object, key).value_or(0);
 }
 
-std::optional<qint64> _toNullableInt(const JsonMap& object, const char* key) {
+std::optional<qint64> toNullableInt(const JsonMap& object, const char* key) {
     const JsonMap* value = json_fields::member(object, key);
     if (!value)
         return std::nullopt;
@@ -38,7 +38,7 @@ std::optional<qint64> _toNullableInt(const JsonMap& object, const char* key) {
     return json_fields::integerFromText(*value);
 }
 
-bool _toBool(const JsonMap& object, const char* key) {
+bool toBool(const JsonMap& object, const char* key) {
     const JsonMap* value = json_fields::member(object, key);
     if (!value)
         return false;

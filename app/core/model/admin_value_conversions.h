@@ -11,14 +11,14 @@
 namespace admin_values {
 
 // "" when absent; numbers in their decimal text, texts as they are, other values as JSON.
-QString _toStr(const JsonMap& object, const char* key);
+QString toStr(const JsonMap& object, const char* key);
 // 0 when absent or not a number.
-qint64 _toInt(const JsonMap& object, const char* key);
+qint64 toInt(const JsonMap& object, const char* key);
 // Integers as they are, reals cut toward zero, texts parsed as decimal integers; absent when
 // the value is absent or none of these (a real or an integer beyond qint64 included).
-std::optional<qint64> _toNullableInt(const JsonMap& object, const char* key);
+std::optional<qint64> toNullableInt(const JsonMap& object, const char* key);
 // A true/false value as it is; an integer only when it is 1; a real never; anything else by
 // its trimmed, lower-cased text: "1", "true" or "yes".
-bool _toBool(const JsonMap& object, const char* key);
+bool toBool(const JsonMap& object, const char* key);
 
 } // namespace admin_values

@@ -6,6 +6,7 @@
 #include "utils/failure_trace.h"
 
 #include <QPointer>
+#include <stdexcept>
 
 namespace {
 
@@ -47,7 +48,10 @@ QCoro::Task<std::optional<JsonMap>> startCheckout(std::shared_ptr<ApiService> se
 } // namespace
 
 ApiProvider::ApiProvider(std::shared_ptr<ApiService> service, QObject* parent)
-    : QObject(parent), service_(service ? std::move(service) : ApiService::create()) {}
+    : QObject(parent), service_(std::move(service)) {
+    if (!service_)
+        throw std::invalid_argument("ApiProvider needs the REST client");
+}
 
 template <typename Result>
 QCoro::Task<Result> ApiProvider::_run(QString operation, Work<Result> work) {

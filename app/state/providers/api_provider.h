@@ -24,7 +24,8 @@ class ApiProvider : public QObject {
     Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY changed)
 
 public:
-    explicit ApiProvider(std::shared_ptr<ApiService> service = nullptr, QObject* parent = nullptr);
+    // `service` is the process's REST client; required.
+    explicit ApiProvider(std::shared_ptr<ApiService> service, QObject* parent = nullptr);
 
     bool isLoading() const { return isLoading_; }
     const std::optional<QString>& errorMessage() const { return errorMessage_; }

@@ -15,6 +15,7 @@
 
 #include <QDateTime>
 #include <source_location>
+#include <stdexcept>
 
 namespace {
 
@@ -45,8 +46,11 @@ bool isBlank(const std::optional<QString>& value) {
 
 AuthProvider::AuthProvider(std::shared_ptr<AuthService> authService,
                            std::shared_ptr<const NetworkService> network, QObject* parent)
-    : QObject(parent), authService_(authService ? std::move(authService) : AuthService::create()),
-      network_(network ? std::move(network) : std::make_shared<const NetworkService>()) {}
+    : QObject(parent), authService_(std::move(authService)),
+      network_(network ? std::move(network) : std::make_shared<const NetworkService>()) {
+    if (!authService_)
+        throw std::invalid_argument("AuthProvider needs the session store");
+}
 
 QCoro::Task<> AuthProvider::init() {
     return loadFromStorage();
@@ -154,7 +158,7 @@ QCoro::Task<bool> AuthProvider::_refreshUserRecord(quint64 generation) {
             co_return false;
         }
         if (response.statusCode == 200) {
-            const JsonMap answer = AuthService::_decodeObjectResponse(response);
+            const JsonMap answer = AuthService::decodeObjectResponse(response);
             const User freshUser = User::fromJson(answer);
             self->user_ = freshUser;
             co_await auth->setUser(freshUser);
@@ -348,40 +352,6 @@ bool AuthProvider::shouldShowCodePrompt() const {
 
 void AuthProvider::markCodePromptShown() {
     Preferences::shared().setBool(kCodePromptShownKey, true);
-}
-
-bool AuthProvider::startSignin(const QString& email, const QString& password, bool rememberMe) {
-    return _start([=, this] { return signin(email, password, rememberMe); },
-                  &AuthProvider::signinFinished);
-}
-
-bool AuthProvider::startLoginByCode(const QString& code) {
-    return _start([=, this] { return loginByCode(code); }, &AuthProvider::loginByCodeFinished);
-}
-
-bool AuthProvider::startSignup(const QString& name, const QString& email, const QString& password) {
-    return _start([=, this] { return signup(name, email, password); },
-                  &AuthProvider::signupFinished);
-}
-
-bool AuthProvider::startSendPasswordResetLink(const QString& email) {
-    return _start([=, this] { return sendPasswordResetLink(email); },
-                  &AuthProvider::sendPasswordResetLinkFinished);
-}
-
-bool AuthProvider::_start(const std::function<QCoro::Task<std::optional<QString>>()>& request,
-                          Outcome outcome) {
-    if (isLoading_)
-        return false;
-    _report(this, request(), outcome);
-    return true;
-}
-
-QCoro::Task<> AuthProvider::_report(QPointer<AuthProvider> self,
-                                    QCoro::Task<std::optional<QString>> request, Outcome outcome) {
-    const std::optional<QString> sentence = co_await request;
-    if (self)
-        emit(self.data()->*outcome)(sentence.value_or(QString()));
 }
 
 void AuthProvider::_clearAuthenticatedState() {

@@ -29,10 +29,6 @@ class NetworkService;
 // runs at a time, and a request made while another runs gives none at once and sends nothing.
 // init() and tryAutoLogin() log and recover from every backend failure; only a secure storage
 // that cannot be used at all reaches their caller, which the start-up turns into its retry view.
-//
-// From QML the requests are started with the start...() invokables: each returns false when it
-// was refused because another request runs (no outcome signal follows), else true, and its
-// ...Finished signal later carries the sentence, or an empty text on success.
 class AuthProvider : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -40,6 +36,9 @@ class AuthProvider : public QObject {
     Q_PROPERTY(UserView user READ userView NOTIFY changed)
     Q_PROPERTY(bool hasUser READ hasUser NOTIFY changed)
     Q_PROPERTY(bool isAuthenticated READ isAuthenticated NOTIFY changed)
+    // Signed in as a user the backend marks as an administrator: who is offered, and let into,
+    // the administration console (the backend still decides every call).
+    Q_PROPERTY(bool isAdmin READ isAdmin NOTIFY changed)
     Q_PROPERTY(bool rememberMe READ rememberMe NOTIFY changed)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
 
@@ -48,8 +47,9 @@ public:
     static inline const QString kCodePromptShownKey = QStringLiteral("code_prompt_shown");
     static inline const QString kUserXrayClientUuidKey = QStringLiteral("user_xray_client_uuid");
 
-    // The session store and the internet probe of the sentences default to the shipped ones.
-    explicit AuthProvider(std::shared_ptr<AuthService> authService = nullptr,
+    // `authService` is the process's session store (required); the internet probe of the
+    // sentences defaults to the shipped one.
+    explicit AuthProvider(std::shared_ptr<AuthService> authService,
                           std::shared_ptr<const NetworkService> network = nullptr,
                           QObject* parent = nullptr);
 
@@ -57,6 +57,7 @@ public:
     UserView userView() const { return user_ ? UserView(*user_) : UserView(); }
     bool hasUser() const { return user_.has_value(); }
     bool isAuthenticated() const { return isAuthenticated_; }
+    bool isAdmin() const { return isAuthenticated_ && user_ && user_->isAdmin; }
     bool rememberMe() const { return rememberMe_; }
     bool isLoading() const { return isLoading_; }
     // The access token in force, for C++ callers only.
@@ -80,20 +81,9 @@ public:
     Q_INVOKABLE bool shouldShowCodePrompt() const;
     Q_INVOKABLE void markCodePromptShown();
 
-    Q_INVOKABLE bool startSignin(const QString& email, const QString& password, bool rememberMe);
-    Q_INVOKABLE bool startLoginByCode(const QString& code);
-    Q_INVOKABLE bool startSignup(const QString& name, const QString& email,
-                                 const QString& password);
-    Q_INVOKABLE bool startSendPasswordResetLink(const QString& email);
-
 signals:
     // Listeners re-read the state.
     void changed();
-    // The outcome of a start...() call: the sentence to show, or an empty text on success.
-    void signinFinished(const QString& sentence);
-    void loginByCodeFinished(const QString& sentence);
-    void signupFinished(const QString& sentence);
-    void sendPasswordResetLinkFinished(const QString& sentence);
 
 private:
     // How a request's answer becomes the session; none for the password reset.
@@ -102,7 +92,6 @@ private:
         bool remember = false;
     };
     using Exchange = std::function<QCoro::Task<JsonMap>()>;
-    using Outcome = void (AuthProvider::*)(const QString&);
 
     QCoro::Task<std::optional<QString>> _request(QString operation, Exchange exchange,
                                                  std::optional<Grant> grant);
@@ -111,10 +100,6 @@ private:
     QCoro::Task<bool> _refreshUserRecord(quint64 generation);
     // Restores from the stored token and the cached user without any check (offline start).
     QCoro::Task<> _restoreUnchecked(quint64 generation);
-    bool _start(const std::function<QCoro::Task<std::optional<QString>>()>& request,
-                Outcome outcome);
-    static QCoro::Task<> _report(QPointer<AuthProvider> self,
-                                 QCoro::Task<std::optional<QString>> request, Outcome outcome);
 
     void _clearAuthenticatedState();
     void _setLoading(bool loading);

@@ -5,16 +5,16 @@
 #include "utils/guarded_start.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 using usage_numbers::nonNegative;
 using usage_numbers::Text;
 
-DeviceUsageProvider::DeviceUsageProvider(QObject* parent)
-    : DeviceUsageProvider(Options(), parent) {}
-
 DeviceUsageProvider::DeviceUsageProvider(Options options, QObject* parent)
-    : LoadingHolder(parent), api_(options.api ? std::move(options.api) : ApiService::create()),
-      identity_(options.identity), now_(std::move(options.now)) {
+    : LoadingHolder(parent), api_(std::move(options.api)), identity_(options.identity),
+      now_(std::move(options.now)) {
+    if (!api_)
+        throw std::invalid_argument("DeviceUsageProvider needs the REST client");
     refreshTimer_.setInterval(options.refreshPeriod);
     connect(&refreshTimer_, &QTimer::timeout, this, [this] { startGuarded(loadUsage()); });
 }
@@ -28,7 +28,7 @@ qint64 DeviceUsageProvider::sessionUploadBytes() const {
 }
 
 QCoro::Task<> DeviceUsageProvider::loadUsage() {
-    if (!_beginLoad())
+    if (!beginLoad())
         co_return;
     const QPointer<DeviceUsageProvider> self(this);
     const std::shared_ptr<ApiService> api = api_;
@@ -51,7 +51,7 @@ QCoro::Task<> DeviceUsageProvider::loadUsage() {
     } catch (...) {
         failure = std::current_exception();
     }
-    auto end = _endLoad(self.data(), QStringLiteral("DeviceUsageProvider.loadUsage"), failure);
+    auto end = endLoad(self.data(), QStringLiteral("DeviceUsageProvider.loadUsage"), failure);
     co_await end;
 }
 

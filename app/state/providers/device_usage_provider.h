@@ -33,13 +33,12 @@ public:
     using Clock = std::function<QDateTime()>;
 
     struct Options {
-        std::shared_ptr<ApiService> api; // a new one when null
+        std::shared_ptr<ApiService> api; // the process's REST client; required
         DeviceIdentityService identity;
         std::chrono::milliseconds refreshPeriod = kRefreshPeriod;
         Clock now = &QDateTime::currentDateTime;
     };
 
-    explicit DeviceUsageProvider(QObject* parent = nullptr);
     explicit DeviceUsageProvider(Options options, QObject* parent = nullptr);
 
     qint64 downloadBytes() const { return downloadBytes_; }

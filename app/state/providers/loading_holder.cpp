@@ -5,7 +5,7 @@
 #include "utils/exception_text.h"
 #include "utils/failure_trace.h"
 
-bool LoadingHolder::_beginLoad() {
+bool LoadingHolder::beginLoad() {
     if (isLoading_)
         return false;
     isLoading_ = true;
@@ -14,8 +14,8 @@ bool LoadingHolder::_beginLoad() {
     return true;
 }
 
-QCoro::Task<> LoadingHolder::_endLoad(QPointer<LoadingHolder> holder, QString operation,
-                                      std::exception_ptr failure) {
+QCoro::Task<> LoadingHolder::endLoad(QPointer<LoadingHolder> holder, QString operation,
+                                     std::exception_ptr failure) {
     std::optional<QString> message;
     if (failure) {
         AppLogger::log(operation + " failed: " + exceptionText(failure) + QLatin1Char('\n') +

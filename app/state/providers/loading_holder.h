@@ -26,11 +26,11 @@ protected:
     explicit LoadingHolder(QObject* parent) : QObject(parent) {}
 
     // False while a load runs: the new one is dropped. Otherwise marks the start and notifies.
-    bool _beginLoad();
+    bool beginLoad();
     // Ends a load: on failure logs "<operation> failed: <failure>" and keeps the mapper's
     // sentence; then clears isLoading and notifies (when the holder still exists).
-    static QCoro::Task<> _endLoad(QPointer<LoadingHolder> holder, QString operation,
-                                  std::exception_ptr failure);
+    static QCoro::Task<> endLoad(QPointer<LoadingHolder> holder, QString operation,
+                                 std::exception_ptr failure);
 
 private:
     bool isLoading_ = false;

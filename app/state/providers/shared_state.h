@@ -6,6 +6,7 @@
 #include "providers/subscription_history_provider.h"
 #include "providers/user_usage_provider.h"
 #include "providers/vpn_provider.h"
+#include "services/backend_access.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -14,9 +15,10 @@ class QJSEngine;
 class QQmlEngine;
 
 // The long-lived state holders of a run, as every view reaches them (`SharedState.vpnProvider`
-// in QML). The start-up code creates one instance of each holder and attaches them to its QML
-// engine before loading a view; tests attach their own to theirs. Holds no holder itself: they
-// live for the whole run, owned by whoever created them.
+// in QML), and the process's backend clients, which controllers reach through the state they
+// are given (`state: SharedState`). The start-up code creates one instance of each holder and
+// attaches them to its QML engine before loading a view; tests attach their own to theirs.
+// Holds no holder itself: they live for the whole run, owned by whoever created them.
 class SharedState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -37,6 +39,8 @@ public:
         DeviceUsageProvider* deviceUsage = nullptr;
         UserUsageProvider* userUsage = nullptr;
         SubscriptionHistoryProvider* subscriptionHistory = nullptr;
+        // The clients the holders were built over; screens that talk to the backend use them.
+        BackendAccess backend;
     };
 
     explicit SharedState(Holders holders, QObject* parent = nullptr);
@@ -54,6 +58,7 @@ public:
     SubscriptionHistoryProvider* subscriptionHistoryProvider() const {
         return holders_.subscriptionHistory;
     }
+    const BackendAccess& backend() const { return holders_.backend; }
 
 private:
     Holders holders_;

@@ -6,6 +6,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <stdexcept>
 
 namespace {
 
@@ -28,7 +29,10 @@ QList<UserSubscription> parseHistory(const std::vector<JsonMap>& items) {
 
 SubscriptionHistoryProvider::SubscriptionHistoryProvider(std::shared_ptr<ApiService> api,
                                                          QObject* parent)
-    : LoadingHolder(parent), api_(api ? std::move(api) : ApiService::create()) {}
+    : LoadingHolder(parent), api_(std::move(api)) {
+    if (!api_)
+        throw std::invalid_argument("SubscriptionHistoryProvider needs the REST client");
+}
 
 QVariantList SubscriptionHistoryProvider::historyList() const {
     QVariantList list;
@@ -42,7 +46,7 @@ QVariantList SubscriptionHistoryProvider::historyList() const {
 }
 
 QCoro::Task<> SubscriptionHistoryProvider::loadHistory() {
-    if (!_beginLoad())
+    if (!beginLoad())
         co_return;
     const QPointer<SubscriptionHistoryProvider> self(this);
     const std::shared_ptr<ApiService> api = api_;
@@ -57,6 +61,6 @@ QCoro::Task<> SubscriptionHistoryProvider::loadHistory() {
         failure = std::current_exception();
     }
     auto end =
-        _endLoad(self.data(), QStringLiteral("SubscriptionHistoryProvider.loadHistory"), failure);
+        endLoad(self.data(), QStringLiteral("SubscriptionHistoryProvider.loadHistory"), failure);
     co_await end;
 }

@@ -19,7 +19,8 @@ class SubscriptionHistoryProvider : public LoadingHolder {
     Q_PROPERTY(QVariantList history READ historyList NOTIFY changed)
 
 public:
-    explicit SubscriptionHistoryProvider(std::shared_ptr<ApiService> api = nullptr,
+    // `api` is the process's REST client; required.
+    explicit SubscriptionHistoryProvider(std::shared_ptr<ApiService> api,
                                          QObject* parent = nullptr);
 
     const QList<UserSubscription>& history() const { return history_; }

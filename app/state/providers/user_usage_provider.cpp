@@ -3,14 +3,19 @@
 #include "providers/usage/usage_numbers.h"
 #include "utils/byte_formats.h"
 
+#include <stdexcept>
+
 using usage_numbers::nonNegative;
 using usage_numbers::Text;
 
 UserUsageProvider::UserUsageProvider(std::shared_ptr<ApiService> api, QObject* parent)
-    : LoadingHolder(parent), api_(api ? std::move(api) : ApiService::create()) {}
+    : LoadingHolder(parent), api_(std::move(api)) {
+    if (!api_)
+        throw std::invalid_argument("UserUsageProvider needs the REST client");
+}
 
 QCoro::Task<> UserUsageProvider::loadUsage() {
-    if (!_beginLoad())
+    if (!beginLoad())
         co_return;
     const QPointer<UserUsageProvider> self(this);
     const std::shared_ptr<ApiService> api = api_;
@@ -29,7 +34,7 @@ QCoro::Task<> UserUsageProvider::loadUsage() {
     } catch (...) {
         failure = std::current_exception();
     }
-    auto end = _endLoad(self.data(), QStringLiteral("UserUsageProvider.loadUsage"), failure);
+    auto end = endLoad(self.data(), QStringLiteral("UserUsageProvider.loadUsage"), failure);
     co_await end;
 }
 

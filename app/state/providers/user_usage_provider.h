@@ -17,8 +17,8 @@ class UserUsageProvider : public LoadingHolder {
     Q_PROPERTY(qint64 devicesCount READ devicesCount NOTIFY changed)
 
 public:
-    explicit UserUsageProvider(std::shared_ptr<ApiService> api = nullptr,
-                               QObject* parent = nullptr);
+    // `api` is the process's REST client; required.
+    explicit UserUsageProvider(std::shared_ptr<ApiService> api, QObject* parent = nullptr);
 
     qint64 downloadBytes() const { return downloadBytes_; }
     qint64 uploadBytes() const { return uploadBytes_; }

@@ -4,17 +4,13 @@
 #include "providers/device_usage_provider.h"
 #include "providers/vpn/engine_config_builder.h"
 #include "providers/vpn/friendly_xray_error.h"
-#include "providers/vpn/internet_watchdog.h"
 #include "providers/vpn/server_catalog.h"
+#include "providers/vpn/vpn_client_id.h"
 #include "providers/vpn/vpn_log.h"
 #include "providers/vpn/vpn_state_store.h"
 #include "services/api_error_mapper.h"
-#include "services/app_settings.h"
-#include "services/device_bootstrap_service.h"
 #include "services/device_platform.h"
 #include "services/preferences.h"
-#include "services/security_key.h"
-#include "services/tunnel_probe.h"
 #include "services/v2ray_channel.h"
 #include "utils/app_logger.h"
 #include "utils/exception_text.h"
@@ -22,10 +18,9 @@
 #include "utils/guarded_start.h"
 
 #include <QCoroTimer>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QMetaEnum>
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -38,11 +33,6 @@ QString boolText(bool value) {
 QString enumKey(const QMetaEnum& meta, int value) {
     return QString::fromLatin1(meta.name()) + QLatin1Char('.') +
            QString::fromLatin1(meta.valueToKey(value));
-}
-
-// The client identifier stored under `key`, plain or scrambled.
-QString storedIdentifier(const QString& key) {
-    return SecurityKey::decodeNullable(Preferences::shared().getString(key)).trimmed();
 }
 
 // How an awaited step ended (a task cannot carry an exception_ptr as its value).
@@ -61,26 +51,22 @@ QCoro::Task<Outcome> outcomeOf(QCoro::Task<> task) {
 
 } // namespace
 
-VpnProvider::VpnProvider(QObject* parent) : VpnProvider(Options(), parent) {}
-
 VpnProvider::VpnProvider(Options options, QObject* parent)
-    : QObject(parent), api_(options.api ? std::move(options.api) : ApiService::create()),
-      timing_(options.timing),
-      traceUrl_(options.traceUrl.isEmpty() ? QUrl(AppSettings::instance().traceUrl)
-                                           : std::move(options.traceUrl)),
-      ipUrl_(options.ipUrl.isEmpty() ? QUrl(AppSettings::instance().ipUrl)
-                                     : std::move(options.ipUrl)),
-      network_(std::make_shared<const NetworkService>(
-          options.probeHost.isEmpty() ? AppSettings::instance().probeHost : options.probeHost,
-          timing_.dnsLimit)),
+    : QObject(parent), api_(std::move(options.api)), timing_(options.timing),
+      checks_({std::move(options.http), std::move(options.traceUrl), std::move(options.ipUrl),
+               std::move(options.probeHost)},
+              options.timing),
       latency_(timing_.tcpProbeLimit, std::move(options.ping)),
-      watchdog_(new InternetWatchdog(*this)) {
+      watchdog_(
+          std::make_unique<InternetWatchdog>(static_cast<WatchedConnection&>(*this), timing_)) {
+    if (!api_)
+        throw std::invalid_argument("VpnProvider needs the REST client");
     connect(&clock_, &ConnectionClock::tick, this, &VpnProvider::_onClockTick);
 }
 
 VpnProvider::~VpnProvider() {
     // Before the members it reads go.
-    delete watchdog_;
+    watchdog_.reset();
 }
 
 QString VpnProvider::stateText(VpnViewState state) {
@@ -100,45 +86,65 @@ QVariant VpnProvider::errorCodeValue() const {
     return errorCode_ ? QVariant::fromValue(*errorCode_) : QVariant();
 }
 
-QVariantMap VpnProvider::selectedServerMap() const {
-    if (!selectedServer_)
-        return {};
-    const std::string text = selectedServer_->toJson().dump();
-    return QJsonDocument::fromJson(QByteArray::fromStdString(text)).object().toVariantMap();
-}
-
 void VpnProvider::setDeviceUsageProvider(DeviceUsageProvider* provider) {
     deviceUsageProvider_ = provider;
 }
 
-bool VpnProvider::autoReconnectPending() const {
-    return watchdog_->autoReconnectPending();
-}
-
-bool VpnProvider::autoReconnectInProgress() const {
-    return watchdog_->autoReconnectInProgress();
-}
-
-int VpnProvider::autoReconnectAttempts() const {
-    return watchdog_->autoReconnectAttempts();
-}
-
-bool VpnProvider::watchdogBusy() const {
-    return watchdog_->busy();
-}
-
-bool VpnProvider::watchdogActive() const {
-    return watchdog_->isActive();
-}
-
 void VpnProvider::_setState(VpnViewState state, std::optional<QString> error,
                             std::optional<VpnErrorCode> errorCode) {
+    const bool wasConnected = isConnected();
+    const bool stateChanges = state_ != state;
     state_ = state;
-    if (error)
+    if (error && error != error_) {
         error_ = std::move(error);
-    if (errorCode)
+        emit errorChanged();
+    }
+    if (errorCode && errorCode != errorCode_) {
         errorCode_ = errorCode;
-    emit changed();
+        emit errorCodeChanged();
+    }
+    if (stateChanges)
+        emit stateChanged();
+    if (wasConnected != isConnected())
+        emit connectedChanged();
+}
+
+void VpnProvider::_setRunning(bool running) {
+    if (isRunning_ == running)
+        return;
+    const bool wasConnected = isConnected();
+    isRunning_ = running;
+    emit runningChanged();
+    if (wasConnected != isConnected())
+        emit connectedChanged();
+}
+
+void VpnProvider::_clearError() {
+    if (!error_)
+        return;
+    error_.reset();
+    emit errorChanged();
+}
+
+void VpnProvider::_setSelectedServer(std::optional<VpnServer> server) {
+    if (selectedServer_ == server)
+        return;
+    selectedServer_ = std::move(server);
+    emit selectedServerChanged();
+}
+
+void VpnProvider::_setConnectionTime(QString text) {
+    if (connectionTime_ == text)
+        return;
+    connectionTime_ = std::move(text);
+    emit connectionTimeChanged();
+}
+
+void VpnProvider::_setVpnIp(QString address) {
+    if (vpnIp_ == address)
+        return;
+    vpnIp_ = std::move(address);
+    emit vpnIpChanged();
 }
 
 // ---- Connect and disconnect ----
@@ -148,7 +154,7 @@ QCoro::Task<> VpnProvider::startVpn(std::optional<User> user, VpnServer server) 
         vpn_log::debug(QStringLiteral("startVpn ignored: another start is already in progress"));
         co_return;
     }
-    if (isRunning_ || state_ == VpnViewState::connected) {
+    if (isConnected()) {
         vpn_log::debug(QStringLiteral("startVpn ignored: VPN is already running"));
         co_return;
     }
@@ -178,16 +184,16 @@ QCoro::Task<> VpnProvider::startVpn(std::optional<User> user, VpnServer server) 
         if (!self || !online)
             co_return;
 
-        error_.reset();
+        _clearError();
         userRequested_ = false;
         _setState(VpnViewState::preparing);
         co_await QCoro::sleepFor(timing.frame);
         if (!self)
             co_return;
 
-        selectedServer_ = server;
+        _setSelectedServer(server);
         currentUser_ = user;
-        auto resolve = _resolveActiveVpnUuid();
+        auto resolve = resolveActiveVpnUuid(api_, currentUser_, selectedServer_);
         const std::optional<QString> clientId = co_await resolve;
         if (!self)
             co_return;
@@ -195,7 +201,7 @@ QCoro::Task<> VpnProvider::startVpn(std::optional<User> user, VpnServer server) 
             throw VpnChannelException(VpnChannelErrorCode::invalidNativeResponse, kNotReady,
                                       QStringLiteral("No active VPN client UUID found."));
         }
-        const QString configText = buildWindowsXrayConfig(server, *clientId);
+        const QString configText = EngineConfigBuilder::buildWindowsXrayConfig(server, *clientId);
 
         _setState(VpnViewState::connecting);
         co_await QCoro::sleepFor(timing.frame);
@@ -236,7 +242,7 @@ QCoro::Task<> VpnProvider::startVpn(std::optional<User> user, VpnServer server) 
             co_return;
         }
 
-        auto verify = waitForVpnInternet();
+        auto verify = checks_.waitForVpnInternet();
         const bool tunnelUp = co_await verify;
         if (!self)
             co_return;
@@ -261,7 +267,7 @@ QCoro::Task<> VpnProvider::startVpn(std::optional<User> user, VpnServer server) 
             co_return;
         }
 
-        isRunning_ = true;
+        _setRunning(true);
         connectedAt_ = QDateTime::currentDateTime();
         watchdog_->setGraceUntil(connectedAt_->addMSecs(timing.startGrace.count()));
         _startTimer();
@@ -314,7 +320,7 @@ QCoro::Task<bool> VpnProvider::_waitUntilVpnReallyRunning() const {
 QCoro::Task<> VpnProvider::stopVpn(bool userRequested, bool keepInternetWatchdog) {
     if (state_ == VpnViewState::disconnecting)
         co_return;
-    error_.reset();
+    _clearError();
     userRequested_ = userRequested;
     if (userRequested)
         watchdog_->clearAutoReconnect();
@@ -363,7 +369,7 @@ QCoro::Task<> VpnProvider::getVpnRunning() {
     const bool running = co_await ask;
     if (!self)
         co_return;
-    isRunning_ = running;
+    _setRunning(running);
     if (running) {
         if (!connectedAt_) {
             connectedAt_ = QDateTime::currentDateTime();
@@ -388,7 +394,7 @@ QCoro::Task<> VpnProvider::restoreState() {
         co_return;
 
     const VpnStateStore::Saved saved = VpnStateStore::read();
-    vpnIp_ = saved.vpnIp;
+    _setVpnIp(saved.vpnIp);
     if (saved.startTime)
         connectedAt_ = saved.startTime;
     if (saved.serverId) {
@@ -396,11 +402,11 @@ QCoro::Task<> VpnProvider::restoreState() {
             servers.begin(), servers.end(),
             [id = *saved.serverId](const VpnServer& server) { return server.id == id; });
         if (match != servers.end())
-            selectedServer_ = *match;
+            _setSelectedServer(*match);
     }
 
     if (running) {
-        isRunning_ = true;
+        _setRunning(true);
         if (!connectedAt_)
             connectedAt_ = QDateTime::currentDateTime();
         _startTimer();
@@ -416,15 +422,14 @@ QCoro::Task<> VpnProvider::restoreState() {
 
 void VpnProvider::updateCurrentUser(std::optional<User> user) {
     currentUser_ = std::move(user);
-    if (isRunning_ || state_ == VpnViewState::connected)
+    if (isConnected())
         _saveState();
-    emit changed();
 }
 
 QCoro::Task<> VpnProvider::updateServer(std::optional<User> user, VpnServer server, bool running) {
     const QPointer<VpnProvider> self(this);
     if (!selectedServer_ || selectedServer_->id != server.id) {
-        selectedServer_ = server;
+        _setSelectedServer(server);
         auto save = saveServer(server);
         co_await save;
         if (!self)
@@ -436,11 +441,8 @@ QCoro::Task<> VpnProvider::updateServer(std::optional<User> user, VpnServer serv
             auto stop = stopVpn();
             co_await stop;
         }
-        if (self)
-            emit changed();
     } else if (running) {
-        vpnIp_ = server.host;
-        emit changed();
+        _setVpnIp(server.host);
     } else {
         auto stop = stopVpn();
         co_await stop;
@@ -467,7 +469,7 @@ QCoro::Task<QString> VpnProvider::_friendlyErrorMessage(std::exception_ptr failu
         co_return e.userMessage();
     } catch (...) {
     }
-    const std::shared_ptr<const NetworkService> network = network_;
+    const std::shared_ptr<const NetworkService> network = checks_.network();
     auto map = ApiErrorMapper::map(failure, [network] { return network->hasInternetConnection(); });
     const AppException mapped = co_await map;
     co_return mapped.message();
@@ -485,7 +487,7 @@ QCoro::Task<> VpnProvider::_handleProviderError(QString operation, std::exceptio
 // ---- Clock, saved state, usage session ----
 
 void VpnProvider::_markNotRunning() {
-    isRunning_ = false;
+    _setRunning(false);
     connectedAt_.reset();
     _stopTimer();
 }
@@ -496,17 +498,16 @@ void VpnProvider::_startTimer() {
 
 void VpnProvider::_stopTimer() {
     clock_.stop();
-    connectionTime_ = QStringLiteral("00:00");
-    vpnIp_ = QStringLiteral("-");
+    _setConnectionTime(QStringLiteral("00:00"));
+    _setVpnIp(QStringLiteral("-"));
 }
 
 void VpnProvider::_onClockTick() {
     if (!connectedAt_)
         return;
-    connectionTime_ = ConnectionClock::text(
-        std::chrono::milliseconds(connectedAt_->msecsTo(QDateTime::currentDateTime())));
-    vpnIp_ = selectedServer_ ? selectedServer_->host : QStringLiteral("-");
-    emit changed();
+    _setConnectionTime(ConnectionClock::text(
+        std::chrono::milliseconds(connectedAt_->msecsTo(QDateTime::currentDateTime()))));
+    _setVpnIp(selectedServer_ ? selectedServer_->host : QStringLiteral("-"));
 }
 
 void VpnProvider::_saveState() {
@@ -542,9 +543,7 @@ void VpnProvider::_readAppFilter() {
 // ---- Internet checks and watchdog ----
 
 QCoro::Task<bool> VpnProvider::hasRealInternet() const {
-    const std::shared_ptr<const NetworkService> network = network_;
-    auto check = network->hasInternetConnection();
-    co_return co_await check;
+    return checks_.hasRealInternet();
 }
 
 QCoro::Task<bool> VpnProvider::ensureInternetAvailableBeforeStart() {
@@ -561,30 +560,7 @@ QCoro::Task<bool> VpnProvider::ensureInternetAvailableBeforeStart() {
 }
 
 QCoro::Task<bool> VpnProvider::checkVpnInternet() const {
-    TunnelProbe::Limits limits;
-    limits.open = timing_.probeOpenLimit;
-    limits.response = timing_.probeResponseLimit;
-    limits.body = timing_.probeBodyLimit;
-    const TunnelProbe probe(traceUrl_, ipUrl_, limits);
-    auto check = probe.checkVpnInternet();
-    co_return co_await check;
-}
-
-QCoro::Task<bool> VpnProvider::waitForVpnInternet() const {
-    const QPointer<const VpnProvider> self(this);
-    const VpnTiming timing = timing_;
-    for (int attempt = 1; attempt <= timing.tunnelChecks; ++attempt) {
-        co_await QCoro::sleepFor(timing.tunnelCheckPause);
-        if (!self)
-            co_return false;
-        auto check = checkVpnInternet();
-        const bool ok = co_await check;
-        vpn_log::debug("VPN internet check attempt " + QString::number(attempt) + ": " +
-                       boolText(ok));
-        if (ok)
-            co_return true;
-    }
-    co_return false;
+    return checks_.checkVpnInternet();
 }
 
 void VpnProvider::startInternetWatchdog(std::optional<User> user) {
@@ -595,34 +571,34 @@ void VpnProvider::stopInternetWatchdog() {
     watchdog_->stop();
 }
 
-// ---- Engine configuration and client identifier ----
-
-QCoro::Task<std::optional<QString>> VpnProvider::_resolveActiveVpnUuid() {
+QCoro::Task<> VpnProvider::stopBecauseTunnelLost() {
     const QPointer<VpnProvider> self(this);
-    const QString deviceKey = QStringLiteral("device_xray_client_uuid");
-    QString clientId = storedIdentifier(deviceKey);
-    if (clientId.isEmpty()) {
-        auto registration = DeviceBootstrapService::create(api_)->registerDeviceIfNeeded();
-        auto guarded = outcomeOf(std::move(registration));
-        if (const std::exception_ptr failure = (co_await guarded).failure)
-            vpn_log::failure(QStringLiteral("resolveActiveVpnUuid.deviceBootstrap"), failure);
-        if (!self)
-            co_return std::nullopt;
-        clientId = storedIdentifier(deviceKey);
+    auto stop = stopVpn(/*userRequested=*/false, /*keepInternetWatchdog=*/true);
+    co_await stop;
+    if (self) {
+        _setState(VpnViewState::reconnectRequired, QStringLiteral("VPN tunnel lost internet"),
+                  VpnErrorCode::noInternet);
     }
-    if (clientId.isEmpty())
-        clientId = storedIdentifier(QStringLiteral("user_xray_client_uuid"));
-    if (clientId.isEmpty() && currentUser_)
-        clientId = currentUser_->uuid.trimmed();
-    if (clientId.isEmpty() && selectedServer_)
-        clientId = selectedServer_->uuid.trimmed();
-    if (clientId.isEmpty())
-        co_return std::nullopt;
-    co_return clientId;
 }
 
-QString VpnProvider::buildWindowsXrayConfig(const VpnServer& server, const QString& clientId) {
-    return EngineConfigBuilder::buildWindowsXrayConfig(server, clientId);
+QCoro::Task<> VpnProvider::stopBecausePhysicalNetworkLost() {
+    const QPointer<VpnProvider> self(this);
+    auto stop = stopVpn(/*userRequested=*/false, /*keepInternetWatchdog=*/true);
+    co_await stop;
+    if (!self)
+        co_return;
+    _markNotRunning();
+    _setState(VpnViewState::reconnectRequired, std::nullopt, VpnErrorCode::noInternet);
+}
+
+QCoro::Task<> VpnProvider::reconnect(std::optional<User> user, VpnServer server) {
+    currentUser_ = user;
+    auto start = startVpn(std::move(user), std::move(server));
+    co_await start;
+}
+
+void VpnProvider::reconnectGaveUp() {
+    _setState(VpnViewState::reconnectRequired, std::nullopt, VpnErrorCode::autoReconnectFailed);
 }
 
 // ---- Server list and selection ----
@@ -634,14 +610,6 @@ QCoro::Task<QList<VpnServer>> VpnProvider::getServers() {
     if (self)
         servers_.setServers(servers);
     co_return servers;
-}
-
-void VpnProvider::cacheServers(const QList<VpnServer>& servers) {
-    ServerCatalog::cacheServers(servers);
-}
-
-QList<VpnServer> VpnProvider::loadCachedServers() {
-    return ServerCatalog::loadCachedServers();
 }
 
 QCoro::Task<> VpnProvider::saveServer(VpnServer server) {
@@ -668,7 +636,7 @@ QCoro::Task<> VpnProvider::loadServer() {
             if (!servers.isEmpty())
                 server = servers.first();
         }
-        selectedServer_ = server;
+        _setSelectedServer(server);
         if (server) {
             auto save = saveServer(*server);
             co_await save;
@@ -676,8 +644,7 @@ QCoro::Task<> VpnProvider::loadServer() {
                 co_return;
         }
         // A running-state query may have finished meanwhile; an engine known to run is shown.
-        const bool connected = state_ == VpnViewState::connected || isRunning_;
-        _setState(connected ? VpnViewState::connected : VpnViewState::idle);
+        _setState(isConnected() ? VpnViewState::connected : VpnViewState::idle);
         co_return;
     } catch (...) {
         failure = std::current_exception();
@@ -700,13 +667,12 @@ QCoro::Task<> VpnProvider::loadFastestServer() {
             _setState(VpnViewState::error, QStringLiteral("No servers available"));
             co_return;
         }
-        auto measure = testLatency(servers);
+        auto measure = latency_.testLatency(servers);
         const QList<VpnServer> sorted = co_await measure;
         if (!self)
             co_return;
         servers_.setServers(sorted);
-        // No notification of its own: the caller's next state change shows it.
-        selectedServer_ = sorted.first();
+        _setSelectedServer(sorted.first());
         auto save = saveServer(sorted.first());
         co_await save;
         co_return;
@@ -717,13 +683,4 @@ QCoro::Task<> VpnProvider::loadFastestServer() {
         auto report = _handleProviderError(QStringLiteral("loadFastestServer"), failure);
         co_await report;
     }
-}
-
-QCoro::Task<QList<VpnServer>> VpnProvider::testLatency(QList<VpnServer> servers) const {
-    return latency_.testLatency(std::move(servers));
-}
-
-QCoro::Task<qint64> VpnProvider::tcpPing(QString host, qint64 port) const {
-    auto ping = LatencyTester::tcpPing(host, port, timing_.tcpProbeLimit);
-    co_return co_await ping;
 }

@@ -4,11 +4,14 @@
 #include "model/vpn_server.h"
 #include "providers/device_usage_provider.h"
 #include "providers/server_list_model.h"
+#include "providers/server_view.h"
 #include "providers/vpn/connection_clock.h"
+#include "providers/vpn/internet_checks.h"
+#include "providers/vpn/internet_watchdog.h"
 #include "providers/vpn/latency_tester.h"
 #include "providers/vpn/vpn_timing.h"
+#include "providers/vpn/watched_connection.h"
 #include "services/api_service.h"
-#include "services/network_service.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -19,36 +22,39 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVariant>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <exception>
 #include <memory>
 #include <optional>
 
-class InternetWatchdog;
+class QNetworkAccessManager;
 
 // The one holder of the VPN connection for the whole UI: every screen reads its state and every
 // connect and disconnect goes through it. Runs the connect sequence (internet check, client
 // identifier, engine configuration, native start, two verifications), the disconnect, the
-// connection clock, the saved running state and its restore at start-up, the internet checks
-// and watchdog, and the server list and selection. Failures end in `state` and `error`, never
-// in an exception to a screen (a failed disconnect excepted). Repeated and overlapping calls
-// are tolerated: start-up calls several operations two or three times at once.
-class VpnProvider : public QObject {
+// connection clock, the restore of the saved running state at start-up, and the server list
+// and selection; its internet watchdog watches the connection through a narrow interface.
+// Failures end in `state` and `error`, never in an exception to a screen (a failed disconnect
+// excepted). Repeated and overlapping calls are tolerated: start-up calls several operations
+// two or three times at once.
+class VpnProvider : public QObject, private WatchedConnection {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("VpnProvider is created at start-up.")
-    Q_PROPERTY(VpnViewState state READ state NOTIFY changed)
-    Q_PROPERTY(bool isBusy READ isBusy NOTIFY changed)
-    Q_PROPERTY(bool isRunning READ isRunning NOTIFY changed)
-    Q_PROPERTY(QString error READ errorText NOTIFY changed)
+    Q_PROPERTY(VpnViewState state READ state NOTIFY stateChanged)
+    Q_PROPERTY(bool isBusy READ isBusy NOTIFY stateChanged)
+    Q_PROPERTY(bool isRunning READ isRunning NOTIFY runningChanged)
+    // Connected, or the engine is known to run.
+    Q_PROPERTY(bool isConnected READ isConnected NOTIFY connectedChanged)
+    Q_PROPERTY(QString error READ errorText NOTIFY errorChanged)
     // A VpnErrorCode, or undefined when there is none.
-    Q_PROPERTY(QVariant errorCode READ errorCodeValue NOTIFY changed)
-    Q_PROPERTY(QString connectionTime READ connectionTime NOTIFY changed)
-    Q_PROPERTY(QString vpnIp READ vpnIp NOTIFY changed)
-    // The selected server's JSON members ("id", "name", "host", "flag", ...); empty when none.
-    Q_PROPERTY(QVariantMap selectedServer READ selectedServerMap NOTIFY changed)
-    Q_PROPERTY(bool hasSelectedServer READ hasSelectedServer NOTIFY changed)
+    Q_PROPERTY(QVariant errorCode READ errorCodeValue NOTIFY errorCodeChanged)
+    // Ticks every second while connected, and nothing else does.
+    Q_PROPERTY(QString connectionTime READ connectionTime NOTIFY connectionTimeChanged)
+    Q_PROPERTY(QString vpnIp READ vpnIp NOTIFY vpnIpChanged)
+    // An invalid view when no server is selected.
+    Q_PROPERTY(ServerView selectedServer READ selectedServerView NOTIFY selectedServerChanged)
+    Q_PROPERTY(bool hasSelectedServer READ hasSelectedServer NOTIFY selectedServerChanged)
     Q_PROPERTY(ServerListModel* servers READ serverList CONSTANT)
 
 public:
@@ -68,7 +74,8 @@ public:
     Q_ENUM(VpnErrorCode)
 
     struct Options {
-        std::shared_ptr<ApiService> api; // a new one when null
+        std::shared_ptr<ApiService> api;             // the process's REST client; required
+        std::shared_ptr<QNetworkAccessManager> http; // the process's HTTP client; required
         VpnTiming timing;
         QUrl traceUrl;     // tunnel probe A; the setting when empty
         QUrl ipUrl;        // tunnel probe B; the setting when empty
@@ -76,7 +83,6 @@ public:
         LatencyTester::Ping ping = LatencyTester::tcpPing;
     };
 
-    explicit VpnProvider(QObject* parent = nullptr);
     explicit VpnProvider(Options options, QObject* parent = nullptr);
     ~VpnProvider() override;
 
@@ -94,13 +100,14 @@ public:
     VpnViewState state() const { return state_; }
     bool isBusy() const { return isBusyState(state_); }
     bool isRunning() const { return isRunning_; }
+    bool isConnected() const override { return state_ == VpnViewState::connected || isRunning_; }
     const std::optional<QString>& error() const { return error_; }
     QString errorText() const { return error_.value_or(QString()); }
     const std::optional<VpnErrorCode>& errorCode() const { return errorCode_; }
     QVariant errorCodeValue() const;
     const std::optional<VpnServer>& selectedServer() const { return selectedServer_; }
+    ServerView selectedServerView() const { return ServerView(selectedServer_); }
     bool hasSelectedServer() const { return selectedServer_.has_value(); }
-    QVariantMap selectedServerMap() const;
     const std::optional<User>& currentUser() const { return currentUser_; }
     bool userRequested() const { return userRequested_; }
     bool startInProgress() const { return startInProgress_; }
@@ -111,17 +118,11 @@ public:
     const QStringList& selectedApps() const { return selectedApps_; }
     ServerListModel* serverList() { return &servers_; }
     const VpnTiming& timing() const { return timing_; }
-    const std::shared_ptr<ApiService>& apiService() const { return api_; }
+    // Read-only: the watchdog is started and stopped through this holder.
+    const InternetWatchdog& watchdog() const { return *watchdog_; }
 
     DeviceUsageProvider* deviceUsageProvider() const { return deviceUsageProvider_; }
     void setDeviceUsageProvider(DeviceUsageProvider* provider);
-
-    // Watchdog state (read-only here).
-    bool autoReconnectPending() const;
-    bool autoReconnectInProgress() const;
-    int autoReconnectAttempts() const;
-    bool watchdogBusy() const;
-    bool watchdogActive() const;
 
     // Connection.
     QCoro::Task<> startVpn(std::optional<User> user, VpnServer server);
@@ -134,39 +135,44 @@ public:
     void disposeListener();
 
     // Internet checks and watchdog.
-    QCoro::Task<bool> hasRealInternet() const;
+    QCoro::Task<bool> hasRealInternet() const override;
     QCoro::Task<bool> ensureInternetAvailableBeforeStart();
-    QCoro::Task<bool> checkVpnInternet() const;
-    QCoro::Task<bool> waitForVpnInternet() const;
+    QCoro::Task<bool> checkVpnInternet() const override;
     void startInternetWatchdog(std::optional<User> user);
     void stopInternetWatchdog();
 
-    // Engine configuration.
-    static QString buildWindowsXrayConfig(const VpnServer& server, const QString& clientId);
-
     // Server list and selection.
     QCoro::Task<QList<VpnServer>> getServers();
-    static void cacheServers(const QList<VpnServer>& servers);
-    static QList<VpnServer> loadCachedServers();
     QCoro::Task<> loadServer();
     QCoro::Task<> saveServer(VpnServer server);
     QCoro::Task<> loadFastestServer();
-    // The list with each server's latency set, sorted by it.
-    QCoro::Task<QList<VpnServer>> testLatency(QList<VpnServer> servers) const;
-    QCoro::Task<qint64> tcpPing(QString host, qint64 port) const;
 
 signals:
-    // Screens re-read the state.
-    void changed();
+    void stateChanged();
+    void runningChanged();
+    void connectedChanged();
+    void errorChanged();
+    void errorCodeChanged();
+    void connectionTimeChanged();
+    void vpnIpChanged();
+    void selectedServerChanged();
 
 private:
-    friend class InternetWatchdog;
+    // What the watchdog may see and do.
+    std::optional<VpnServer> reconnectServer() const override { return selectedServer_; }
+    QCoro::Task<> stopBecauseTunnelLost() override;
+    QCoro::Task<> stopBecausePhysicalNetworkLost() override;
+    QCoro::Task<> reconnect(std::optional<User> user, VpnServer server) override;
+    void reconnectGaveUp() override;
 
     // Replaces error and errorCode only when a value is given; never clears them.
     void _setState(VpnViewState state, std::optional<QString> error = std::nullopt,
                    std::optional<VpnErrorCode> errorCode = std::nullopt);
-    // The engine client identifier this device or user is known by; none when there is none.
-    QCoro::Task<std::optional<QString>> _resolveActiveVpnUuid();
+    void _setRunning(bool running);
+    void _clearError();
+    void _setSelectedServer(std::optional<VpnServer> server);
+    void _setConnectionTime(QString text);
+    void _setVpnIp(QString address);
 
     QCoro::Task<bool> _waitUntilVpnReallyRunning() const;
     QCoro::Task<QString> _friendlyErrorMessage(std::exception_ptr failure) const;
@@ -184,9 +190,7 @@ private:
 
     std::shared_ptr<ApiService> api_;
     VpnTiming timing_;
-    QUrl traceUrl_;
-    QUrl ipUrl_;
-    std::shared_ptr<const NetworkService> network_;
+    InternetChecks checks_;
     LatencyTester latency_;
 
     VpnViewState state_ = VpnViewState::idle;
@@ -206,7 +210,7 @@ private:
     QMetaObject::Connection statusSubscription_;
     QPointer<DeviceUsageProvider> deviceUsageProvider_;
     ServerListModel servers_;
-    InternetWatchdog* watchdog_; // a child
+    std::unique_ptr<InternetWatchdog> watchdog_;
 };
 
 using VpnViewState = VpnProvider::VpnViewState;

@@ -14,6 +14,7 @@ public:
     // Ends quietly once the shared state is gone.
     static QCoro::Task<> bootstrap(SharedState& state);
 
+private:
     // "BOOTSTRAP <stage> ERROR: <failure>" and where it was caught, to the file logger; a
     // failure to build or write the line is swallowed.
     static void _logBootstrapFailure(std::exception_ptr error, const QString& stage) noexcept;

@@ -43,6 +43,7 @@ QCoro::Task<> AppInitializer::initialize(SharedState& state) {
     const QPointer<AuthProvider> auth = state.authProvider();
     const QPointer<VpnProvider> vpn = state.vpnProvider();
     const QPointer<DeviceUsageProvider> deviceUsage = state.deviceUsageProvider();
+    const std::shared_ptr<ApiService> api = state.backend().api;
     const auto gone = [&] {
         return !auth || !vpn || !deviceUsage;
     };
@@ -64,7 +65,7 @@ QCoro::Task<> AppInitializer::initialize(SharedState& state) {
 
     AppLogger::log(QStringLiteral("Starting DeviceBootstrapService"));
     try {
-        const auto bootstrap = DeviceBootstrapService::create();
+        const auto bootstrap = DeviceBootstrapService::create(api);
         co_await bootstrap->registerDeviceIfNeeded();
         AppLogger::log(QStringLiteral("DeviceBootstrapService completed"));
     } catch (...) {

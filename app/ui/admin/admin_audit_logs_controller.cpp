@@ -12,14 +12,14 @@ void AdminAuditLogsController::start() {
 
 void AdminAuditLogsController::loadLogs(qint64 page) {
     startGuarded(
-        _showPage(service()->fetchAuditLogs(page), page, &logs_, "AdminAuditLogsPage.loadLogs"));
+        showPage(service().fetchAuditLogs(page), page, &logs_, "AdminAuditLogsPage.loadLogs"));
 }
 
 QCoro::Task<> AdminAuditLogsController::_loadUserNames() {
     const QPointer<AdminAuditLogsController> self(this);
     std::exception_ptr failure;
     try {
-        const AdminPage<AdminUser> page = co_await service()->fetchUsers(1, kNamedUsers);
+        const AdminPage<AdminUser> page = co_await service().fetchUsers(1, kNamedUsers);
         if (!self)
             co_return;
         QHash<qint64, QString> names;
@@ -32,5 +32,5 @@ QCoro::Task<> AdminAuditLogsController::_loadUserNames() {
     }
     // The actors then read by their ids.
     if (failure && self)
-        co_await _sentence(failure, "AdminAuditLogsPage.loadUserNames");
+        co_await userSentence(failure, "AdminAuditLogsPage.loadUserNames");
 }

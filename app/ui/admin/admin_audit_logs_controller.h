@@ -22,7 +22,7 @@ public:
     Q_INVOKABLE void loadLogs(qint64 page = 1);
 
 protected:
-    void _loadPage(qint64 page) override { loadLogs(page); }
+    void loadPage(qint64 page) override { loadLogs(page); }
 
 private:
     QCoro::Task<> _loadUserNames();

@@ -25,19 +25,19 @@ void AdminDevicesController::start() {
 }
 
 void AdminDevicesController::loadDevices(qint64 page) {
-    startGuarded(_showPage(service()->fetchDevices(page, search()), page, &devices_,
-                           "AdminDevicesPage.loadDevices"));
+    startGuarded(showPage(service().fetchDevices(page, search()), page, &devices_,
+                          "AdminDevicesPage.loadDevices"));
 }
 
 void AdminDevicesController::loadUsers() {
-    startGuarded(_loadUsers());
+    startGuarded(loadUsersAsync());
 }
 
-QCoro::Task<> AdminDevicesController::_loadUsers() {
+QCoro::Task<> AdminDevicesController::loadUsersAsync() {
     const QPointer<AdminDevicesController> self(this);
     std::exception_ptr failure;
     try {
-        AdminPage<AdminUser> page = co_await service()->fetchUsers(1, kUserChoices);
+        AdminPage<AdminUser> page = co_await service().fetchUsers(1, kUserChoices);
         if (!self)
             co_return;
         users_ = std::move(page.items);
@@ -48,7 +48,7 @@ QCoro::Task<> AdminDevicesController::_loadUsers() {
     }
     // The dialogs offer no users then; opening one tries again.
     if (failure && self)
-        co_await _sentence(failure, "AdminDevicesPage.loadUsers");
+        co_await userSentence(failure, "AdminDevicesPage.loadUsers");
 }
 
 void AdminDevicesController::saveDevice(const QVariant& deviceId) {
@@ -113,16 +113,16 @@ void AdminDevicesController::deleteDevice(qint64 deviceId) {
     if (!device || devices_.isPending(deviceId))
         return;
     const QString name = nameOf(*device);
-    _askFirst(qtTrId("admin.confirm.delete_device").arg(name), qtTrId("admin.confirm.cannot_undo"),
-              qtTrId("admin.confirm.delete"),
-              [this, deviceId, name] { return _deleteDevice(deviceId, name); });
+    askFirst(qtTrId("admin.confirm.delete_device").arg(name), qtTrId("admin.confirm.cannot_undo"),
+             qtTrId("admin.confirm.delete"),
+             [this, deviceId, name] { return _deleteDevice(deviceId, name); });
 }
 
 QCoro::Task<> AdminDevicesController::_deleteDevice(qint64 deviceId, QString name) {
     const QPointer<AdminDevicesController> self(this);
     const Outcome<void> deleted =
-        co_await _act([service = service(), deviceId] { return service->deleteDevice(deviceId); },
-                      &devices_, deviceId, "AdminDevicesPage.deleteDevice");
+        co_await act([this, deviceId] { return service().deleteDevice(deviceId); }, &devices_,
+                     deviceId, "AdminDevicesPage.deleteDevice");
     if (!self || !deleted)
         co_return;
     emit actionSucceeded(qtTrId("admin.done.device_deleted").arg(name));
@@ -133,14 +133,13 @@ void AdminDevicesController::resetTraffic(qint64 deviceId) {
     const AdminDevice* device = devices_.find(deviceId);
     if (!device || devices_.isPending(deviceId))
         return;
-    _askFirst(qtTrId("admin.confirm.reset_traffic").arg(nameOf(*device)),
-              qtTrId("admin.confirm.reset_traffic_text"), qtTrId("admin.confirm.reset"),
-              [this, deviceId] {
-                  return _changeDevice([service = service(),
-                                        deviceId] { return service->resetDeviceTraffic(deviceId); },
-                                       deviceId, "AdminDevicesPage.resetTraffic",
-                                       "admin.done.traffic_reset");
-              });
+    askFirst(qtTrId("admin.confirm.reset_traffic").arg(nameOf(*device)),
+             qtTrId("admin.confirm.reset_traffic_text"), qtTrId("admin.confirm.reset"),
+             [this, deviceId] {
+                 return _changeDevice(
+                     [this, deviceId] { return service().resetDeviceTraffic(deviceId); }, deviceId,
+                     "AdminDevicesPage.resetTraffic", "admin.done.traffic_reset");
+             });
 }
 
 void AdminDevicesController::attachDetachDeviceUser(qint64 deviceId) {
@@ -149,8 +148,8 @@ void AdminDevicesController::attachDetachDeviceUser(qint64 deviceId) {
         return;
     if (device->userId) {
         startGuarded(_changeDevice(
-            [service = service(), deviceId] { return service->detachUserFromDevice(deviceId); },
-            deviceId, "AdminDevicesPage.attachDetachDeviceUser", "admin.done.user_detached"));
+            [this, deviceId] { return service().detachUserFromDevice(deviceId); }, deviceId,
+            "AdminDevicesPage.attachDetachDeviceUser", "admin.done.user_detached"));
         return;
     }
     if (!usersLoaded_)
@@ -172,7 +171,7 @@ QCoro::Task<>
 AdminDevicesController::_changeDevice(std::function<QCoro::Task<AdminDevice>()> makeRequest,
                                       qint64 deviceId, const char* where, const char* done) {
     const QPointer<AdminDevicesController> self(this);
-    Outcome<AdminDevice> device = co_await _act(std::move(makeRequest), &devices_, deviceId, where);
+    Outcome<AdminDevice> device = co_await act(std::move(makeRequest), &devices_, deviceId, where);
     if (!self || !device)
         co_return;
     const QString name = nameOf(*device);
@@ -205,16 +204,16 @@ QCoro::Task<> AdminDevicesController::_sendDevice(Dialog dialog, qint64 deviceId
 
     const QPointer<AdminDevicesController> self(this);
     if (dialog == Dialog::createDevice) {
-        const Outcome<AdminDevice> created =
-            co_await _send(service()->createDevice(std::move(body)), "AdminDevicesPage.saveDevice");
+        const Outcome<AdminDevice> created = co_await sendForm(
+            service().createDevice(std::move(body)), "AdminDevicesPage.saveDevice");
         if (!self || !created)
             co_return;
         emit actionSucceeded(qtTrId("admin.done.device_created").arg(nameOf(*created)));
         reload();
         co_return;
     }
-    Outcome<AdminDevice> updated = co_await _send(
-        service()->updateDevice(deviceId, std::move(body)), "AdminDevicesPage.saveDevice");
+    Outcome<AdminDevice> updated = co_await sendForm(
+        service().updateDevice(deviceId, std::move(body)), "AdminDevicesPage.saveDevice");
     if (!self || !updated)
         co_return;
     const QString name = nameOf(*updated);
@@ -228,8 +227,8 @@ QCoro::Task<> AdminDevicesController::_sendAttachment(qint64 deviceId) {
         co_return;
     const QPointer<AdminDevicesController> self(this);
     Outcome<AdminDevice> device =
-        co_await _send(service()->attachUserToDevice(deviceId, userId.toLongLong()),
-                       "AdminDevicesPage.attachDetachDeviceUser");
+        co_await sendForm(service().attachUserToDevice(deviceId, userId.toLongLong()),
+                          "AdminDevicesPage.attachDetachDeviceUser");
     if (!self || !device)
         co_return;
     const QString name = nameOf(*device);

@@ -26,6 +26,7 @@ public:
     void start() override;
     Q_INVOKABLE void loadDevices(qint64 page = 1);
     Q_INVOKABLE void loadUsers();
+    QCoro::Task<> loadUsersAsync();
     // Opens the device dialog: a new device without an id, else the device shown with it.
     Q_INVOKABLE void saveDevice(const QVariant& deviceId = {});
     // Asks first, naming the device.
@@ -36,12 +37,11 @@ public:
     void submitForm() override;
 
 protected:
-    void _loadPage(qint64 page) override { loadDevices(page); }
+    void loadPage(qint64 page) override { loadDevices(page); }
 
 private:
     enum class Dialog { none, createDevice, editDevice, attachUser };
 
-    QCoro::Task<> _loadUsers();
     QCoro::Task<> _deleteDevice(qint64 deviceId, QString name);
     // An action whose answer is the device as it is now; `done` (with the device's name) is
     // what the user is told after it.

@@ -5,8 +5,10 @@
 #include "utils/error_capture.h"
 #include "utils/guarded_start.h"
 
+#include <stdexcept>
+
 AdminPageController::AdminPageController(QObject* parent)
-    : QObject(parent), form_(this), confirmation_(this), service_(AdminApiService::create()) {}
+    : QObject(parent), form_(this), confirmation_(this) {}
 
 void AdminPageController::setState(SharedState* state) {
     if (state_ == state)
@@ -15,7 +17,13 @@ void AdminPageController::setState(SharedState* state) {
     emit stateChanged();
 }
 
-quint64 AdminPageController::_beginLoad() {
+AdminApiService& AdminPageController::service() const {
+    if (!state_ || !state_->backend().admin)
+        throw std::logic_error("the console page has no administration client");
+    return *state_->backend().admin;
+}
+
+quint64 AdminPageController::beginLoad() {
     if (!loading_) {
         loading_ = true;
         emit loadingChanged();
@@ -27,27 +35,27 @@ quint64 AdminPageController::_beginLoad() {
     return ++latestLoad_;
 }
 
-void AdminPageController::_finishLoad(quint64 load) {
-    if (!_isLatestLoad(load) || !loading_)
+void AdminPageController::finishLoad(quint64 load) {
+    if (!isLatestLoad(load) || !loading_)
         return;
     loading_ = false;
     emit loadingChanged();
 }
 
-QCoro::Task<> AdminPageController::_failLoad(quint64 load, std::exception_ptr failure,
-                                             const char* where) {
+QCoro::Task<> AdminPageController::failLoad(quint64 load, std::exception_ptr failure,
+                                            const char* where) {
     const QPointer<AdminPageController> self(this);
-    const QString sentence = co_await _sentence(failure, where);
-    if (!self || !self->_isLatestLoad(load))
+    const QString sentence = co_await userSentence(failure, where);
+    if (!self || !self->isLatestLoad(load))
         co_return;
     loadError_ = sentence;
     emit loadErrorChanged();
-    _finishLoad(load);
+    finishLoad(load);
     emit loadFailed(sentence);
 }
 
-void AdminPageController::_askFirst(QString title, QString text, QString acceptText,
-                                    std::function<QCoro::Task<>()> change) {
+void AdminPageController::askFirst(QString title, QString text, QString acceptText,
+                                   std::function<QCoro::Task<>()> change) {
     // A question still being answered keeps its dialog: a second one waits for no one.
     if (confirmation_.busy())
         return;
@@ -77,8 +85,8 @@ QCoro::Task<> AdminPageController::_runConfirmed(std::function<QCoro::Task<>()> 
     confirmation_.finish();
 }
 
-QCoro::Task<QString> AdminPageController::_sentence(std::exception_ptr failure, const char* where) {
-    const QPointer<AdminPageController> self(this);
+QCoro::Task<QString> AdminPageController::userSentence(std::exception_ptr failure,
+                                                       const char* where) {
     ErrorCapture::reportUncaught(failure, QString::fromLatin1(where));
     try {
         std::rethrow_exception(failure);
@@ -93,7 +101,7 @@ QCoro::Task<QString> AdminPageController::_sentence(std::exception_ptr failure, 
 }
 
 std::vector<std::pair<QString, QString>>
-AdminPageController::_fieldErrors(std::exception_ptr failure) {
+AdminPageController::fieldErrors(std::exception_ptr failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const ApiException& refused) {

@@ -18,11 +18,11 @@
 #include <type_traits>
 #include <utility>
 
-// What every tab of the administration console shares: its own backend client, the entries
-// it shows, the list load in progress and why the last one failed, the dialog form it has
-// open, the question it asks before a change that cannot be taken back, and what became of
-// its actions. A page creates its controller, which starts loading once QML has set it up;
-// answers that come after the page is gone are dropped.
+// What every tab of the administration console shares: the state whose administration client
+// it uses, the entries it shows, the list load in progress and why the last one failed, the
+// dialog form it has open, the question it asks before a change that cannot be taken back, and
+// what became of its actions. A page creates its controller, which starts loading once QML has
+// set it up; answers that come after the page is gone are dropped.
 //
 // Loads and actions run side by side. Only the load started last is shown: an older answer
 // that comes later (a slow search overtaken by a newer one) is dropped, so the list always
@@ -36,7 +36,7 @@ class AdminPageController : public QObject, public QQmlParserStatus {
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     QML_UNCREATABLE("The base of the console tabs' controllers")
-    // Set by the page before the first load: whose session a 401 ends.
+    // Set by the page before the first load: its client, and whose session a 401 ends.
     Q_PROPERTY(SharedState* state READ state WRITE setState NOTIFY stateChanged)
     Q_PROPERTY(QAbstractItemModel* entries READ entries CONSTANT)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
@@ -52,6 +52,7 @@ public:
 
     SharedState* state() const { return state_; }
     void setState(SharedState* state);
+
     virtual QAbstractItemModel* entries() = 0;
     bool loading() const { return loading_; }
     const QString& loadError() const { return loadError_; }
@@ -97,17 +98,18 @@ protected:
     template <typename T>
     using Outcome = std::optional<std::conditional_t<std::is_void_v<T>, Done, T>>;
 
-    const std::shared_ptr<AdminApiService>& service() const { return service_; }
+    // The state's administration client; throws std::logic_error without one.
+    AdminApiService& service() const;
 
     // What a refused send said of each member it sent; none for any other failure.
-    static std::vector<std::pair<QString, QString>> _fieldErrors(std::exception_ptr failure);
+    static std::vector<std::pair<QString, QString>> fieldErrors(std::exception_ptr failure);
 
     // A list load begins; the number it returns tells whether it is still the latest.
-    quint64 _beginLoad();
-    bool _isLatestLoad(quint64 load) const { return load == latestLoad_; }
+    quint64 beginLoad();
+    bool isLatestLoad(quint64 load) const { return load == latestLoad_; }
     // The load's answer is shown (or dropped, when a newer load has begun).
-    void _finishLoad(quint64 load);
-    QCoro::Task<> _failLoad(quint64 load, std::exception_ptr failure, const char* where);
+    void finishLoad(quint64 load);
+    QCoro::Task<> failLoad(quint64 load, std::exception_ptr failure, const char* where);
 
     // The value a request coroutine made by `MakeRequest` brings.
     template <typename> struct TaskValue;
@@ -120,19 +122,20 @@ protected:
     // empty. A record whose row is already pending takes no second change: nothing is sent
     // and the outcome is empty.
     template <typename MakeRequest, typename Rows>
-    QCoro::Task<Outcome<RequestValue<MakeRequest>>> _act(MakeRequest makeRequest, Rows* rows,
-                                                         qint64 id, const char* where);
+    QCoro::Task<Outcome<RequestValue<MakeRequest>>> act(MakeRequest makeRequest, Rows* rows,
+                                                        qint64 id, const char* where);
     // Awaits the send of the dialog form: busy meanwhile; on success the dialog closes, on
     // failure it stays open and says why, and the outcome is empty.
-    template <typename T> QCoro::Task<Outcome<T>> _send(QCoro::Task<T> request, const char* where);
+    template <typename T>
+    QCoro::Task<Outcome<T>> sendForm(QCoro::Task<T> request, const char* where);
 
     // Asks before a change: `change` runs once the user accepts, the dialog busy meanwhile.
-    void _askFirst(QString title, QString text, QString acceptText,
-                   std::function<QCoro::Task<>()> change);
+    void askFirst(QString title, QString text, QString acceptText,
+                  std::function<QCoro::Task<>()> change);
 
     // The failure on its way to the uncaught-error log, and the sentence a user reads for it;
     // a 401 ends the session.
-    QCoro::Task<QString> _sentence(std::exception_ptr failure, const char* where);
+    QCoro::Task<QString> userSentence(std::exception_ptr failure, const char* where);
 
     AdminForm form_;
     AdminConfirmation confirmation_;
@@ -146,7 +149,6 @@ private:
     QPointer<SharedState> state_;
     bool sessionEnded_ = false;
     std::function<QCoro::Task<>()> confirmedChange_;
-    std::shared_ptr<AdminApiService> service_;
     bool loading_ = false;
     QString loadError_;
     quint64 latestLoad_ = 0;
@@ -170,7 +172,7 @@ AdminPageController::_settle(QCoro::Task<T> request, std::exception_ptr* failure
 
 template <typename MakeRequest, typename Rows>
 QCoro::Task<AdminPageController::Outcome<AdminPageController::RequestValue<MakeRequest>>>
-AdminPageController::_act(MakeRequest makeRequest, Rows* rows, qint64 id, const char* where) {
+AdminPageController::act(MakeRequest makeRequest, Rows* rows, qint64 id, const char* where) {
     const QPointer<AdminPageController> self(this);
     if (rows->isPending(id))
         co_return std::nullopt;
@@ -181,7 +183,7 @@ AdminPageController::_act(MakeRequest makeRequest, Rows* rows, qint64 id, const 
         co_return std::nullopt;
     rows->setPending(id, false);
     if (failure) {
-        const QString sentence = co_await _sentence(failure, where);
+        const QString sentence = co_await userSentence(failure, where);
         if (self)
             emit self->actionFailed(sentence);
     }
@@ -189,8 +191,8 @@ AdminPageController::_act(MakeRequest makeRequest, Rows* rows, qint64 id, const 
 }
 
 template <typename T>
-QCoro::Task<AdminPageController::Outcome<T>> AdminPageController::_send(QCoro::Task<T> request,
-                                                                        const char* where) {
+QCoro::Task<AdminPageController::Outcome<T>> AdminPageController::sendForm(QCoro::Task<T> request,
+                                                                           const char* where) {
     const QPointer<AdminPageController> self(this);
     form_.setBusy(true);
     form_.setError({});
@@ -199,10 +201,10 @@ QCoro::Task<AdminPageController::Outcome<T>> AdminPageController::_send(QCoro::T
     if (!self)
         co_return std::nullopt;
     if (failure) {
-        const QString sentence = co_await _sentence(failure, where);
+        const QString sentence = co_await userSentence(failure, where);
         if (!self)
             co_return std::nullopt;
-        form_.showFailure(sentence, _fieldErrors(failure));
+        form_.showFailure(sentence, fieldErrors(failure));
     } else {
         form_.finish();
     }

@@ -17,8 +17,8 @@ AdminPlansController::AdminPlansController(QObject* parent)
     : AdminPagedController(parent), plans_(this) {}
 
 void AdminPlansController::loadPlans(qint64 page) {
-    startGuarded(_showPage(service()->fetchPlans(page, AdminApiService::kDefaultPageSize, search()),
-                           page, &plans_, "AdminPlansPage.loadPlans"));
+    startGuarded(showPage(service().fetchPlans(page, AdminApiService::kDefaultPageSize, search()),
+                          page, &plans_, "AdminPlansPage.loadPlans"));
 }
 
 void AdminPlansController::savePlan(const QVariant& planId) {
@@ -67,16 +67,16 @@ void AdminPlansController::deletePlan(qint64 planId) {
     if (!plan || plans_.isPending(planId))
         return;
     const QString name = nameOf(*plan);
-    _askFirst(qtTrId("admin.confirm.delete_plan").arg(name), qtTrId("admin.confirm.cannot_undo"),
-              qtTrId("admin.confirm.delete"),
-              [this, planId, name] { return _deletePlan(planId, name); });
+    askFirst(qtTrId("admin.confirm.delete_plan").arg(name), qtTrId("admin.confirm.cannot_undo"),
+             qtTrId("admin.confirm.delete"),
+             [this, planId, name] { return _deletePlan(planId, name); });
 }
 
 QCoro::Task<> AdminPlansController::_deletePlan(qint64 planId, QString name) {
     const QPointer<AdminPlansController> self(this);
     const Outcome<void> deleted =
-        co_await _act([service = service(), planId] { return service->deletePlan(planId); },
-                      &plans_, planId, "AdminPlansPage.deletePlan");
+        co_await act([this, planId] { return service().deletePlan(planId); }, &plans_, planId,
+                     "AdminPlansPage.deletePlan");
     if (!self || !deleted)
         co_return;
     emit actionSucceeded(qtTrId("admin.done.plan_deleted").arg(name));
@@ -107,15 +107,15 @@ QCoro::Task<> AdminPlansController::_sendPlan(std::optional<qint64> planId) {
     const QPointer<AdminPlansController> self(this);
     if (!planId) {
         const Outcome<AdminPlan> created =
-            co_await _send(service()->createPlan(std::move(body)), "AdminPlansPage.savePlan");
+            co_await sendForm(service().createPlan(std::move(body)), "AdminPlansPage.savePlan");
         if (!self || !created)
             co_return;
         emit actionSucceeded(qtTrId("admin.done.plan_created").arg(nameOf(*created)));
         reload();
         co_return;
     }
-    Outcome<AdminPlan> updated =
-        co_await _send(service()->updatePlan(*planId, std::move(body)), "AdminPlansPage.savePlan");
+    Outcome<AdminPlan> updated = co_await sendForm(service().updatePlan(*planId, std::move(body)),
+                                                   "AdminPlansPage.savePlan");
     if (!self || !updated)
         co_return;
     const QString name = nameOf(*updated);

@@ -25,7 +25,7 @@ public:
     void submitForm() override;
 
 protected:
-    void _loadPage(qint64 page) override { loadPlans(page); }
+    void loadPage(qint64 page) override { loadPlans(page); }
 
 private:
     QCoro::Task<> _deletePlan(qint64 planId, QString name);

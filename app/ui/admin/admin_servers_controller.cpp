@@ -72,18 +72,18 @@ AdminForm::Field fieldFor(const ServerRow& row, const AdminVpnServer& server) {
     AdminForm::Field field{.key = row.key,
                            .label = row.label ? qtTrId(row.label) : QStringLiteral("Available"),
                            .kind = row.kind};
-    if (row.text)
+    if (row.text) {
         field.text = server.*row.text;
-    else if (row.number)
+    } else if (row.number) {
         field.text = QString::number(server.*row.number);
-    // Traffic is entered in bytes, as the backend takes it; the hint reads it.
-    if (row.number && row.number != &AdminVpnServer::port)
-        field.hint = AdminForm::Hint::Bytes;
-    else if (row.flag)
+        // Traffic is entered in bytes, as the backend takes it; the hint reads it.
+        if (row.number != &AdminVpnServer::port)
+            field.hint = AdminForm::Hint::Bytes;
+    } else if (row.flag) {
         field.checked = server.*row.flag;
-    else if (row.optionalText)
+    } else if (row.optionalText) {
         field.text = (server.*row.optionalText).value_or(QString());
-    else {
+    } else {
         field.choices = {{qtTrId("admin.servers.payment_free"), kFree},
                          {qtTrId("admin.servers.payment_paid"), kPaid}};
         // Any other stored payment type is saved as "free": the drop-down shows that.
@@ -104,29 +104,29 @@ AdminServersController::AdminServersController(QObject* parent)
     : AdminPageController(parent), servers_(this) {}
 
 void AdminServersController::loadServers() {
-    startGuarded(_loadServers());
+    startGuarded(loadServersAsync());
 }
 
-QCoro::Task<> AdminServersController::_loadServers() {
+QCoro::Task<> AdminServersController::loadServersAsync() {
     const QPointer<AdminServersController> self(this);
-    const quint64 load = _beginLoad();
+    const quint64 load = beginLoad();
     std::optional<std::vector<AdminVpnServer>> servers;
     std::exception_ptr failure;
     try {
-        servers = co_await service()->fetchServers();
+        servers = co_await service().fetchServers();
     } catch (...) {
         failure = std::current_exception();
     }
     if (!self)
         co_return;
     if (failure) {
-        co_await _failLoad(load, failure, "AdminServersPage.loadServers");
+        co_await failLoad(load, failure, "AdminServersPage.loadServers");
         co_return;
     }
-    if (!_isLatestLoad(load))
+    if (!isLatestLoad(load))
         co_return;
     servers_.replaceAll(std::move(*servers));
-    _finishLoad(load);
+    finishLoad(load);
 }
 
 void AdminServersController::saveServer(const QVariant& serverId) {
@@ -151,16 +151,16 @@ void AdminServersController::deleteServer(qint64 serverId) {
     if (!server || servers_.isPending(serverId))
         return;
     const QString name = nameOf(*server);
-    _askFirst(qtTrId("admin.confirm.delete_server").arg(name), qtTrId("admin.confirm.cannot_undo"),
-              qtTrId("admin.confirm.delete"),
-              [this, serverId, name] { return _deleteServer(serverId, name); });
+    askFirst(qtTrId("admin.confirm.delete_server").arg(name), qtTrId("admin.confirm.cannot_undo"),
+             qtTrId("admin.confirm.delete"),
+             [this, serverId, name] { return _deleteServer(serverId, name); });
 }
 
 QCoro::Task<> AdminServersController::_deleteServer(qint64 serverId, QString name) {
     const QPointer<AdminServersController> self(this);
     const Outcome<void> deleted =
-        co_await _act([service = service(), serverId] { return service->deleteServer(serverId); },
-                      &servers_, serverId, "AdminServersPage.deleteServer");
+        co_await act([this, serverId] { return service().deleteServer(serverId); }, &servers_,
+                     serverId, "AdminServersPage.deleteServer");
     if (!self || !deleted)
         co_return;
     emit actionSucceeded(qtTrId("admin.done.server_deleted").arg(name));
@@ -204,16 +204,16 @@ QCoro::Task<> AdminServersController::_sendServer(std::optional<qint64> serverId
     JsonMap body = serverBody();
     const QPointer<AdminServersController> self(this);
     if (!serverId) {
-        const Outcome<AdminVpnServer> created =
-            co_await _send(service()->createServer(std::move(body)), "AdminServersPage.saveServer");
+        const Outcome<AdminVpnServer> created = co_await sendForm(
+            service().createServer(std::move(body)), "AdminServersPage.saveServer");
         if (!self || !created)
             co_return;
         emit actionSucceeded(qtTrId("admin.done.server_created").arg(nameOf(*created)));
         loadServers();
         co_return;
     }
-    Outcome<AdminVpnServer> updated = co_await _send(
-        service()->updateServer(*serverId, std::move(body)), "AdminServersPage.saveServer");
+    Outcome<AdminVpnServer> updated = co_await sendForm(
+        service().updateServer(*serverId, std::move(body)), "AdminServersPage.saveServer");
     if (!self || !updated)
         co_return;
     const QString name = nameOf(*updated);

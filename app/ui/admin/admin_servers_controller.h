@@ -24,6 +24,7 @@ public:
     void start() override { loadServers(); }
     void reload() override { loadServers(); }
     Q_INVOKABLE void loadServers();
+    QCoro::Task<> loadServersAsync();
     // Opens the server dialog: a new server without an id, else the server shown with it.
     Q_INVOKABLE void saveServer(const QVariant& serverId = {});
     // Asks first, naming the server.
@@ -31,7 +32,6 @@ public:
     void submitForm() override;
 
 private:
-    QCoro::Task<> _loadServers();
     QCoro::Task<> _deleteServer(qint64 serverId, QString name);
     QCoro::Task<> _sendServer(std::optional<qint64> serverId);
     // The dialog's values as the backend takes them, every text trimmed and sent.

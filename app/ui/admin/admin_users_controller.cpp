@@ -30,19 +30,19 @@ void AdminUsersController::start() {
 }
 
 void AdminUsersController::loadUsers(qint64 page) {
-    startGuarded(_showPage(service()->fetchUsers(page, AdminApiService::kDefaultPageSize, search()),
-                           page, &users_, "AdminUsersPage.loadUsers"));
+    startGuarded(showPage(service().fetchUsers(page, AdminApiService::kDefaultPageSize, search()),
+                          page, &users_, "AdminUsersPage.loadUsers"));
 }
 
 void AdminUsersController::loadPlans() {
-    startGuarded(_loadPlans());
+    startGuarded(loadPlansAsync());
 }
 
-QCoro::Task<> AdminUsersController::_loadPlans() {
+QCoro::Task<> AdminUsersController::loadPlansAsync() {
     const QPointer<AdminUsersController> self(this);
     std::exception_ptr failure;
     try {
-        AdminPage<AdminPlan> page = co_await service()->fetchPlans(1, kPlanChoices);
+        AdminPage<AdminPlan> page = co_await service().fetchPlans(1, kPlanChoices);
         if (!self)
             co_return;
         plans_ = std::move(page.items);
@@ -53,7 +53,7 @@ QCoro::Task<> AdminUsersController::_loadPlans() {
     }
     // The dialogs offer no plans then; opening one tries again.
     if (failure && self)
-        co_await _sentence(failure, "AdminUsersPage.loadPlans");
+        co_await userSentence(failure, "AdminUsersPage.loadPlans");
 }
 
 void AdminUsersController::toggleUser(qint64 userId) {
@@ -64,16 +64,16 @@ void AdminUsersController::toggleUser(qint64 userId) {
         startGuarded(_toggleUser(userId));
         return;
     }
-    _askFirst(qtTrId("admin.confirm.disable_user").arg(nameOf(*user)),
-              qtTrId("admin.confirm.disable_user_text"), qtTrId("admin.confirm.disable"),
-              [this, userId] { return _toggleUser(userId); });
+    askFirst(qtTrId("admin.confirm.disable_user").arg(nameOf(*user)),
+             qtTrId("admin.confirm.disable_user_text"), qtTrId("admin.confirm.disable"),
+             [this, userId] { return _toggleUser(userId); });
 }
 
 QCoro::Task<> AdminUsersController::_toggleUser(qint64 userId) {
     const QPointer<AdminUsersController> self(this);
     Outcome<AdminUser> user =
-        co_await _act([service = service(), userId] { return service->toggleUserActive(userId); },
-                      &users_, userId, "AdminUsersPage.toggleUser");
+        co_await act([this, userId] { return service().toggleUserActive(userId); }, &users_, userId,
+                     "AdminUsersPage.toggleUser");
     if (!self || !user)
         co_return;
     const QString message =
@@ -169,7 +169,7 @@ QCoro::Task<> AdminUsersController::_sendNewUser() {
 
     const QPointer<AdminUsersController> self(this);
     const Outcome<AdminUser> created =
-        co_await _send(service()->createUser(std::move(body)), "AdminUsersPage.createUser");
+        co_await sendForm(service().createUser(std::move(body)), "AdminUsersPage.createUser");
     if (!self || !created)
         co_return;
     emit actionSucceeded(qtTrId("admin.done.user_created").arg(nameOf(*created)));
@@ -185,8 +185,8 @@ QCoro::Task<> AdminUsersController::_sendPlanAssignment(qint64 userId) {
     const QString name = user ? nameOf(*user) : QStringLiteral("#") + QString::number(userId);
     const QPointer<AdminUsersController> self(this);
     const Outcome<JsonMap> assigned =
-        co_await _send(service()->assignPlanToUser(notes, planId.toLongLong(), userId),
-                       "AdminUsersPage.assignPlan");
+        co_await sendForm(service().assignPlanToUser(notes, planId.toLongLong(), userId),
+                          "AdminUsersPage.assignPlan");
     if (!self || !assigned)
         co_return;
     emit actionSucceeded(qtTrId("admin.done.plan_assigned").arg(name));

@@ -22,6 +22,7 @@ public:
     void start() override;
     Q_INVOKABLE void loadUsers(qint64 page = 1);
     Q_INVOKABLE void loadPlans();
+    QCoro::Task<> loadPlansAsync();
     // Switches the user on, or off after asking; the row shows the backend's answer.
     Q_INVOKABLE void toggleUser(qint64 userId);
     // Open the dialogs; submitForm() sends them.
@@ -30,12 +31,11 @@ public:
     void submitForm() override;
 
 protected:
-    void _loadPage(qint64 page) override { loadUsers(page); }
+    void loadPage(qint64 page) override { loadUsers(page); }
 
 private:
     enum class Dialog { none, createUser, assignPlan };
 
-    QCoro::Task<> _loadPlans();
     QCoro::Task<> _toggleUser(qint64 userId);
     QCoro::Task<> _sendNewUser();
     QCoro::Task<> _sendPlanAssignment(qint64 userId);

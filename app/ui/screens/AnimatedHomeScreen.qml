@@ -13,8 +13,8 @@ Page {
     id: page
     objectName: "serversScreen"
 
-    // The opener's selected server (its JSON members; empty for none) and running flag.
-    property var selectedServer: ({})
+    // The opener's selected server (invalid for none) and running flag.
+    property serverView selectedServer
     property bool vpnRunning: false
     // Where "Upgrade" and a refusal a plan lifts lead; tests put a page of their own here.
     property url subscriptionPage: AppRoutes.subscription
@@ -52,11 +52,8 @@ Page {
 
     ServersScreenController {
         id: controller
-        vpnProvider: SharedState.vpnProvider
-        authProvider: SharedState.authProvider
-        apiProvider: SharedState.apiProvider
-        deviceUsageProvider: SharedState.deviceUsageProvider
-        inputServer: page.selectedServer || ({})
+        state: SharedState
+        inputServer: page.selectedServer
         inputRunning: page.vpnRunning
 
         onMessageRequested: text => snackBars.show(text)

@@ -11,8 +11,6 @@ M3Dialog {
     id: dialog
     objectName: "codeLoginDialog"
 
-    // The signed-in state it logs in; the run's own by default.
-    property AuthProvider authProvider: SharedState.authProvider
     signal finished(bool loggedIn)
 
     readonly property ColorScheme colors: M3Tokens.scheme(Material.theme)
@@ -23,7 +21,7 @@ M3Dialog {
 
     CodeLoginController {
         id: controller
-        authProvider: dialog.authProvider
+        state: SharedState
         onFinished: loggedIn => {
             dialog.close()
             dialog.finished(loggedIn)

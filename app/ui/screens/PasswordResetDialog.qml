@@ -22,7 +22,7 @@ M3Dialog {
 
     PasswordResetController {
         id: controller
-        authProvider: SharedState.authProvider
+        state: SharedState
         initialEmail: dialog.signInEmail
         onSent: {
             dialog.close()

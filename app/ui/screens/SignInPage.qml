@@ -31,7 +31,7 @@ Page {
 
     SignInController {
         id: controller
-        authProvider: SharedState.authProvider
+        state: SharedState
         // A fresh stack: nothing leads back to the sign-in page.
         onSignedIn: page.StackView.view.replace(null, AppRoutes.home)
         onMessage: text => snackBars.show(text)

@@ -31,7 +31,7 @@ Page {
 
     SignUpController {
         id: controller
-        authProvider: SharedState.authProvider
+        state: SharedState
         onSignedUp: page.StackView.view.replace(AppRoutes.home)
     }
 

@@ -117,7 +117,7 @@ private slots:
         QVERIFY(app.waitForPage("vpnHomePage"));
         SharedState& state = app.root().sharedState();
         awaitTaskOf(AppInitializer::initialize(state));
-        QVERIFY(state.vpnProvider()->watchdogActive());
+        QVERIFY(state.vpnProvider()->watchdog().isActive());
         QCOMPARE(state.deviceUsageProvider()->downloadBytes(), 4096);
         QCOMPARE(state.deviceUsageProvider()->uploadBytes(), 1024);
     }

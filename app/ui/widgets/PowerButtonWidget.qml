@@ -47,7 +47,7 @@ Item {
 
     PowerButtonController {
         id: controller
-        vpnProvider: SharedState.vpnProvider
+        state: SharedState
         user: widget.user
         onMessageRequested: text => widget.showMessage(text)
         onSubscriptionOffered: message => widget.offerSubscription(message)

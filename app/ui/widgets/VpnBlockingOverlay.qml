@@ -12,19 +12,11 @@ Item {
     id: overlay
 
     readonly property ColorScheme colors: M3Tokens.scheme(Material.theme)
-    readonly property int vpnState: SharedState.vpnProvider ? SharedState.vpnProvider.state
-                                                         : VpnProvider.VpnViewState.idle
-    readonly property bool active: SharedState.vpnProvider !== null && SharedState.vpnProvider.isBusy
-    readonly property string message: {
-        switch (vpnState) {
-        case VpnProvider.VpnViewState.preparing:
-        case VpnProvider.VpnViewState.connecting:
-            return qsTrId("vpn.overlay.connecting") + "..."
-        case VpnProvider.VpnViewState.disconnecting:
-            return qsTrId("vpn.overlay.disconnecting") + "..."
-        default:
-            return qsTrId("vpn.overlay.please_wait") + "..."
-        }
+    readonly property bool active: controller.active
+
+    BlockingOverlayController {
+        id: controller
+        state: SharedState
     }
 
     opacity: active ? 1 : 0
@@ -71,7 +63,7 @@ Item {
                 objectName: "overlayText"
                 Layout.fillWidth: true
                 Layout.minimumWidth: implicitWidth
-                text: overlay.message
+                text: controller.message
                 font: M3Tokens.type.titleMedium
                 horizontalAlignment: Text.AlignHCenter
                 Accessible.role: Accessible.AlertMessage

@@ -4,6 +4,7 @@
 #include "exceptions/api_exception.h"
 #include "services/admin_api_service.h"
 #include "services/api_error_mapper.h"
+#include "services/backend_access.h"
 #include "services/in_memory_secure_storage.h"
 #include "testing/await_task.h"
 #include "testing/reference_backend.h"
@@ -112,15 +113,13 @@ class AdminApiServiceTest : public QObject {
     AdminApi user_;
 
     AdminApi serviceOver(std::shared_ptr<SecureStorage> storage) const {
-        return AdminApiService::create(
-            {std::move(storage), backend_->baseUrl(), AdminApiService::kRequestTimeout, online_});
+        return BackendAccess::create({std::move(storage), backend_->baseUrl(), online_}).admin;
     }
 
     // A service whose store holds a fresh session of the account.
     AdminApi signedIn(const QString& email, const QString& password,
                       std::shared_ptr<InMemorySecureStorage> storage) const {
-        const auto auth = AuthService::create(
-            {storage, backend_->baseUrl(), ApiClient::kRequestTimeout, online_});
+        const auto auth = BackendAccess::create({storage, backend_->baseUrl(), online_}).auth;
         const JsonMap answer =
             awaitTask(auth->signin(QStringLiteral("admin-console-test"), email, password));
         const qint64 minutes = answer.value("expiresInMinutes", 15);
@@ -457,8 +456,7 @@ private slots:
     // without one.
     void aRejectedSessionIsCleared() {
         const auto storage = std::make_shared<InMemorySecureStorage>();
-        const auto auth = AuthService::create(
-            {storage, backend_->baseUrl(), ApiClient::kRequestTimeout, online_});
+        const auto auth = BackendAccess::create({storage, backend_->baseUrl(), online_}).auth;
         awaitTask(auth->setTokens(QStringLiteral("not-a-token"),
                                   QDateTime::currentDateTime().addSecs(3600),
                                   QStringLiteral("not-a-refresh-token")));

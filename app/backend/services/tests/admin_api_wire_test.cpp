@@ -33,8 +33,9 @@ class AdminApiWireTest : public QObject {
     static AdminApi serviceFor(BackendFixture& fixture,
                                std::chrono::milliseconds limit = AdminApiService::kRequestTimeout) {
         fixture.signIn(QStringLiteral("admin-token"));
-        return AdminApiService::create(
-            {fixture.storage, fixture.server.baseUrl().toString(), limit, fixture.online});
+        return BackendAccess::create({fixture.storage, fixture.server.baseUrl().toString(),
+                                      fixture.online, ApiClient::kRequestTimeout, limit})
+            .admin;
     }
 
 private slots:

@@ -2,6 +2,7 @@
 // ApiException of their row, and the connectivity probe tells offline from unreachable.
 #include "exceptions/api_exception.h"
 #include "services/api_client.h"
+#include "services/http_client.h"
 #include "services/network_service.h"
 #include "testing/backend_fixture.h"
 #include "utils/app_logger.h"
@@ -32,7 +33,7 @@ private slots:
         TestHttpServer server;
         server.on("GET", "/api/plans",
                   {500, {{"Content-Type", "text/plain"}, {"X-Trace", "t-1"}}, "broken"});
-        ApiClient client;
+        ApiClient client(http_client::create());
         const ApiResponse response =
             awaitTask(client.get(QUrl(server.baseUrl().toString() + "/api/plans?page=2"),
                                  {{"Accept", "application/json"}}));
@@ -46,7 +47,7 @@ private slots:
     void postsTheCallersBodyAndHeaders() {
         TestHttpServer server;
         server.on("POST", "/api/device/usage", ScriptedResponse::json(200, "{}"));
-        ApiClient client;
+        ApiClient client(http_client::create());
         awaitTask(client.post(QUrl(server.baseUrl().toString() + "/api/device/usage"),
                               R"({"device_uid":"d"})", {{"Content-Type", "application/json"}}));
         const RecordedRequest& request = server.requests().at(0);
@@ -72,7 +73,8 @@ private slots:
         });
         TestHttpServer server;
         server.on("GET", "/api/me", ScriptedResponse::json(200, "{}"));
-        ApiClient client(2s, std::make_shared<const NetworkService>(QStringLiteral("localhost")));
+        ApiClient client(http_client::create(), 2s,
+                         std::make_shared<const NetworkService>(QStringLiteral("localhost")));
         awaitTask(client.get(QUrl(server.baseUrl().toString() + "/api/me?token=secret"), {}));
         const QString refused = QStringLiteral("http://127.0.0.1:%1/api/me").arg(refusingPort());
         expectApiException(client.get(QUrl(refused + "?token=secret"), {}));
@@ -88,7 +90,9 @@ private slots:
         QVERIFY2(log.contains(failure), qPrintable(log));
     }
 
-    void waitsFifteenSecondsByDefault() { QCOMPARE(ApiClient().timeout(), 15000ms); }
+    void waitsFifteenSecondsByDefault() {
+        QCOMPARE(ApiClient(http_client::create()).timeout(), 15000ms);
+    }
 
     // A coarse timer fires up to 5% early; the limit must never end the wait before it is due.
     void timeLimitIsNeverCutShort() {
@@ -96,7 +100,8 @@ private slots:
         ScriptedResponse silent;
         silent.neverAnswer = true;
         server.on("GET", "/api/me", silent);
-        ApiClient client(2s, std::make_shared<const NetworkService>(QStringLiteral("localhost")));
+        ApiClient client(http_client::create(), 2s,
+                         std::make_shared<const NetworkService>(QStringLiteral("localhost")));
         QElapsedTimer clock;
         clock.start();
         const ApiException failure =
@@ -126,7 +131,7 @@ private slots:
         answer.endless = size < 0;
         answer.body = QByteArray(size < 0 ? 1000 : size, 'x');
         server.on("GET", "/api/plans", answer);
-        ApiClient client;
+        ApiClient client(http_client::create());
         const ApiResponse response =
             awaitTask(client.get(QUrl(server.baseUrl().toString() + "/api/plans"), {}));
         QCOMPARE(response.statusCode, 404);
@@ -152,7 +157,7 @@ private slots:
 
         TestHttpServer server;
         server.on("GET", "/api/me", ScriptedResponse::json(200, "{}"));
-        ApiClient client;
+        ApiClient client(http_client::create());
         const ApiException failure = expectApiException(
             client.get(QUrl(server.baseUrl().toString() + "/api/me"), {{name, value}}));
         QCOMPARE(int(failure.type()), int(ApiErrorType::unknown));
@@ -203,7 +208,8 @@ private slots:
             server->on("GET", "/api/me", response);
             url = QUrl(server->baseUrl().toString() + "/api/me");
         }
-        ApiClient client(500ms, std::make_shared<const NetworkService>(probeHost));
+        ApiClient client(http_client::create(), 500ms,
+                         std::make_shared<const NetworkService>(probeHost));
         const ApiException failure = expectApiException(client.get(url, {}));
         QCOMPARE(int(failure.type()), type);
         QCOMPARE(failure.message(), message);
@@ -217,7 +223,7 @@ private slots:
         TestHttpServer server;
         server.on("POST", "/api/login",
                   {307, {{"Location", elsewhere.baseUrl().toString().toUtf8() + "/collect"}}, {}});
-        ApiClient client;
+        ApiClient client(http_client::create());
         const ApiResponse response = awaitTask(
             client.post(QUrl(server.baseUrl().toString() + "/api/login"),
                         R"({"password":"secret"})", {{"Authorization", "Bearer secret-token"}}));

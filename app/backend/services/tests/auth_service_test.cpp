@@ -116,7 +116,7 @@ private slots:
 
         if (failure.isEmpty()) {
             QCOMPARE(awaitTask(backend.auth->validAccessToken()), std::nullopt);
-            QCOMPARE(awaitTask(backend.auth->_authorizedHeaders()), AuthService::_basicHeaders());
+            QCOMPARE(awaitTask(backend.auth->authorizedHeaders()), AuthService::basicHeaders());
         } else {
             QCOMPARE(expectApiException(backend.auth->validAccessToken()).message(), failure);
             // The call that wanted the headers is not made.
@@ -157,8 +157,10 @@ private slots:
         backend.server.on("POST", "/api/refresh", slow);
         backend.server.on("POST", "/api/refresh", ScriptedResponse::json(401, "{}"));
         backend.server.on("GET", "/api/me", ScriptedResponse::json(200, R"({"id":7})"));
-        const auto otherStore = AuthService::create(
-            {backend.storage, backend.server.baseUrl().toString(), 15000ms, backend.online});
+        const auto otherStore =
+            BackendAccess::create(
+                {backend.storage, backend.server.baseUrl().toString(), backend.online, 15000ms})
+                .auth;
 
         auto first = backend.api->fetchUser();
         auto second = otherStore->validAccessToken();
@@ -207,8 +209,9 @@ private slots:
                                                       R"("user":{"id":8,"name":"Kim"}})"));
         // The sign-in screen's holder, with a session store of its own over the same storage.
         AuthProvider signInHolder(
-            AuthService::create({backend.storage, backend.server.baseUrl().toString(),
-                                 ApiClient::kRequestTimeout, backend.online}),
+            BackendAccess::create(
+                {backend.storage, backend.server.baseUrl().toString(), backend.online})
+                .auth,
             backend.online);
 
         auto renewal = backend.auth->validAccessToken();

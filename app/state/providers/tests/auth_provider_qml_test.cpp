@@ -1,12 +1,10 @@
-// What QML sees of the signed-in state: the user's fields (never a token), and the requests
-// started from QML with their outcome signals.
+// What QML sees of the signed-in state: the user's fields, never a token.
 #include "testing/auth_state_fixture.h"
 #include "testing/reference_backend.h"
 #include "testing/ui_test_environment.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QSignalSpy>
 #include <QTest>
 
 using namespace zuvo::test;
@@ -66,28 +64,6 @@ private slots:
         awaitTask(provider.signout());
         QVERIFY(!view->property("signedIn").toBool());
         QCOMPARE(view->property("name").toString(), QString());
-    }
-
-    void requestsStartedFromQml() {
-        ReferenceBackend backend;
-        AuthStateFixture installation(backend.baseUrl());
-        AuthProvider& provider = *installation.provider;
-        QSignalSpy codeOutcomes(&provider, &AuthProvider::loginByCodeFinished);
-        QSignalSpy signinOutcomes(&provider, &AuthProvider::signinFinished);
-
-        QVERIFY(provider.startLoginByCode(QStringLiteral("WRONG123")));
-        QVERIFY(provider.isLoading());
-        QVERIFY(!provider.startSignin(ReferenceBackend::kUserEmail, ReferenceBackend::kUserPassword,
-                                      false));
-        QTRY_COMPARE_WITH_TIMEOUT(codeOutcomes.size(), 1, 60000);
-        QCOMPARE(codeOutcomes.first().first().toString(),
-                 QStringLiteral("The access code is incorrect or expired."));
-
-        QVERIFY(provider.startLoginByCode(ReferenceBackend::kAccessCode));
-        QTRY_COMPARE_WITH_TIMEOUT(codeOutcomes.size(), 2, 60000);
-        QCOMPARE(codeOutcomes.last().first().toString(), QString());
-        QVERIFY(provider.isAuthenticated());
-        QVERIFY(signinOutcomes.isEmpty());
     }
 };
 

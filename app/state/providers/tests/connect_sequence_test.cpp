@@ -44,7 +44,7 @@ private slots:
         QVERIFY(vpn.isRunning());
         QVERIFY(vpn.connectedAt());
         QCOMPARE(vpn.vpnIp(), QString::fromStdString(kHost));
-        QVERIFY(vpn.watchdogActive());
+        QVERIFY(vpn.watchdog().isActive());
         QVERIFY(fixture_->engineRunning());
         QCOMPARE(fixture_->routeRuns(), Calls({{"stop", kHost}, {"start", kHost}}));
         // The engine got the configuration built for this server and identifier.
@@ -62,7 +62,7 @@ private slots:
         QVERIFY(!vpn.isRunning());
         QCOMPARE(vpn.connectionTime(), QStringLiteral("00:00"));
         QCOMPARE(vpn.vpnIp(), QStringLiteral("-"));
-        QVERIFY(!vpn.watchdogActive());
+        QVERIFY(!vpn.watchdog().isActive());
         QVERIFY(!fixture_->engineRunning());
         QCOMPARE(fixture_->routeRuns().back(), std::vector<std::string>({"stop", kHost}));
         for (const char* key : {"vpn_running", "vpn_start_time", "vpn_server_id", "vpn_ip"})

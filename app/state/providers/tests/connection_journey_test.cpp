@@ -10,6 +10,7 @@
 #include "providers/vpn/connection_clock.h"
 #include "providers/vpn/vpn_state_store.h"
 #include "services/app_settings.h"
+#include "services/backend_access.h"
 #include "services/device_bootstrap_service.h"
 #include "services/security_key.h"
 #include "services/tunnel_probe.h"
@@ -86,30 +87,30 @@ std::vector<std::string> memberNames(const JsonMap& object) {
 }
 
 // One run of the UI module over the installation's preferences file and secure storage: the
-// holders start-up creates, each with its own session store and backend client as there, and
-// the device usage holder handed to the connection holder as the home shell hands it.
+// holders start-up creates, over the backend clients it builds, and the device usage holder
+// handed to the connection holder as the home shell hands it.
 struct UiRun {
     UiRun(const QString& preferencesFile, const std::shared_ptr<SecureStorage>& storage) {
         Preferences::useFile(preferencesFile);
-        AuthService::Options authOptions;
-        authOptions.storage = storage;
-        ApiService::Options apiOptions;
-        apiOptions.auth = AuthService::create(authOptions);
-        apiOptions.storage = storage;
-        api = ApiService::create(apiOptions);
-        auth = std::make_unique<AuthProvider>(AuthService::create(authOptions));
+        BackendAccess::Options backendOptions;
+        backendOptions.storage = storage;
+        backend = BackendAccess::create(backendOptions);
+        api = backend.api;
+        auth = std::make_unique<AuthProvider>(backend.auth);
         DeviceUsageProvider::Options usageOptions;
         usageOptions.api = api;
         deviceUsage = std::make_unique<DeviceUsageProvider>(usageOptions);
         userUsage = std::make_unique<UserUsageProvider>(api);
         VpnProvider::Options options;
         options.api = api;
+        options.http = backend.http;
         options.timing = journeyTiming();
         options.ping = seedServerLatency;
         vpn = std::make_unique<VpnProvider>(options);
         vpn->setDeviceUsageProvider(deviceUsage.get());
     }
 
+    BackendAccess backend;
     std::shared_ptr<ApiService> api;
     std::unique_ptr<AuthProvider> auth;
     std::unique_ptr<DeviceUsageProvider> deviceUsage;
@@ -251,13 +252,14 @@ private slots:
     // check on its own.
     void probesAnswerAsTheChecksExpect() {
         const TunnelProbe::Limits limits;
-        const auto trace = awaitTask(TunnelProbe::fetch(QUrl(backend_->traceUrl()), limits));
+        const auto http = run_->backend.http;
+        const auto trace = awaitTask(TunnelProbe::fetch(http, QUrl(backend_->traceUrl()), limits));
         QVERIFY(trace);
         QVERIFY2(trace->contains("\nip=127.0.0.1\n"), trace->constData());
-        const auto address = awaitTask(TunnelProbe::fetch(QUrl(backend_->ipUrl()), limits));
+        const auto address = awaitTask(TunnelProbe::fetch(http, QUrl(backend_->ipUrl()), limits));
         QVERIFY(address);
         QCOMPARE(address->trimmed(), QByteArray("127.0.0.1"));
-        QVERIFY(awaitTask(TunnelProbe(limits).checkVpnInternet()));
+        QVERIFY(awaitTask(TunnelProbe(http, limits).checkVpnInternet()));
     }
 
     // The allowed server carries simulated traffic: the connection's own figures grow.

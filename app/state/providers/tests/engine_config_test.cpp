@@ -1,7 +1,7 @@
 // The engine configuration text: exact members in their order, and how each server field
 // shapes it.
 #include "model/vpn_server.h"
-#include "providers/vpn_provider.h"
+#include "providers/vpn/engine_config_builder.h"
 #include "testing/vpn_fixture.h"
 
 #include <QTest>
@@ -19,7 +19,7 @@ private slots:
 
     void wholeTextOfARealityServer() {
         const QString text =
-            VpnProvider::buildWindowsXrayConfig(testServer(4), QStringLiteral("client-1"));
+            EngineConfigBuilder::buildWindowsXrayConfig(testServer(4), QStringLiteral("client-1"));
         const QString expected = QStringLiteral(
             R"({"log":{"loglevel":"debug","access":"/var/lib/zuvo-test/xray_access.log",)"
             R"("error":"/var/lib/zuvo-test/xray_error.log"},)"
@@ -95,7 +95,7 @@ private slots:
         server.shortId = QStringLiteral("sid");
 
         const auto config = ordered_json::parse(
-            VpnProvider::buildWindowsXrayConfig(server, QStringLiteral("c")).toStdString());
+            EngineConfigBuilder::buildWindowsXrayConfig(server, QStringLiteral("c")).toStdString());
         const ordered_json& proxy = config["outbounds"][0];
         QCOMPARE(QString::fromStdString(proxy["streamSettings"].dump()), stream);
         const ordered_json& peer = proxy["settings"]["vnext"][0];

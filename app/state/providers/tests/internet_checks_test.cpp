@@ -1,5 +1,6 @@
 // The internet checks: the two tunnel probes and their limits, the online check, and the
 // physical network check with its fallback.
+#include "services/http_client.h"
 #include "services/physical_network_check.h"
 #include "services/tunnel_probe.h"
 #include "testing/await_task.h"
@@ -51,8 +52,8 @@ private slots:
         response.neverAnswer = silent;
         server.on("GET", "/probe", response);
 
-        const auto result =
-            awaitTask(TunnelProbe::fetch(server.baseUrl().resolved(QUrl("/probe")), shortLimits()));
+        const auto result = awaitTask(TunnelProbe::fetch(
+            http_client::create(), server.baseUrl().resolved(QUrl("/probe")), shortLimits()));
         QCOMPARE(result.has_value(), answered);
         if (answered)
             QCOMPARE(*result, body);
@@ -86,7 +87,8 @@ private slots:
         TestHttpServer server;
         server.on("GET", "/cdn-cgi/trace", {traceStatus, {}, trace});
         server.on("GET", "/", {ipStatus, {}, ip});
-        const TunnelProbe probe(server.baseUrl().resolved(QUrl("/cdn-cgi/trace")),
+        const TunnelProbe probe(http_client::create(),
+                                server.baseUrl().resolved(QUrl("/cdn-cgi/trace")),
                                 server.baseUrl().resolved(QUrl("/")), shortLimits());
         QCOMPARE(awaitTask(probe.checkVpnInternet()), up);
         QCOMPARE(server.requests().size(), 2);
@@ -105,6 +107,7 @@ private slots:
         BackendFixture backend;
         VpnProvider::Options options;
         options.api = backend.api;
+        options.http = backend.access.http;
         options.probeHost = host;
         VpnProvider vpn(options);
         QCOMPARE(awaitTask(vpn.hasRealInternet()), online);

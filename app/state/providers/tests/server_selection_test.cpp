@@ -135,6 +135,7 @@ private slots:
                                             .toUtf8()));
         VpnProvider::Options options;
         options.api = fixture_->api;
+        options.http = fixture_->access.http;
         options.timing = fastTiming();
         options.ping = [delays](QString host, qint64 port, std::chrono::milliseconds limit) {
             return delayedPing(delays, std::move(host), port, limit);
@@ -173,12 +174,15 @@ private slots:
             server.port = port;
             servers.append(server);
         }
-        const QList<VpnServer> sorted = awaitTask(provider().testLatency(servers));
+        const LatencyTester tester(fastTiming().tcpProbeLimit);
+        const QList<VpnServer> sorted = awaitTask(tester.testLatency(servers));
         QCOMPARE(idsOf(sorted), QList<qint64>({3, 1, 2}));
         QVERIFY(sorted.first().latency >= 0 && sorted.first().latency < 500);
         QCOMPARE(sorted.at(1).latency, LatencyTester::kUnreachable);
         QCOMPARE(sorted.at(2).latency, LatencyTester::kUnreachable);
-        QCOMPARE(awaitTask(provider().tcpPing(QStringLiteral("127.0.0.1"), 0)), -1);
+        QCOMPARE(awaitTask(LatencyTester::tcpPing(QStringLiteral("127.0.0.1"), 0,
+                                                  fastTiming().tcpProbeLimit)),
+                 -1);
     }
 
 private:
@@ -186,6 +190,7 @@ private:
         if (!provider_) {
             VpnProvider::Options options;
             options.api = fixture_->api;
+            options.http = fixture_->access.http;
             options.timing = fastTiming();
             provider_ = std::make_unique<VpnProvider>(options);
         }

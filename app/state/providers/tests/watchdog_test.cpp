@@ -21,7 +21,7 @@ struct Observed {
 class StateRecorder : public QObject {
 public:
     explicit StateRecorder(VpnProvider& vpn) : vpn_(vpn) {
-        connect(&vpn, &VpnProvider::changed, this, [this] {
+        connect(&vpn, &VpnProvider::stateChanged, this, [this] {
             const Observed now{vpn_.state(), vpn_.errorText(), vpn_.errorCode()};
             if (history.isEmpty() || history.last().state != now.state)
                 history.append(now);
@@ -75,8 +75,8 @@ private slots:
 
         QVERIFY(waitUntil([&] { return vpn.state() == VpnViewState::connected; }));
         QVERIFY(vpn.isRunning());
-        QVERIFY(!vpn.autoReconnectPending());
-        QCOMPARE(vpn.autoReconnectAttempts(), 0);
+        QVERIFY(!vpn.watchdog().autoReconnectPending());
+        QCOMPARE(vpn.watchdog().autoReconnectAttempts(), 0);
         QCOMPARE(fixture_->engineRuns().size(), 2u);
         QVERIFY(fixture_->engineRunning());
     }
@@ -92,7 +92,7 @@ private slots:
             [&] { return vpn.errorCode() == std::optional(VpnErrorCode::autoReconnectFailed); },
             60s));
         QCOMPARE(vpn.state(), VpnViewState::reconnectRequired);
-        QVERIFY(!vpn.autoReconnectPending());
+        QVERIFY(!vpn.watchdog().autoReconnectPending());
         QCOMPARE(fixture_->engineRuns().size(), 6u);
         // No further attempt follows.
         QTest::qWait(int(fastTiming().watchdogPeriod.count() * 4));
@@ -114,10 +114,10 @@ private slots:
         QCOMPARE(vpn.errorText(), QString());
         QVERIFY(!vpn.isRunning());
         QVERIFY(!fixture_->engineRunning());
-        QVERIFY(vpn.autoReconnectPending());
+        QVERIFY(vpn.watchdog().autoReconnectPending());
 
         awaitTask(vpn.stopVpn());
-        QVERIFY(!vpn.autoReconnectPending());
+        QVERIFY(!vpn.watchdog().autoReconnectPending());
         fixture_->physical.setUp(true);
         QTest::qWait(int(fastTiming().watchdogPeriod.count() * 4));
         QCOMPARE(vpn.state(), VpnViewState::idle);

@@ -1,7 +1,7 @@
 #include "providers/vpn/internet_watchdog.h"
 
 #include "providers/vpn/vpn_log.h"
-#include "providers/vpn_provider.h"
+#include "providers/vpn/watched_connection.h"
 #include "services/connectivity_state.h"
 #include "utils/guarded_start.h"
 
@@ -16,8 +16,9 @@ QString count(int value, int limit) {
 
 } // namespace
 
-InternetWatchdog::InternetWatchdog(VpnProvider& provider)
-    : QObject(&provider), provider_(provider), physical_(provider.timing().adapterQueryLimit) {
+InternetWatchdog::InternetWatchdog(WatchedConnection& connection, VpnTiming timing, QObject* parent)
+    : QObject(parent), connection_(connection), timing_(timing),
+      physical_(timing.adapterQueryLimit) {
     connect(&timer_, &QTimer::timeout, this, &InternetWatchdog::dispatch);
 }
 
@@ -29,15 +30,14 @@ void InternetWatchdog::start(std::optional<User> user) {
     user_ = std::move(user);
     physicalLosses_ = 0;
     tunnelFailures_ = 0;
-    connectivitySubscription_ =
-        connect(&ConnectivityState::instance(), &ConnectivityState::changed, this,
-                [this](const QStringList& results) {
-                    vpn_log::debug("Internet watchdog: connectivity changed: [" +
-                                   results.join(QStringLiteral(", ")) + "]");
-                    QTimer::singleShot(provider_.timing().connectivityChangePause, this,
-                                       &InternetWatchdog::dispatch);
-                });
-    timer_.start(provider_.timing().watchdogPeriod);
+    connectivitySubscription_ = connect(
+        &ConnectivityState::instance(), &ConnectivityState::changed, this,
+        [this](const QStringList& results) {
+            vpn_log::debug("Internet watchdog: connectivity changed: [" +
+                           results.join(QStringLiteral(", ")) + "]");
+            QTimer::singleShot(timing_.connectivityChangePause, this, &InternetWatchdog::dispatch);
+        });
+    timer_.start(timing_.watchdogPeriod);
 }
 
 void InternetWatchdog::stop() {
@@ -54,12 +54,8 @@ void InternetWatchdog::clearAutoReconnect() {
     graceUntil_.reset();
 }
 
-bool InternetWatchdog::vpnUp() const {
-    return provider_.state() == VpnViewState::connected || provider_.isRunning();
-}
-
 void InternetWatchdog::dispatch() {
-    if (vpnUp())
+    if (connection_.isConnected())
         startGuarded(checkWhileRunning());
     else
         startGuarded(tryAutoReconnectIfNeeded());
@@ -68,7 +64,7 @@ void InternetWatchdog::dispatch() {
 QCoro::Task<> InternetWatchdog::checkWhileRunning() {
     if (busy_ || autoReconnectInProgress_)
         co_return;
-    if (!vpnUp()) {
+    if (!connection_.isConnected()) {
         auto reconnect = tryAutoReconnectIfNeeded();
         co_await reconnect;
         co_return;
@@ -80,7 +76,7 @@ QCoro::Task<> InternetWatchdog::checkWhileRunning() {
 
     busy_ = true;
     const QPointer<InternetWatchdog> self(this);
-    const VpnTiming timing = provider_.timing();
+    const VpnTiming timing = timing_;
     std::exception_ptr failure;
     try {
         auto physical = physical_.hasPhysicalNetworkUp();
@@ -89,10 +85,10 @@ QCoro::Task<> InternetWatchdog::checkWhileRunning() {
             co_return;
         if (physicalUp) {
             physicalLosses_ = 0;
-            auto probe = provider_.checkVpnInternet();
+            auto probe = connection_.checkVpnInternet();
             const bool tunnelUp = co_await probe;
             // A VPN that went down meanwhile (the user's disconnect) is not judged.
-            if (!self || !vpnUp()) {
+            if (!self || !connection_.isConnected()) {
                 if (self)
                     busy_ = false;
                 co_return;
@@ -111,14 +107,8 @@ QCoro::Task<> InternetWatchdog::checkWhileRunning() {
                     tunnelFailures_ = 0;
                     autoReconnectPending_ = true;
                     graceUntil_.reset();
-                    const QPointer<VpnProvider> provider(&provider_);
-                    auto stop = provider_.stopVpn(false, true);
+                    auto stop = connection_.stopBecauseTunnelLost();
                     co_await stop;
-                    if (provider) {
-                        provider->_setState(VpnViewState::reconnectRequired,
-                                            QStringLiteral("VPN tunnel lost internet"),
-                                            VpnErrorCode::noInternet);
-                    }
                 }
             }
         } else {
@@ -142,39 +132,34 @@ QCoro::Task<> InternetWatchdog::checkWhileRunning() {
 }
 
 QCoro::Task<> InternetWatchdog::stopBecauseInternetLost() {
-    if (!vpnUp())
+    if (!connection_.isConnected())
         co_return;
     vpn_log::debug(
         QStringLiteral("Internet watchdog: confirmed physical internet loss, stopping VPN"));
     autoReconnectPending_ = true;
     graceUntil_.reset();
-    const QPointer<VpnProvider> provider(&provider_);
-    auto stop = provider_.stopVpn(false, true);
+    auto stop = connection_.stopBecausePhysicalNetworkLost();
     co_await stop;
-    if (!provider)
-        co_return;
-    provider->_markNotRunning();
-    provider->_setState(VpnViewState::reconnectRequired, std::nullopt, VpnErrorCode::noInternet);
 }
 
 QCoro::Task<bool> InternetWatchdog::canStartAfterInternetReturned() const {
-    const QPointer<const VpnProvider> provider(&provider_);
+    const QPointer<const InternetWatchdog> self(this);
     auto physical = physical_.hasPhysicalNetworkUp();
-    if (!co_await physical || !provider)
+    if (!co_await physical || !self)
         co_return false;
-    auto online = provider->hasRealInternet();
+    auto online = connection_.hasRealInternet();
     co_return co_await online;
 }
 
 QCoro::Task<> InternetWatchdog::tryAutoReconnectIfNeeded() {
-    if (busy_ || autoReconnectInProgress_ || !autoReconnectPending_ || vpnUp() ||
-        !provider_.selectedServer())
+    if (busy_ || autoReconnectInProgress_ || !autoReconnectPending_ || connection_.isConnected() ||
+        !connection_.reconnectServer())
         co_return;
     busy_ = true;
     autoReconnectInProgress_ = true;
 
     const QPointer<InternetWatchdog> self(this);
-    const VpnTiming timing = provider_.timing();
+    const VpnTiming timing = timing_;
     std::exception_ptr failure;
     try {
         auto firstCheck = canStartAfterInternetReturned();
@@ -186,13 +171,11 @@ QCoro::Task<> InternetWatchdog::tryAutoReconnectIfNeeded() {
                 QStringLiteral("Internet watchdog: auto reconnect waiting for real internet"));
         } else if (autoReconnectAttempts_ >= timing.reconnectAttempts) {
             autoReconnectPending_ = false;
-            provider_._setState(VpnViewState::reconnectRequired, std::nullopt,
-                                VpnErrorCode::autoReconnectFailed);
+            connection_.reconnectGaveUp();
         } else {
             ++autoReconnectAttempts_;
-            const VpnServer server = *provider_.selectedServer();
+            const std::optional<VpnServer> server = connection_.reconnectServer();
             const std::optional<User> user = user_;
-            provider_.currentUser_ = user;
             vpn_log::debug("Internet watchdog: internet returned, auto reconnect attempt " +
                            QString::number(autoReconnectAttempts_));
             co_await QCoro::sleepFor(timing.reconnectPause);
@@ -201,11 +184,10 @@ QCoro::Task<> InternetWatchdog::tryAutoReconnectIfNeeded() {
             auto secondCheck = canStartAfterInternetReturned();
             const bool stillOnline = co_await secondCheck;
             // A user's disconnect during the pause withdrew the reconnect.
-            if (self && stillOnline && autoReconnectPending_) {
-                const QPointer<VpnProvider> provider(&provider_);
-                auto reconnect = provider_.startVpn(user, server);
+            if (self && stillOnline && autoReconnectPending_ && server) {
+                auto reconnect = connection_.reconnect(user, *server);
                 co_await reconnect;
-                if (self && provider && vpnUp()) {
+                if (self && connection_.isConnected()) {
                     autoReconnectPending_ = false;
                     autoReconnectAttempts_ = 0;
                     physicalLosses_ = 0;

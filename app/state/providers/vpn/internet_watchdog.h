@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/user.h"
+#include "providers/vpn/vpn_timing.h"
 #include "services/physical_network_check.h"
 
 #include <QCoroTask>
@@ -9,17 +10,18 @@
 #include <QTimer>
 #include <optional>
 
-class VpnProvider;
+class WatchedConnection;
 
-// Watches the internet for VpnProvider from start-up on: while connected it stops the VPN when
-// the tunnel or the physical network is lost, and afterwards it reconnects by itself, a
+// Watches the internet for the connection from start-up on: while connected it stops the VPN
+// when the tunnel or the physical network is lost, and afterwards it reconnects by itself, a
 // bounded number of times. Ticks and connectivity events may overlap a running check; the
 // busy marks make the overlapping ones return at once.
 class InternetWatchdog : public QObject {
     Q_OBJECT
 
 public:
-    explicit InternetWatchdog(VpnProvider& provider);
+    // `connection` must outlive the watchdog.
+    InternetWatchdog(WatchedConnection& connection, VpnTiming timing, QObject* parent = nullptr);
 
     // Starts or restarts: a new timer, subscription, user and counters.
     void start(std::optional<User> user);
@@ -42,9 +44,9 @@ private:
     QCoro::Task<> tryAutoReconnectIfNeeded();
     QCoro::Task<> stopBecauseInternetLost();
     QCoro::Task<bool> canStartAfterInternetReturned() const;
-    bool vpnUp() const;
 
-    VpnProvider& provider_;
+    WatchedConnection& connection_;
+    VpnTiming timing_;
     QTimer timer_;
     QMetaObject::Connection connectivitySubscription_;
     bool busy_ = false;

@@ -3,6 +3,7 @@
 // meet while one runs.
 #include "services/admin_api_service.h"
 #include "services/auth_service.h"
+#include "services/backend_access.h"
 #include "services/in_memory_secure_storage.h"
 #include "testing/await_task.h"
 #include "testing/offscreen_render.h"
@@ -54,10 +55,11 @@ struct AccountView {
 class Administrator {
 public:
     explicit Administrator(const QString& baseUrl) {
-        AuthService::Options options;
+        BackendAccess::Options options;
         options.storage = storage_;
         options.baseUrl = baseUrl;
-        const auto session = AuthService::create(options);
+        const BackendAccess backend = BackendAccess::create(options);
+        const auto session = backend.auth;
         const JsonMap answer = awaitTask(session->signin(QStringLiteral("administrator-desk-0001"),
                                                          ReferenceBackend::kAdminEmail,
                                                          ReferenceBackend::kAdminPassword));
@@ -65,10 +67,7 @@ public:
             QString::fromStdString(answer.at("accessToken").get<std::string>()),
             QDateTime::currentDateTime().addSecs(3600),
             QString::fromStdString(answer.at("refreshToken").get<std::string>())));
-        AdminApiService::Options console;
-        console.storage = storage_;
-        console.baseUrl = baseUrl;
-        console_ = AdminApiService::create(std::move(console));
+        console_ = backend.admin;
     }
 
     // Gives the user's device with this identifier the counters, creating it when needed.
@@ -226,7 +225,7 @@ private slots:
         QVERIFY(controller.refreshing());
         QTRY_VERIFY_WITH_TIMEOUT(app.userUsage().isLoading(), kLimitMs);
         // The refresh ends with the loads it started; the running usage load is not repeated.
-        awaitTask(controller.loadPage());
+        awaitTask(controller.refreshAsync());
         QVERIFY(app.userUsage().isLoading());
         QTRY_VERIFY_WITH_TIMEOUT(!controller.refreshing(), kLimitMs);
         QCOMPARE(server.count("GET", "/api/user/usage-total"), 1);

@@ -80,7 +80,8 @@ private slots:
         // The console's clients send the token the sign-in stored, as in the product.
         SecureStorage::setShared(installation_->storage);
         setUpUiTestEnvironment();
-        state_ = std::make_unique<SharedState>(SharedState::Holders{.auth = &auth()});
+        state_ = std::make_unique<SharedState>(
+            SharedState::Holders{.auth = &auth(), .backend = installation_->backend});
         engine_ = std::make_unique<QQmlEngine>();
         prepareEngine(*engine_);
         SharedState::attach(*engine_, *state_);

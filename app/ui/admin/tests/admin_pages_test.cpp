@@ -3,7 +3,9 @@
 // followed by the audit-log tab showing it with its values before and after; failures shown as
 // what they are.
 #include "console_view.h"
+#include "providers/shared_state.h"
 #include "services/admin_api_service.h"
+#include "services/backend_access.h"
 #include "services/preferences.h"
 #include "testing/reference_backend.h"
 #include "testing/signed_in_storage.h"
@@ -57,6 +59,7 @@ class AdminPagesTest : public QObject {
     std::unique_ptr<QQmlEngine> engine_;
     std::shared_ptr<InMemorySecureStorage> adminStorage_;
     std::shared_ptr<AdminApiService> api_;
+    std::unique_ptr<SharedState> state_;
 
     std::unique_ptr<OffscreenView> openTab(const char* page) {
         auto view = std::make_unique<OffscreenView>(*engine_, tabUrl(page), kViewSize);
@@ -140,14 +143,19 @@ private slots:
         adminStorage_ = signedInStorage(backend_->baseUrl(), ReferenceBackend::kAdminEmail,
                                         ReferenceBackend::kAdminPassword);
         SecureStorage::setShared(adminStorage_);
-        api_ = AdminApiService::create();
+        // The pages use the run's administration client, as the console does.
+        const BackendAccess clients = BackendAccess::create();
+        api_ = clients.admin;
+        state_ = std::make_unique<SharedState>(SharedState::Holders{.backend = clients});
         setUpUiTestEnvironment();
         engine_ = std::make_unique<QQmlEngine>();
         prepareEngine(*engine_);
+        SharedState::attach(*engine_, *state_);
     }
 
     void cleanupTestCase() {
         engine_.reset();
+        state_.reset();
         SecureStorage::setShared(nullptr);
     }
 

@@ -1,8 +1,9 @@
 // The servers screen over the real holders: the reference backend answers the server list, the
 // user, the usage and the access checks; the connect runs through the real channel wrapper,
 // native handler and engine service with the stand-ins.
+#include "providers/server_view.h"
 #include "providers/user_view.h"
-#include "services/api_service.h"
+#include "services/backend_access.h"
 #include "testing/home_widgets_fixture.h"
 #include "testing/reference_backend.h"
 #include "ui/screens/servers_screen_controller.h"
@@ -70,8 +71,8 @@ class ServersScreenTest : public QObject {
 
 private slots:
     void initTestCase() {
-        // Every ApiService of the run (the screen's own among them) talks to this backend; the
-        // settings are read once, so it is set before anything reads them.
+        // The run's clients talk to this backend, and so does anything that reads the
+        // settings; they are read once, so it is set before anything reads them.
         backend_ = std::make_unique<ReferenceBackend>();
         qputenv("ZUVO_VPN_BACKEND_URL", backend_->baseUrl().toUtf8());
         qputenv("ZUVO_VPN_PROBE_HOST", "localhost");
@@ -82,12 +83,16 @@ private slots:
 
     void init() {
         fixture_ = connectionWorld();
+        clients_ = BackendAccess::create();
         VpnProvider::Options options = fixture_->options(fastTiming());
-        options.api = ApiService::create();
+        options.api = clients_.api;
+        options.http = clients_.http;
         fixture_->provider = std::make_unique<VpnProvider>(options);
-        auth_ = std::make_unique<AuthProvider>(ApiService::sharedAuthService());
-        api_ = std::make_unique<ApiProvider>(ApiService::create());
-        deviceUsage_ = std::make_unique<DeviceUsageProvider>();
+        auth_ = std::make_unique<AuthProvider>(clients_.auth);
+        api_ = std::make_unique<ApiProvider>(clients_.api);
+        DeviceUsageProvider::Options usageOptions;
+        usageOptions.api = clients_.api;
+        deviceUsage_ = std::make_unique<DeviceUsageProvider>(usageOptions);
     }
 
     void cleanup() {
@@ -99,6 +104,7 @@ private slots:
         api_.reset();
         auth_.reset();
         fixture_.reset();
+        clients_ = {};
     }
 
     // The backend's seven servers in its order, each with its mark; the first is picked when
@@ -184,7 +190,7 @@ private slots:
                                        : given.toMap();
         QCOMPARE(result.value("serverChanged").toBool(), changed);
         QCOMPARE(result.value("vpnRunning").toBool(), false);
-        QCOMPARE(result.value("selectedServer").toMap().value("id").toLongLong(), tapped);
+        QCOMPARE(result.value("selectedServer").value<ServerView>().id(), tapped);
         QObject* stack = view_->root();
         QVERIFY(waitUntil([&] { return stack->property("depth").toInt() == 1; }));
         QVERIFY(waitUntil([&] {
@@ -229,7 +235,7 @@ private slots:
         VpnProvider& vpn = *fixture_->provider;
         bool stopAskedByUser = true;
         QObject watcher;
-        QObject::connect(&vpn, &VpnProvider::changed, &watcher, [&] {
+        QObject::connect(&vpn, &VpnProvider::stateChanged, &watcher, [&] {
             if (vpn.state() == VpnViewState::disconnecting)
                 stopAskedByUser = vpn.userRequested();
         });
@@ -276,10 +282,12 @@ private slots:
         // Long enough for the three grabs of the progress.
         slow.delay = 12s;
         failing.always("GET", "/api/vpn/servers", slow);
-        ApiService::Options elsewhere;
+        BackendAccess::Options elsewhere;
         elsewhere.baseUrl = failing.baseUrl().toString();
+        const BackendAccess failingClients = BackendAccess::create(elsewhere);
         VpnProvider::Options options = fixture_->options(fastTiming());
-        options.api = ApiService::create(elsewhere);
+        options.api = failingClients.api;
+        options.http = failingClients.http;
         fixture_->provider = std::make_unique<VpnProvider>(options);
         show();
         openScreenDirectly(0);
@@ -350,6 +358,7 @@ private:
             .vpn = fixture_->provider.get(),
             .api = api_.get(),
             .deviceUsage = deviceUsage_.get(),
+            .backend = clients_,
         });
         view_ = std::make_unique<OffscreenView>(views_->engine, hostPage(), QSize(420, 760));
         view_->root()->setProperty("subscriptionPage", testingPage("TestSubscriptionPage.qml"));
@@ -359,19 +368,16 @@ private:
 
     // Opens the screen as the selector would, with the server of that id (0: none).
     void openScreenDirectly(qint64 serverId) {
-        QVariantMap server;
+        ServerView server;
         if (serverId != 0) {
             const QList<VpnServer> servers = awaitTask(fixture_->provider->getServers());
             for (const VpnServer& candidate : servers) {
-                if (candidate.id == serverId) {
-                    const std::string text = candidate.toJson().dump();
-                    server = QJsonDocument::fromJson(QByteArray::fromStdString(text))
-                                 .object()
-                                 .toVariantMap();
-                }
+                if (candidate.id == serverId)
+                    server = ServerView(candidate);
             }
         }
-        QMetaObject::invokeMethod(view_->root(), "openServers", Q_ARG(QVariant, server),
+        QMetaObject::invokeMethod(view_->root(), "openServers",
+                                  Q_ARG(QVariant, QVariant::fromValue(server)),
                                   Q_ARG(QVariant, false));
     }
 
@@ -432,6 +438,7 @@ private:
 
     std::unique_ptr<ReferenceBackend> backend_;
     std::unique_ptr<VpnFixture> fixture_;
+    BackendAccess clients_;
     std::unique_ptr<AuthProvider> auth_;
     std::unique_ptr<ApiProvider> api_;
     std::unique_ptr<DeviceUsageProvider> deviceUsage_;

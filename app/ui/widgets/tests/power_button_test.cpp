@@ -114,8 +114,9 @@ private slots:
         VpnProvider& vpn = *fixture_->provider;
         awaitTask(vpn.startVpn(std::nullopt, testServer(7, "127.0.0.1")));
         fixture_->probes.answer(false);
-        QVERIFY(waitUntil(
-            [&] { return vpn.state() == VpnViewState::reconnectRequired && !vpn.watchdogBusy(); }));
+        QVERIFY(waitUntil([&] {
+            return vpn.state() == VpnViewState::reconnectRequired && !vpn.watchdog().busy();
+        }));
         // Keeps the watchdog from reconnecting by itself: the tap is to do it.
         vpn.stopInternetWatchdog();
         fixture_->probes.answer(true);
@@ -203,7 +204,9 @@ private slots:
         QTest::addColumn<int>("accessStatus");
         QTest::addColumn<QString>("message");
         QTest::newRow("engine does not start")
-            << true << 200 << PowerButtonController::serverProblemText();
+            << true << 200
+            << QStringLiteral(
+                   "There was a problem connecting to \"Frankfurt\". Please try another server.");
         QTest::newRow("access check fails")
             << false << 422
             << QStringLiteral("Failed to start VPN: Access is unavailable right now.");
@@ -272,8 +275,8 @@ private:
     }
 
     void show() {
-        views_ =
-            std::make_unique<ViewEngine>(SharedState::Holders{.vpn = fixture_->provider.get()});
+        views_ = std::make_unique<ViewEngine>(
+            SharedState::Holders{.vpn = fixture_->provider.get(), .backend = settings_.clients});
         view_ = std::make_unique<OffscreenView>(
             views_->engine, testPage("PowerButtonHost.qml"), QSize(420, 480),
             QVariantMap{

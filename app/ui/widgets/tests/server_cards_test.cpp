@@ -1,9 +1,11 @@
 // The servers screen's cards: one server's row and the status card, with the rules they share
 // for traffic allowances.
+#include "providers/server_view.h"
 #include "server_card_presenter.h"
 #include "status_tone.h"
 #include "testing/home_widgets_fixture.h"
 #include "traffic_meter.h"
+#include "ui/variant_json.h"
 
 #include <QSignalSpy>
 
@@ -13,6 +15,11 @@ using Tone = StatusTone::Tone;
 namespace {
 
 constexpr qint64 kMiB = 1024 * 1024;
+
+// A server as the backend lists it, read as the servers screen reads its list.
+ServerView serverOf(const QVariantMap& json) {
+    return ServerView(variant_json::toRecord<VpnServer>(json));
+}
 
 } // namespace
 
@@ -64,7 +71,7 @@ private slots:
             {"name", "frankfurt"},    {"flag", "🇩🇪"},        {"server_Payment_type", paymentType},
             {"available", available}, {"traffic_used", 250}, {"traffic_limit", 1000}};
         OffscreenView view(views_->engine, testPage("ServerCardHost.qml"), QSize(560, 120),
-                           {{"server", server}, {"selected", true}});
+                           {{"server", QVariant::fromValue(serverOf(server))}, {"selected", true}});
         auto* badgeText = itemIn(view, "serverBadge");
         QCOMPARE(badgeText->property("text").toString(), badge);
         QCOMPARE(badgeText->property("color").value<QColor>(), views_->toneColor(int(badgeTone)));
@@ -107,7 +114,7 @@ private slots:
         const QVariantMap server{
             {"name", "Paris"}, {"server_Payment_type", "paid"}, {"available", true}};
         OffscreenView view(views_->engine, testPage("ServerCardHost.qml"), QSize(560, 120),
-                           {{"server", server}, {"selected", true}});
+                           {{"server", QVariant::fromValue(serverOf(server))}, {"selected", true}});
         auto* card = itemIn(view, "serverCard");
         QSignalSpy toggles(card, SIGNAL(toggleRequested()));
         QSignalSpy selects(card, SIGNAL(selectRequested()));
@@ -148,7 +155,7 @@ private slots:
         QFETCH(QString, initial);
         QFETCH(double, fraction);
         ServerCardPresenter presenter;
-        presenter.setServer(server);
+        presenter.setServer(serverOf(server));
         QCOMPARE(presenter.initial(), initial);
         QCOMPARE(presenter.trafficFraction(), fraction);
         QCOMPARE(presenter.badge(), ServerCardPresenter::Badge::free);

@@ -1,16 +1,25 @@
 // The server selector over the real connection holder on the real engine service with the
 // stand-ins, opening a stand-in servers screen that keeps the screen's result contract.
+#include "providers/server_view.h"
 #include "testing/home_widgets_fixture.h"
 
 using namespace zuvo::test;
 
 namespace {
 
-QVariantMap paris() {
-    return {{"id", 8},          {"name", "Paris"}, {"host", "127.0.0.1"},
-            {"port", 443},      {"type", "tcp"},   {"security", "reality"},
-            {"flag", "🇫🇷"},     {"latency", 12},   {"server_Payment_type", "paid"},
-            {"available", true}};
+QVariant paris() {
+    VpnServer server;
+    server.id = 8;
+    server.name = QStringLiteral("Paris");
+    server.host = QStringLiteral("127.0.0.1");
+    server.port = 443;
+    server.type = QStringLiteral("tcp");
+    server.security = QStringLiteral("reality");
+    server.flag = QStringLiteral("🇫🇷");
+    server.latency = 12;
+    server.serverPaymentType = QStringLiteral("paid");
+    server.available = true;
+    return QVariant::fromValue(ServerView(server));
 }
 
 } // namespace
@@ -89,9 +98,9 @@ private slots:
         }
         show();
         QObject* screen = openServersScreen();
-        QCOMPARE(screen->property("selectedServer").toMap().value("id").toInt(), 7);
-        QCOMPARE(screen->property("selectedServer").toMap().value("name").toString(),
-                 QStringLiteral("Frankfurt"));
+        const ServerView given = screen->property("selectedServer").value<ServerView>();
+        QCOMPARE(given.id(), 7);
+        QCOMPARE(given.name(), QStringLiteral("Frankfurt"));
         QCOMPARE(screen->property("vpnRunning").toBool(), connected);
     }
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Zuvo.State
 
 // Stands in for the servers screen, to its contract: opened with selectedServer and
 // vpnRunning; emits closedWithResult only when left through its back button.
@@ -7,7 +8,7 @@ Page {
     id: screen
     objectName: "fakeServersScreen"
 
-    property var selectedServer: ({})
+    property serverView selectedServer
     property bool vpnRunning: false
 
     signal closedWithResult(var result)
