@@ -14,8 +14,8 @@ public:
 };
 
 // This system's rule, read once when the service starts: on POSIX root, a member of the
-// service's group, or the socket's owner when that group does not exist (the demo, which runs
-// as the user); on Windows the installed client program beside the service.
+// service's group, or the socket's owner (the service's own account; the demo runs as the
+// user); on Windows the installed client program beside the service.
 std::unique_ptr<CallerAdmission> systemCallerAdmission();
 
 } // namespace zuvo::service

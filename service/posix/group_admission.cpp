@@ -15,13 +15,12 @@ bool GroupAdmission::admits(const platform::Caller& caller) const {
     if (!caller.known()) {
         return false;
     }
-    if (caller.administrator) {
+    // The service's own account can do whatever the service does anyway; admitting it keeps
+    // the demo (run as the user) working where the group exists too.
+    if (caller.administrator || caller.account == owner_) {
         return true;
     }
-    if (!groupId_) {
-        return caller.account == owner_;
-    }
-    return std::ranges::find(caller.groupIds, *groupId_) != caller.groupIds.end();
+    return groupId_ && std::ranges::find(caller.groupIds, *groupId_) != caller.groupIds.end();
 }
 
 std::unique_ptr<CallerAdmission> systemCallerAdmission() {

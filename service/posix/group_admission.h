@@ -8,8 +8,8 @@
 
 namespace zuvo::service {
 
-// POSIX: root and the members of the service's group; without that group, the account the
-// service (and so its socket) runs as.
+// POSIX: root, the members of the service's group, and the account the service (and so its
+// socket) runs as.
 class GroupAdmission final : public CallerAdmission {
 public:
     GroupAdmission(std::optional<std::uint32_t> groupId, std::uint32_t ownerId);

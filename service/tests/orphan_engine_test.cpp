@@ -54,8 +54,14 @@ protected:
 
     // Starts an engine; its process id.
     std::uint32_t startEngine() {
+        const auto before = service.standIns().engineProcessIds().size();
         EXPECT_EQ(service.request(startRequest()), kStarted);
-        const auto id = service.standIns().engineProcessIds().back();
+        const auto ids = service.standIns().engineProcessIds(before + 1);
+        if (ids.size() <= before) {
+            ADD_FAILURE() << "the engine never recorded its process id";
+            return 0;
+        }
+        const auto id = ids.back();
         if (auto identity = platform::processIdentity(id)) {
             engines.push_back(*identity);
         }

@@ -44,7 +44,7 @@ platform::Caller caller(const char* uid, std::vector<std::uint32_t> groups) {
 class GroupAdmissionRule : public ::testing::TestWithParam<AdmissionCase> {};
 
 // The service's own account is 1000 here.
-TEST_P(GroupAdmissionRule, AdmitsRootMembersAndWithoutTheGroupTheOwner) {
+TEST_P(GroupAdmissionRule, AdmitsRootMembersAndTheServicesOwnAccount) {
     const auto& test = GetParam();
     const GroupAdmission admission(
         test.groupExists ? std::optional<std::uint32_t>(kServiceGroup) : std::nullopt, 1000);
@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         AdmissionCase{"SupplementaryMember", true, caller("47101", {47101, kServiceGroup}), true},
         AdmissionCase{"PrimaryMember", true, caller("47102", {kServiceGroup}), true},
         AdmissionCase{"Stranger", true, caller("47103", {47103, 47109}), false},
-        AdmissionCase{"OwnerOutsideTheGroup", true, caller("1000", {1000}), false},
+        AdmissionCase{"OwnerOutsideTheGroup", true, caller("1000", {1000}), true},
         AdmissionCase{"Unknown", true, platform::Caller{}, false},
         AdmissionCase{"OwnerWithoutGroup", false, caller("1000", {1000}), true},
         AdmissionCase{"RootWithoutGroup", false, caller("0", {0}), true},

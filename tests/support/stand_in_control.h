@@ -38,6 +38,9 @@ public:
 
     // The process id of every run of the engine so far, oldest first.
     std::vector<std::uint32_t> engineProcessIds() const;
+    // The same once at least `runs` runs have recorded theirs (a stand-in may still be on its
+    // way there when the service has answered); fewer when a minute passes first.
+    std::vector<std::uint32_t> engineProcessIds(std::size_t runs) const;
 
 private:
     std::filesystem::path file(StandIn standIn, const char* extension) const;

@@ -71,8 +71,8 @@ int main(int argc, char** argv) {
         prctl(PR_SET_PDEATHSIG, 0);
     }
 #endif
-    standIn.recordProcessId();
     standIn.recordCall();
+    standIn.recordProcessId();
     // Read once, before any control applies: what the engine would have seen is recorded even
     // for a run that ends at once.
     const auto configuration = readConfiguration(standIn.arguments());
