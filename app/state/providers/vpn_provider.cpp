@@ -3,6 +3,7 @@
 #include "exceptions/vpn_channel_exception.h"
 #include "providers/device_usage_provider.h"
 #include "providers/vpn/engine_config_builder.h"
+#include "providers/vpn/friendly_service_error.h"
 #include "providers/vpn/friendly_xray_error.h"
 #include "providers/vpn/server_catalog.h"
 #include "providers/vpn/vpn_client_id.h"
@@ -39,6 +40,17 @@ QString enumKey(const QMetaEnum& meta, int value) {
 struct Outcome {
     std::exception_ptr failure;
 };
+
+// The engine service's failure behind a channel failure, if that is what it was.
+std::optional<ServiceFailure> serviceFailureOf(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const VpnChannelException& e) {
+        return friendlyServiceError(e.technical());
+    } catch (...) {
+    }
+    return std::nullopt;
+}
 
 QCoro::Task<Outcome> outcomeOf(QCoro::Task<> task) {
     try {
@@ -120,6 +132,11 @@ void VpnProvider::_setRunning(bool running) {
 }
 
 void VpnProvider::_clearError() {
+    // A service failure's code goes with its sentence, so a later failure is not taken for one.
+    if (errorCode_ == VpnErrorCode::serviceFailed) {
+        errorCode_.reset();
+        emit errorCodeChanged();
+    }
     if (!error_)
         return;
     error_.reset();
@@ -295,7 +312,7 @@ QCoro::Task<> VpnProvider::startVpn(std::optional<User> user, VpnServer server) 
     auto friendly = _friendlyErrorMessage(failure);
     const QString message = co_await friendly;
     if (self)
-        _setState(VpnViewState::error, message, VpnErrorCode::unknown);
+        _setState(VpnViewState::error, message, _errorCodeOf(failure));
 }
 
 QCoro::Task<> VpnProvider::_safeStopAfterFailedStart() {
@@ -353,10 +370,20 @@ QCoro::Task<> VpnProvider::stopVpn(bool userRequested, bool keepInternetWatchdog
 
     if (self) {
         vpn_log::failure(QStringLiteral("stopVpn"), failure);
+        // Without its service no engine of this client can be running any more, or it is out
+        // of reach: either way the connection is over here, not left looking connected.
+        const std::optional<ServiceFailure> service = serviceFailureOf(failure);
+        if (service && !service->answered) {
+            _markNotRunning();
+            if (!keepInternetWatchdog)
+                stopInternetWatchdog();
+            _clearState();
+            _endUsageSession();
+        }
         auto friendly = _friendlyErrorMessage(failure);
         const QString message = co_await friendly;
         if (self) {
-            _setState(VpnViewState::error, message, VpnErrorCode::unknown);
+            _setState(VpnViewState::error, message, _errorCodeOf(failure));
             userRequested_ = false;
         }
     }
@@ -462,7 +489,13 @@ void VpnProvider::disposeListener() {
     statusSubscription_ = {};
 }
 
+VpnErrorCode VpnProvider::_errorCodeOf(std::exception_ptr failure) {
+    return serviceFailureOf(failure) ? VpnErrorCode::serviceFailed : VpnErrorCode::unknown;
+}
+
 QCoro::Task<QString> VpnProvider::_friendlyErrorMessage(std::exception_ptr failure) const {
+    if (std::optional<ServiceFailure> service = serviceFailureOf(failure))
+        co_return std::move(service->sentence);
     try {
         std::rethrow_exception(failure);
     } catch (const VpnChannelException& e) {
@@ -481,7 +514,7 @@ QCoro::Task<> VpnProvider::_handleProviderError(QString operation, std::exceptio
     auto friendly = _friendlyErrorMessage(failure);
     const QString message = co_await friendly;
     if (self)
-        _setState(VpnViewState::error, message, VpnErrorCode::unknown);
+        _setState(VpnViewState::error, message, _errorCodeOf(failure));
 }
 
 // ---- Clock, saved state, usage session ----
