@@ -127,11 +127,8 @@ private slots:
             << startAnswers("ok=false;exitCode=223;message=xray start finished")
             << "The connection settings are too large. Please choose fewer applications for the "
                "VPN.";
-        QTest::newRow("engine stop timed out (1460)")
-            << ScriptedService{Stage::Answered,
-                               0,
-                               {{"xray_stop", "ok=false;exitCode=1460;message=xray stopped"},
-                                {"xray_start", "ok=false;exitCode=1460;message=xray stopped"}}}
+        QTest::newRow("engine start timed out (1460)")
+            << startAnswers("ok=false;exitCode=1460;message=xray start finished")
             << "The Zuvo VPN service did not answer in time. Please try again.";
     }
 
