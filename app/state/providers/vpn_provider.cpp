@@ -373,7 +373,7 @@ QCoro::Task<> VpnProvider::stopVpn(bool userRequested, bool keepInternetWatchdog
         // Without its service no engine of this client can be running any more, or it is out
         // of reach: either way the connection is over here, not left looking connected.
         const std::optional<ServiceFailure> service = serviceFailureOf(failure);
-        if (service && !service->answered) {
+        if (service && service->gone) {
             _markNotRunning();
             if (!keepInternetWatchdog)
                 stopInternetWatchdog();

@@ -138,18 +138,7 @@ private slots:
         QFETCH(ScriptedService, service);
         QFETCH(QString, message);
         startFixture();
-        auto log = std::make_shared<zuvo::client::NativeLog>(
-            std::vector<std::filesystem::path>{fixture_->service.root() / "scripted_native.log"});
-        zuvo::client::registerV2rayChannel(
-            fixture_->registry(),
-            std::make_shared<zuvo::client::V2RayChannelHandler>(
-                zuvo::client::ServicePipeClient(
-                    "scripted",
-                    [service](const std::string&, std::string_view request) {
-                        return scriptedExchange(service, request);
-                    },
-                    zuvo::client::ConnectRetry{2, std::chrono::milliseconds(1)}),
-                log, &zuvo::client::runtimeConfigFile));
+        useScriptedService(service);
 
         const ConnectOutcome outcome = connect();
         QCOMPARE(outcome.message, message);
@@ -181,13 +170,27 @@ private slots:
         QCOMPARE(fixture_->provider->errorText(), QString());
     }
 
-    // A disconnect that cannot reach the service ends the connection here all the same.
-    void disconnectWithTheServiceDown() {
+    void disconnectWithoutTheService_data() {
+        QTest::addColumn<bool>("serviceGone");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("service stopped") << true << kNotRunning;
+        QTest::newRow("service busy (231)")
+            << false << "The Zuvo VPN service is busy. Please try again in a moment.";
+    }
+
+    // A disconnect that finds no service ends the connection here all the same; one that finds
+    // it busy leaves the connection as it is, since the engine still runs.
+    void disconnectWithoutTheService() {
+        QFETCH(bool, serviceGone);
+        QFETCH(QString, message);
         startFixture();
         VpnProvider& vpn = *fixture_->provider;
         QVERIFY(connect().connected);
         QVERIFY(vpn.watchdog().isActive());
-        fixture_->service.stop();
+        if (serviceGone)
+            fixture_->service.stop();
+        else
+            useScriptedService({Stage::Connect, 231, {}});
 
         bool failed = false;
         try {
@@ -196,14 +199,13 @@ private slots:
             failed = true;
         }
         QVERIFY(failed);
-        QCOMPARE(vpn.errorText(), kNotRunning);
+        QCOMPARE(vpn.errorText(), message);
         QCOMPARE(vpn.errorCode(), std::optional(VpnErrorCode::serviceFailed));
-        QVERIFY(!vpn.isConnected());
-        QVERIFY(!vpn.isRunning());
         QVERIFY(!vpn.isBusy());
-        QCOMPARE(vpn.connectionTime(), QStringLiteral("00:00"));
-        QVERIFY(!vpn.watchdog().isActive());
-        QVERIFY(!VpnStateStore::read().serverId);
+        QCOMPARE(vpn.isConnected(), !serviceGone);
+        QCOMPARE(vpn.isRunning(), !serviceGone);
+        QCOMPARE(vpn.watchdog().isActive(), !serviceGone);
+        QCOMPARE(VpnStateStore::read().serverId.has_value(), !serviceGone);
     }
 
     void preferencesFileIsOwnerOnly_data() {
@@ -241,6 +243,22 @@ private:
         zuvo::client::registerDeviceIdentityChannel(fixture_->registry());
         fixture_->backend.server.always("POST", "/api/device/access-status",
                                         ScriptedResponse::json(200, R"({"can_start":true})"));
+    }
+
+    // The client's pipe client talks to `script` instead of the service; all above is real.
+    void useScriptedService(const ScriptedService& script) {
+        auto log = std::make_shared<zuvo::client::NativeLog>(
+            std::vector<std::filesystem::path>{fixture_->service.root() / "scripted_native.log"});
+        zuvo::client::registerV2rayChannel(
+            fixture_->registry(),
+            std::make_shared<zuvo::client::V2RayChannelHandler>(
+                zuvo::client::ServicePipeClient(
+                    "scripted",
+                    [script](const std::string&, std::string_view request) {
+                        return scriptedExchange(script, request);
+                    },
+                    zuvo::client::ConnectRetry{2, std::chrono::milliseconds(1)}),
+                log, &zuvo::client::runtimeConfigFile));
     }
 
     ConnectOutcome connect() {

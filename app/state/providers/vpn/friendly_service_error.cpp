@@ -75,13 +75,14 @@ std::optional<QString> refusalSentence(int code, bool engineStart) {
 std::optional<ServiceFailure> friendlyServiceError(const QString& nativeText) {
     if (const auto match = kNotReached.match(nativeText); match.hasMatch()) {
         const int code = match.captured(2).toInt();
-        return ServiceFailure{false, code, notReachedSentence(match.captured(1), code)};
+        const bool gone = code != kAccessDenied && code != kPipeBusy && code != kTimeout;
+        return ServiceFailure{false, gone, code, notReachedSentence(match.captured(1), code)};
     }
     if (const auto match = kRefused.match(nativeText); match.hasMatch()) {
         const int code = match.captured(1).toInt();
         const bool engineStart = match.captured(2) == QLatin1String("xray start finished");
         if (auto sentence = refusalSentence(code, engineStart))
-            return ServiceFailure{true, code, std::move(*sentence)};
+            return ServiceFailure{true, false, code, std::move(*sentence)};
     }
     return std::nullopt;
 }

@@ -9,8 +9,11 @@
 // finished").
 struct ServiceFailure {
     bool answered = false; // the service answered and refused; else it was not reached
-    int code = 0;          // system error code of the exchange, or the service's exit code
-    QString sentence;      // what the user reads, translated
+    // Not reached because there is no service (none listens, or it went away mid-request), as
+    // opposed to one that is busy, slow or closed to this user.
+    bool gone = false;
+    int code = 0;     // system error code of the exchange, or the service's exit code
+    QString sentence; // what the user reads, translated
 };
 
 // The failure found in `nativeText` (a channel failure's technical text, which quotes the
