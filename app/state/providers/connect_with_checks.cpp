@@ -1,6 +1,7 @@
 #include "providers/connect_with_checks.h"
 
 #include "providers/vpn/busy_state_text.h"
+#include "providers/vpn/friendly_service_error.h"
 #include "providers/vpn_provider.h"
 #include "services/api_error_mapper.h"
 #include "services/api_service.h"
@@ -20,7 +21,7 @@ ConnectOutcome say(QString message) {
 
 // Another server would not help: the holder's sentence says what would.
 bool serviceFailed(const VpnProvider& vpn) {
-    return vpn.errorCode() == VpnProvider::VpnErrorCode::serviceFailed;
+    return isServiceFailureSentence(vpn.errorText().trimmed());
 }
 
 } // namespace

@@ -132,11 +132,6 @@ void VpnProvider::_setRunning(bool running) {
 }
 
 void VpnProvider::_clearError() {
-    // A service failure's code goes with its sentence, so a later failure is not taken for one.
-    if (errorCode_ == VpnErrorCode::serviceFailed) {
-        errorCode_.reset();
-        emit errorCodeChanged();
-    }
     if (!error_)
         return;
     error_.reset();
@@ -312,7 +307,7 @@ QCoro::Task<> VpnProvider::startVpn(std::optional<User> user, VpnServer server) 
     auto friendly = _friendlyErrorMessage(failure);
     const QString message = co_await friendly;
     if (self)
-        _setState(VpnViewState::error, message, _errorCodeOf(failure));
+        _setState(VpnViewState::error, message, VpnErrorCode::unknown);
 }
 
 QCoro::Task<> VpnProvider::_safeStopAfterFailedStart() {
@@ -383,7 +378,7 @@ QCoro::Task<> VpnProvider::stopVpn(bool userRequested, bool keepInternetWatchdog
         auto friendly = _friendlyErrorMessage(failure);
         const QString message = co_await friendly;
         if (self) {
-            _setState(VpnViewState::error, message, _errorCodeOf(failure));
+            _setState(VpnViewState::error, message, VpnErrorCode::unknown);
             userRequested_ = false;
         }
     }
@@ -489,10 +484,6 @@ void VpnProvider::disposeListener() {
     statusSubscription_ = {};
 }
 
-VpnErrorCode VpnProvider::_errorCodeOf(std::exception_ptr failure) {
-    return serviceFailureOf(failure) ? VpnErrorCode::serviceFailed : VpnErrorCode::unknown;
-}
-
 QCoro::Task<QString> VpnProvider::_friendlyErrorMessage(std::exception_ptr failure) const {
     if (std::optional<ServiceFailure> service = serviceFailureOf(failure))
         co_return std::move(service->sentence);
@@ -514,7 +505,7 @@ QCoro::Task<> VpnProvider::_handleProviderError(QString operation, std::exceptio
     auto friendly = _friendlyErrorMessage(failure);
     const QString message = co_await friendly;
     if (self)
-        _setState(VpnViewState::error, message, _errorCodeOf(failure));
+        _setState(VpnViewState::error, message, VpnErrorCode::unknown);
 }
 
 // ---- Clock, saved state, usage session ----

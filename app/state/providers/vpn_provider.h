@@ -70,8 +70,7 @@ public:
     };
     Q_ENUM(VpnViewState)
 
-    // serviceFailed: the engine service was not reached or refused; the error says which.
-    enum class VpnErrorCode { noInternet, autoReconnectFailed, unknown, serviceFailed };
+    enum class VpnErrorCode { noInternet, autoReconnectFailed, unknown };
     Q_ENUM(VpnErrorCode)
 
     struct Options {
@@ -177,8 +176,6 @@ private:
 
     QCoro::Task<bool> _waitUntilVpnReallyRunning() const;
     QCoro::Task<QString> _friendlyErrorMessage(std::exception_ptr failure) const;
-    // serviceFailed for a failure of the engine service, else unknown.
-    static VpnErrorCode _errorCodeOf(std::exception_ptr failure);
     QCoro::Task<> _handleProviderError(QString operation, std::exception_ptr failure);
     QCoro::Task<> _safeStopAfterFailedStart();
     void _markNotRunning();

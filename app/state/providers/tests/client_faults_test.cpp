@@ -144,7 +144,6 @@ private slots:
         QCOMPARE(outcome.message, message);
         QVERIFY(!outcome.connected);
         QCOMPARE(fixture_->provider->state(), VpnViewState::error);
-        QCOMPARE(fixture_->provider->errorCode(), std::optional(VpnErrorCode::serviceFailed));
     }
 
     // The real service's answer when its engine program is not there.
@@ -200,7 +199,6 @@ private slots:
         }
         QVERIFY(failed);
         QCOMPARE(vpn.errorText(), message);
-        QCOMPARE(vpn.errorCode(), std::optional(VpnErrorCode::serviceFailed));
         QVERIFY(!vpn.isBusy());
         QCOMPARE(vpn.isConnected(), !serviceGone);
         QCOMPARE(vpn.isRunning(), !serviceGone);

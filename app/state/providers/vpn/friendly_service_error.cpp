@@ -86,3 +86,15 @@ std::optional<ServiceFailure> friendlyServiceError(const QString& nativeText) {
     }
     return std::nullopt;
 }
+
+bool isServiceFailureSentence(const QString& text) {
+    if (text.isEmpty())
+        return false;
+    for (const char* id : {"vpn.error.service_not_running", "vpn.error.service_stopped_answering",
+                           "vpn.error.service_busy", "vpn.error.service_timeout",
+                           "vpn.error.config_invalid", "vpn.error.config_too_large"}) {
+        if (text == qtTrId(id))
+            return true;
+    }
+    return text == accessDenied() || text == engineMissing();
+}

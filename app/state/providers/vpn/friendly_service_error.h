@@ -20,3 +20,7 @@ struct ServiceFailure {
 // native side), or nullopt when the text holds no service failure, e.g. a route helper that
 // ran and failed on its own.
 std::optional<ServiceFailure> friendlyServiceError(const QString& nativeText);
+
+// Whether `text` is one of the sentences above in the language shown: another server would not
+// help the user who reads it.
+bool isServiceFailureSentence(const QString& text);
