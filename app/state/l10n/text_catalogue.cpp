@@ -128,6 +128,33 @@ constexpr const char* kTextIds[] = {
     //: %1 is the technical description of the failure (English).
     //% "Failed to start VPN: %1"
     QT_TRID_NOOP("vpn.error.start_failed_reason"),
+    // The engine service could not be reached or refused a request.
+    //% "The Zuvo VPN service is not running."
+    QT_TRID_NOOP("vpn.error.service_not_running"),
+    //% "The Zuvo VPN service stopped answering. Please try again."
+    QT_TRID_NOOP("vpn.error.service_stopped_answering"),
+    //% "The Zuvo VPN service is busy. Please try again in a moment."
+    QT_TRID_NOOP("vpn.error.service_busy"),
+    //% "The Zuvo VPN service did not answer in time. Please try again."
+    QT_TRID_NOOP("vpn.error.service_timeout"),
+    //: Linux: the user's account is not in the zuvo-vpn group, which may use the service. Keep
+    //: the group's name as it is.
+    //% "You are not allowed to use the Zuvo VPN service. "
+    //% "Add yourself to the zuvo-vpn group, then sign out and sign in again."
+    QT_TRID_NOOP("vpn.error.service_access_denied_group"),
+    //: Windows: the service refused this user, e.g. while another user's VPN runs.
+    //% "The Zuvo VPN service refused this request. "
+    //% "Another user of this computer may be using the VPN."
+    QT_TRID_NOOP("vpn.error.service_access_denied"),
+    //: %1 is the path where the VPN engine program belongs.
+    //% "The VPN engine is not installed. Put it at %1, then try again."
+    QT_TRID_NOOP("vpn.error.engine_missing_at"),
+    //% "The VPN engine is not installed. Please reinstall Zuvo VPN."
+    QT_TRID_NOOP("vpn.error.engine_missing"),
+    //% "The VPN service could not read the connection settings. Please try again."
+    QT_TRID_NOOP("vpn.error.config_invalid"),
+    //% "The connection settings are too large. Please choose fewer applications for the VPN."
+    QT_TRID_NOOP("vpn.error.config_too_large"),
     //: Action of a message that opens the subscription screen.
     //% "Subscribe"
     QT_TRID_NOOP("vpn.action.subscribe"),

@@ -1287,5 +1287,48 @@
         <source>User detached from device %1</source>
         <translation>تم فصل المستخدم عن الجهاز %1</translation>
     </message>
+    <message id="vpn.error.service_not_running">
+        <source>The Zuvo VPN service is not running.</source>
+        <translation>خدمة Zuvo VPN لا تعمل.</translation>
+    </message>
+    <message id="vpn.error.service_stopped_answering">
+        <source>The Zuvo VPN service stopped answering. Please try again.</source>
+        <translation>توقفت خدمة Zuvo VPN عن الاستجابة. يرجى المحاولة مرة أخرى.</translation>
+    </message>
+    <message id="vpn.error.service_busy">
+        <source>The Zuvo VPN service is busy. Please try again in a moment.</source>
+        <translation>خدمة Zuvo VPN مشغولة. يرجى المحاولة مرة أخرى بعد قليل.</translation>
+    </message>
+    <message id="vpn.error.service_timeout">
+        <source>The Zuvo VPN service did not answer in time. Please try again.</source>
+        <translation>لم تستجب خدمة Zuvo VPN في الوقت المحدد. يرجى المحاولة مرة أخرى.</translation>
+    </message>
+    <message id="vpn.error.service_access_denied_group">
+        <source>You are not allowed to use the Zuvo VPN service. Add yourself to the zuvo-vpn group, then sign out and sign in again.</source>
+        <extracomment>Linux: the user&apos;s account is not in the zuvo-vpn group, which may use the service. Keep the group&apos;s name as it is.</extracomment>
+        <translation>لا يُسمح لك باستخدام خدمة Zuvo VPN. أضف نفسك إلى المجموعة zuvo-vpn، ثم سجّل الخروج وسجّل الدخول مرة أخرى.</translation>
+    </message>
+    <message id="vpn.error.service_access_denied">
+        <source>The Zuvo VPN service refused this request. Another user of this computer may be using the VPN.</source>
+        <extracomment>Windows: the service refused this user, e.g. while another user&apos;s VPN runs.</extracomment>
+        <translation>رفضت خدمة Zuvo VPN هذا الطلب. ربما يستخدم مستخدم آخر على هذا الحاسوب الشبكة الافتراضية.</translation>
+    </message>
+    <message id="vpn.error.engine_missing_at">
+        <source>The VPN engine is not installed. Put it at %1, then try again.</source>
+        <extracomment>%1 is the path where the VPN engine program belongs.</extracomment>
+        <translation>محرك VPN غير مثبّت. ضعه في %1، ثم حاول مرة أخرى.</translation>
+    </message>
+    <message id="vpn.error.engine_missing">
+        <source>The VPN engine is not installed. Please reinstall Zuvo VPN.</source>
+        <translation>محرك VPN غير مثبّت. يرجى إعادة تثبيت Zuvo VPN.</translation>
+    </message>
+    <message id="vpn.error.config_invalid">
+        <source>The VPN service could not read the connection settings. Please try again.</source>
+        <translation>تعذّر على خدمة VPN قراءة إعدادات الاتصال. يرجى المحاولة مرة أخرى.</translation>
+    </message>
+    <message id="vpn.error.config_too_large">
+        <source>The connection settings are too large. Please choose fewer applications for the VPN.</source>
+        <translation>إعدادات الاتصال كبيرة جدًا. يرجى اختيار تطبيقات أقل لشبكة VPN.</translation>
+    </message>
 </context>
 </TS>

@@ -1287,5 +1287,48 @@
         <source>User detached from device %1</source>
         <translation>User detached from device %1</translation>
     </message>
+    <message id="vpn.error.service_not_running">
+        <source>The Zuvo VPN service is not running.</source>
+        <translation>The Zuvo VPN service is not running.</translation>
+    </message>
+    <message id="vpn.error.service_stopped_answering">
+        <source>The Zuvo VPN service stopped answering. Please try again.</source>
+        <translation>The Zuvo VPN service stopped answering. Please try again.</translation>
+    </message>
+    <message id="vpn.error.service_busy">
+        <source>The Zuvo VPN service is busy. Please try again in a moment.</source>
+        <translation>The Zuvo VPN service is busy. Please try again in a moment.</translation>
+    </message>
+    <message id="vpn.error.service_timeout">
+        <source>The Zuvo VPN service did not answer in time. Please try again.</source>
+        <translation>The Zuvo VPN service did not answer in time. Please try again.</translation>
+    </message>
+    <message id="vpn.error.service_access_denied_group">
+        <source>You are not allowed to use the Zuvo VPN service. Add yourself to the zuvo-vpn group, then sign out and sign in again.</source>
+        <extracomment>Linux: the user&apos;s account is not in the zuvo-vpn group, which may use the service. Keep the group&apos;s name as it is.</extracomment>
+        <translation>You are not allowed to use the Zuvo VPN service. Add yourself to the zuvo-vpn group, then sign out and sign in again.</translation>
+    </message>
+    <message id="vpn.error.service_access_denied">
+        <source>The Zuvo VPN service refused this request. Another user of this computer may be using the VPN.</source>
+        <extracomment>Windows: the service refused this user, e.g. while another user&apos;s VPN runs.</extracomment>
+        <translation>The Zuvo VPN service refused this request. Another user of this computer may be using the VPN.</translation>
+    </message>
+    <message id="vpn.error.engine_missing_at">
+        <source>The VPN engine is not installed. Put it at %1, then try again.</source>
+        <extracomment>%1 is the path where the VPN engine program belongs.</extracomment>
+        <translation>The VPN engine is not installed. Put it at %1, then try again.</translation>
+    </message>
+    <message id="vpn.error.engine_missing">
+        <source>The VPN engine is not installed. Please reinstall Zuvo VPN.</source>
+        <translation>The VPN engine is not installed. Please reinstall Zuvo VPN.</translation>
+    </message>
+    <message id="vpn.error.config_invalid">
+        <source>The VPN service could not read the connection settings. Please try again.</source>
+        <translation>The VPN service could not read the connection settings. Please try again.</translation>
+    </message>
+    <message id="vpn.error.config_too_large">
+        <source>The connection settings are too large. Please choose fewer applications for the VPN.</source>
+        <translation>The connection settings are too large. Please choose fewer applications for the VPN.</translation>
+    </message>
 </context>
 </TS>

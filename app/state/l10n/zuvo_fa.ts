@@ -1287,5 +1287,48 @@
         <source>User detached from device %1</source>
         <translation>کاربر از دستگاه %1 جدا شد</translation>
     </message>
+    <message id="vpn.error.service_not_running">
+        <source>The Zuvo VPN service is not running.</source>
+        <translation>سرویس Zuvo VPN در حال اجرا نیست.</translation>
+    </message>
+    <message id="vpn.error.service_stopped_answering">
+        <source>The Zuvo VPN service stopped answering. Please try again.</source>
+        <translation>سرویس Zuvo VPN دیگر پاسخ نمی‌دهد. لطفاً دوباره تلاش کنید.</translation>
+    </message>
+    <message id="vpn.error.service_busy">
+        <source>The Zuvo VPN service is busy. Please try again in a moment.</source>
+        <translation>سرویس Zuvo VPN مشغول است. لطفاً کمی بعد دوباره تلاش کنید.</translation>
+    </message>
+    <message id="vpn.error.service_timeout">
+        <source>The Zuvo VPN service did not answer in time. Please try again.</source>
+        <translation>سرویس Zuvo VPN به‌موقع پاسخ نداد. لطفاً دوباره تلاش کنید.</translation>
+    </message>
+    <message id="vpn.error.service_access_denied_group">
+        <source>You are not allowed to use the Zuvo VPN service. Add yourself to the zuvo-vpn group, then sign out and sign in again.</source>
+        <extracomment>Linux: the user&apos;s account is not in the zuvo-vpn group, which may use the service. Keep the group&apos;s name as it is.</extracomment>
+        <translation>شما اجازهٔ استفاده از سرویس Zuvo VPN را ندارید. خود را به گروه zuvo-vpn اضافه کنید، سپس از حساب خارج شوید و دوباره وارد شوید.</translation>
+    </message>
+    <message id="vpn.error.service_access_denied">
+        <source>The Zuvo VPN service refused this request. Another user of this computer may be using the VPN.</source>
+        <extracomment>Windows: the service refused this user, e.g. while another user&apos;s VPN runs.</extracomment>
+        <translation>سرویس Zuvo VPN این درخواست را رد کرد. شاید کاربر دیگری از این رایانه در حال استفاده از VPN باشد.</translation>
+    </message>
+    <message id="vpn.error.engine_missing_at">
+        <source>The VPN engine is not installed. Put it at %1, then try again.</source>
+        <extracomment>%1 is the path where the VPN engine program belongs.</extracomment>
+        <translation>موتور VPN نصب نشده است. آن را در %1 قرار دهید و دوباره تلاش کنید.</translation>
+    </message>
+    <message id="vpn.error.engine_missing">
+        <source>The VPN engine is not installed. Please reinstall Zuvo VPN.</source>
+        <translation>موتور VPN نصب نشده است. لطفاً Zuvo VPN را دوباره نصب کنید.</translation>
+    </message>
+    <message id="vpn.error.config_invalid">
+        <source>The VPN service could not read the connection settings. Please try again.</source>
+        <translation>سرویس VPN نتوانست تنظیمات اتصال را بخواند. لطفاً دوباره تلاش کنید.</translation>
+    </message>
+    <message id="vpn.error.config_too_large">
+        <source>The connection settings are too large. Please choose fewer applications for the VPN.</source>
+        <translation>تنظیمات اتصال بیش از حد بزرگ است. لطفاً برنامه‌های کمتری را برای VPN انتخاب کنید.</translation>
+    </message>
 </context>
 </TS>

@@ -1287,5 +1287,48 @@
         <source>User detached from device %1</source>
         <translation>Пользователь отвязан от устройства %1</translation>
     </message>
+    <message id="vpn.error.service_not_running">
+        <source>The Zuvo VPN service is not running.</source>
+        <translation>Служба Zuvo VPN не запущена.</translation>
+    </message>
+    <message id="vpn.error.service_stopped_answering">
+        <source>The Zuvo VPN service stopped answering. Please try again.</source>
+        <translation>Служба Zuvo VPN перестала отвечать. Попробуйте ещё раз.</translation>
+    </message>
+    <message id="vpn.error.service_busy">
+        <source>The Zuvo VPN service is busy. Please try again in a moment.</source>
+        <translation>Служба Zuvo VPN занята. Попробуйте ещё раз чуть позже.</translation>
+    </message>
+    <message id="vpn.error.service_timeout">
+        <source>The Zuvo VPN service did not answer in time. Please try again.</source>
+        <translation>Служба Zuvo VPN не ответила вовремя. Попробуйте ещё раз.</translation>
+    </message>
+    <message id="vpn.error.service_access_denied_group">
+        <source>You are not allowed to use the Zuvo VPN service. Add yourself to the zuvo-vpn group, then sign out and sign in again.</source>
+        <extracomment>Linux: the user&apos;s account is not in the zuvo-vpn group, which may use the service. Keep the group&apos;s name as it is.</extracomment>
+        <translation>У вас нет доступа к службе Zuvo VPN. Добавьте себя в группу zuvo-vpn, затем выйдите из системы и войдите снова.</translation>
+    </message>
+    <message id="vpn.error.service_access_denied">
+        <source>The Zuvo VPN service refused this request. Another user of this computer may be using the VPN.</source>
+        <extracomment>Windows: the service refused this user, e.g. while another user&apos;s VPN runs.</extracomment>
+        <translation>Служба Zuvo VPN отклонила запрос. Возможно, VPN использует другой пользователь этого компьютера.</translation>
+    </message>
+    <message id="vpn.error.engine_missing_at">
+        <source>The VPN engine is not installed. Put it at %1, then try again.</source>
+        <extracomment>%1 is the path where the VPN engine program belongs.</extracomment>
+        <translation>VPN-движок не установлен. Поместите его в %1 и попробуйте ещё раз.</translation>
+    </message>
+    <message id="vpn.error.engine_missing">
+        <source>The VPN engine is not installed. Please reinstall Zuvo VPN.</source>
+        <translation>VPN-движок не установлен. Переустановите Zuvo VPN.</translation>
+    </message>
+    <message id="vpn.error.config_invalid">
+        <source>The VPN service could not read the connection settings. Please try again.</source>
+        <translation>Службе VPN не удалось прочитать параметры подключения. Попробуйте ещё раз.</translation>
+    </message>
+    <message id="vpn.error.config_too_large">
+        <source>The connection settings are too large. Please choose fewer applications for the VPN.</source>
+        <translation>Параметры подключения слишком велики. Выберите меньше приложений для VPN.</translation>
+    </message>
 </context>
 </TS>

@@ -8,6 +8,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 
 using namespace zuvo::test;
 using zuvo::test_support::StandIn;
@@ -232,6 +233,33 @@ private slots:
         QVERIFY(waitUntil([&] { return !shownMessage(*view_).isEmpty(); }, 60s));
         QCOMPARE(shownMessage(*view_), message);
         QVERIFY(fixture_->provider->state() != VpnViewState::connected);
+    }
+
+    void serviceDownSaysSo_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("English") << "en"
+                                 << "The Zuvo VPN service is not running.";
+        QTest::newRow("Arabic") << "ar"
+                                << "خدمة Zuvo VPN لا تعمل.";
+    }
+
+    // With no service to start the engine, the user reads that, in the language shown.
+    void serviceDownSaysSo() {
+        QFETCH(QString, language);
+        QFETCH(QString, message);
+        selectServer();
+        fixture_->service.stop();
+        AppLocalizations::instance().apply(language);
+        auto english =
+            qScopeGuard([] { AppLocalizations::instance().apply(QStringLiteral("en")); });
+        show();
+
+        click(itemIn(*view_, "powerCircle"));
+        QVERIFY(waitUntil([&] { return !shownMessage(*view_).isEmpty(); }, 60s));
+        QCOMPARE(shownMessage(*view_), message);
+        QVERIFY(!fixture_->provider->isConnected());
+        view_->grabToPng(QStringLiteral("power_button_service_down_") + language);
     }
 
     // The connect is made for the user the page hands over (AuthProvider.user): without a
