@@ -245,10 +245,11 @@ TEST_F(V2RayServiceTest, LastErrorIsTheNewestTextThatFitsOneAnswer) {
         std::string log;
         std::string text;
     };
+    const std::string newest = std::string(4066, 'o') + "E"; // 4067 characters
     const std::vector<Case> cases{
-        {std::string(4066, 'o') + "E", std::string(4066, 'o') + "E"},
-        {"x" + std::string(4066, 'o') + "E", std::string(4066, 'o') + "E"},
-        {std::string(20000, 'x') + std::string(4066, 'o') + "E", std::string(4066, 'o') + "E"},
+        {newest, newest},
+        {std::string(1, 'x') + newest, newest},
+        {std::string(20000, 'x') + newest, newest},
         // A cut through a pair leaves neither half.
         {smile + std::string(4066, 'o'), std::string(4066, 'o')},
         {smile + std::string(4065, 'o'), smile + std::string(4065, 'o')},

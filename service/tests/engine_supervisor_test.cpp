@@ -164,6 +164,11 @@ TEST_F(EngineLifecycle, LastErrorIsBothLogsOfTheCurrentRunOnly) {
     // A run that meets no failure reads nothing of the one before.
     service.standIns().clear(StandIn::Engine);
     ASSERT_EQ(service.request(withErrorLog), kStarted);
+    answer.clear(); // until the running line is there
+    for (int i = 0; i < 3000 && !answer.ends_with("\n"); ++i) {
+        std::this_thread::sleep_for(10ms);
+        answer = service.request("xray_last_error").value_or("");
+    }
     EXPECT_EQ(service.request("xray_stop"), kStopped);
     EXPECT_EQ(service.request("xray_last_error"), lastError + running);
 

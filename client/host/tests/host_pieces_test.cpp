@@ -90,7 +90,9 @@ TEST(WindowCloak, KeepsAShownWindowOffTheScreenUntilUncloaked) {
     constexpr DWORD kCloaked = 14;
     HWND window = CreateWindowExW(0, L"STATIC", L"cloak", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
                                   nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(window, nullptr);
+    if (window == nullptr) {
+        GTEST_SKIP() << "no windows here (Wine without a display)";
+    }
     const bool cloaked = setWindowCloaked(window, true);
     ShowWindow(window, SW_SHOWNOACTIVATE);
     DWORD state = 0;
