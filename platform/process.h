@@ -14,7 +14,7 @@ namespace zuvo::platform {
 #ifdef _WIN32
 inline constexpr const char* kSpawnFunctionName = "CreateProcessW";
 #else
-inline constexpr const char* kSpawnFunctionName = "posix_spawn";
+inline constexpr const char* kSpawnFunctionName = "execve";
 #endif
 
 // Exit code reported while a process still runs (the Windows STILL_ACTIVE value).
@@ -28,6 +28,10 @@ struct SpawnRequest {
     std::string outputFile;
     // Added to (or replacing in) the caller's environment; the rest is inherited.
     std::vector<std::pair<std::string, std::string>> environment;
+    // POSIX: the child is killed when the thread that started it ends (with its process, for
+    // a caller's main thread), also when that happens while it is still being started.
+    // Windows children are tied to the service by its job object instead.
+    bool endsWithParent = false;
 };
 
 struct SpawnFailure {

@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "platform/log_line.h"
 #include "platform/paths.h"
+#include "platform/process_identity.h"
 #include "platform/utf.h"
 #include "service/engine_run_config.h"
 #include "service/service_log.h"
@@ -11,6 +12,9 @@
 namespace zuvo::service {
 
 namespace {
+
+// A record is one short line; anything longer is not one of ours.
+constexpr std::size_t kEngineRecordLimit = 256;
 
 OperationResult failure(std::uint32_t code) {
     return {false, code};
@@ -25,6 +29,13 @@ std::u16string currentRun(const std::u16string& text) {
     }
     const auto end = text.find(u'\n', at + marker.size());
     return end == std::u16string::npos ? std::u16string() : text.substr(end + 1);
+}
+
+std::string withoutLineEnd(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+        text.pop_back();
+    }
+    return text;
 }
 
 } // namespace
@@ -44,6 +55,51 @@ std::filesystem::path EngineSupervisor::outputLogPath() const {
 
 std::filesystem::path EngineSupervisor::errorLogPath() const {
     return settings_.privateFolder / "xray_error.log";
+}
+
+std::filesystem::path EngineSupervisor::engineRecordPath() const {
+    return settings_.privateFolder / "xray_engine.id";
+}
+
+std::uint32_t EngineSupervisor::stopLeftoverEngine() {
+    const std::lock_guard guard(lock_);
+    return engine_ ? 0 : stopRecordedEngine();
+}
+
+std::uint32_t EngineSupervisor::stopRecordedEngine() {
+    const std::string record =
+        withoutLineEnd(platform::readRegularFileTail(engineRecordPath(), kEngineRecordLimit));
+    if (record.empty()) {
+        return 0;
+    }
+    using Outcome = platform::IdentifiedStop::Outcome;
+    const auto stop = platform::stopIdentifiedProcess(record, settings_.stopWait);
+    const std::string process =
+        " left running by an earlier run (process " + std::to_string(stop.processId) + ")";
+    if (stop.outcome == Outcome::Failed) {
+        log_.writeServiceLog(std::string("[XRAY] cannot stop ") + platform::kEngineFileName + process +
+                             ". Error=" + std::to_string(stop.errorCode));
+        return stop.errorCode;
+    }
+    if (stop.outcome == Outcome::Stopped) {
+        log_.writeServiceLog(std::string("[XRAY] stopped ") + platform::kEngineFileName + process + ".");
+    }
+    forgetEngine();
+    return 0;
+}
+
+void EngineSupervisor::recordEngine(std::uint32_t processId) {
+    if (const auto identity = platform::processIdentity(processId)) {
+        std::uint32_t error = 0;
+        if (!platform::writeTextFile(engineRecordPath(), *identity + "\n", &error)) {
+            log_.writeServiceLog("[XRAY] cannot record the engine. Error=" + std::to_string(error));
+        }
+    }
+}
+
+void EngineSupervisor::forgetEngine() {
+    std::error_code ignored;
+    std::filesystem::remove(engineRecordPath(), ignored);
 }
 
 std::uint32_t EngineSupervisor::preparePrivateFolder() {
@@ -123,6 +179,10 @@ OperationResult EngineSupervisor::startEngine(const std::filesystem::path& confi
             return {true, 0};
         }
         engine_.reset();
+        forgetEngine();
+    }
+    if (const auto code = stopRecordedEngine(); code != 0) {
+        return failure(code);
     }
 
     std::uint32_t writeError = 0;
@@ -138,6 +198,7 @@ OperationResult EngineSupervisor::startEngine(const std::filesystem::path& confi
     request.arguments = {"run", "-config", platform::pathToUtf8(runConfigPath())};
     request.workingDirectory = settings_.workingDirectory;
     request.outputFile = platform::pathToUtf8(outputLogPath());
+    request.endsWithParent = true;
 
     platform::SpawnFailure spawnFailure;
     auto process = platform::Process::spawn(request, &spawnFailure);
@@ -148,6 +209,8 @@ OperationResult EngineSupervisor::startEngine(const std::filesystem::path& confi
         }
         return failure(spawnFailure.errorCode);
     }
+    // Recorded before anything else: the service may be killed at any moment from here on.
+    recordEngine(process->id());
 
     // An engine that rejects its configuration ends at once; waiting for the exit instead of
     // sleeping answers such a start without the full delay.
@@ -155,6 +218,7 @@ OperationResult EngineSupervisor::startEngine(const std::filesystem::path& confi
         const auto query = process->exitCode();
         if (query.ok && query.code != platform::kStillActive) {
             log_.writeServiceLog("[XRAY] exited immediately. Code=" + std::to_string(query.code));
+            forgetEngine();
             return failure(query.code);
         }
     }
@@ -177,6 +241,7 @@ OperationResult EngineSupervisor::stopEngine() {
         engine_->terminate(settings_.stopWait);
     }
     engine_.reset();
+    forgetEngine();
     if (running) {
         log_.writeServiceLog("[XRAY] stopped.");
     } else {

@@ -51,6 +51,11 @@ public:
     // to take the name first.
     std::uint32_t preparePrivateFolder();
 
+    // Stops the engine an earlier run of the service recorded and left running (it was killed
+    // too hard to stop it), so that there are never two. 0, or the system error code when it
+    // could not be stopped; every start tries again until it is.
+    std::uint32_t stopLeftoverEngine();
+
     OperationResult startEngine(const std::filesystem::path& configPath) override;
     OperationResult stopEngine() override;
     EngineStatus queryEngine() override;
@@ -60,6 +65,8 @@ public:
     std::filesystem::path runConfigPath() const;
     std::filesystem::path outputLogPath() const;
     std::filesystem::path errorLogPath() const;
+    // Names the running engine (platform/process_identity.h) while one runs.
+    std::filesystem::path engineRecordPath() const;
 
 private:
     // The text the engine is to run with, or the answer that refuses the start and the
@@ -73,6 +80,11 @@ private:
 
     // Marks both logs, so that nothing an earlier run wrote is read back as this run's.
     void beginRun();
+
+    // Under the engine lock.
+    std::uint32_t stopRecordedEngine();
+    void recordEngine(std::uint32_t processId);
+    void forgetEngine();
 
     Settings settings_;
     ServiceLog& log_;

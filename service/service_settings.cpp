@@ -13,7 +13,8 @@ constexpr const char* kExecutableSuffix = ".exe";
 [[maybe_unused]] constexpr const char* kDefaultLogFile = R"(C:\ProgramData\zuvo_vpn_service.log)";
 #else
 constexpr const char* kExecutableSuffix = "";
-[[maybe_unused]] constexpr const char* kDefaultLogFile = "/var/log/zuvo_vpn_service.log";
+// The service's own folder under /var/log: it runs as its own account, which may write there only.
+[[maybe_unused]] constexpr const char* kDefaultLogFile = "/var/log/zuvo-vpn/zuvo_vpn_service.log";
 #endif
 
 std::optional<std::filesystem::path> logFileSetting() {
@@ -27,9 +28,10 @@ std::optional<std::filesystem::path> logFileSetting() {
 #endif
 }
 
-std::optional<long> millisecondsSetting(const char* name) {
+// A positive whole number.
+std::optional<long long> numberSetting(const char* name) {
     const auto text = platform::environmentValue(name);
-    long value = 0;
+    long long value = 0;
     if (!text) {
         return std::nullopt;
     }
@@ -54,8 +56,11 @@ ServiceSettings ServiceSettings::fromEnvironment() {
                                    .value_or(folder + "pathmender" + kExecutableSuffix);
     settings.workingDirectory = folder;
     settings.logFile = logFileSetting();
-    if (const auto timeout = millisecondsSetting("ZUVO_VPN_ROUTE_HELPER_TIMEOUT_MS")) {
+    if (const auto timeout = numberSetting("ZUVO_VPN_ROUTE_HELPER_TIMEOUT_MS")) {
         settings.routeHelperTimeout = std::chrono::milliseconds(*timeout);
+    }
+    if (const auto limit = numberSetting("ZUVO_VPN_SERVICE_LOG_LIMIT")) {
+        settings.logSizeLimit = static_cast<std::uintmax_t>(*limit);
     }
     return settings;
 }

@@ -117,6 +117,14 @@ void StandIn::recordConfiguration(const std::optional<std::string>& text) const 
     appendRecord(".configs", text ? nlohmann::json(*text) : nlohmann::json());
 }
 
+void StandIn::recordProcessId() const {
+#ifdef _WIN32
+    appendRecord(".pids", nlohmann::json(GetCurrentProcessId()));
+#else
+    appendRecord(".pids", nlohmann::json(getpid()));
+#endif
+}
+
 void sleepMilliseconds(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }

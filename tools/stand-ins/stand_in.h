@@ -30,6 +30,9 @@ public:
     // to <folder>/<name>.configs.
     void recordConfiguration(const std::optional<std::string>& text) const;
 
+    // Appends this process's id as one JSON line to <folder>/<name>.pids.
+    void recordProcessId() const;
+
 private:
     void appendRecord(const char* extension, const nlohmann::json& record) const;
 
