@@ -77,12 +77,13 @@ std::uint32_t EngineSupervisor::stopRecordedEngine() {
     const std::string process =
         " left running by an earlier run (process " + std::to_string(stop.processId) + ")";
     if (stop.outcome == Outcome::Failed) {
-        log_.writeServiceLog(std::string("[XRAY] cannot stop ") + platform::kEngineFileName + process +
-                             ". Error=" + std::to_string(stop.errorCode));
+        log_.writeServiceLog(std::string("[XRAY] cannot stop ") + platform::kEngineFileName +
+                             process + ". Error=" + std::to_string(stop.errorCode));
         return stop.errorCode;
     }
     if (stop.outcome == Outcome::Stopped) {
-        log_.writeServiceLog(std::string("[XRAY] stopped ") + platform::kEngineFileName + process + ".");
+        log_.writeServiceLog(std::string("[XRAY] stopped ") + platform::kEngineFileName + process +
+                             ".");
     }
     forgetEngine();
     return 0;

@@ -205,8 +205,8 @@ QCoro::Task<bool> TunnelProbe::checkVpnInternet() const {
     co_return result.passed;
 }
 
-QCoro::Task<TunnelProbe::Reply>
-TunnelProbe::exchange(std::shared_ptr<QNetworkAccessManager> http, QUrl url, Limits limits) {
+QCoro::Task<TunnelProbe::Reply> TunnelProbe::exchange(std::shared_ptr<QNetworkAccessManager> http,
+                                                      QUrl url, Limits limits) {
     try {
         if (!http)
             co_return Reply{};
