@@ -78,6 +78,12 @@ int parseExitCode(std::string_view answer) {
     return static_cast<int>(number);
 }
 
+std::string_view answerMessage(std::string_view answer) {
+    constexpr std::string_view kField = ";message=";
+    const auto at = answer.find(kField);
+    return at == std::string_view::npos ? std::string_view() : answer.substr(at + kField.size());
+}
+
 ServicePipeClient::ServicePipeClient(std::string endpointName, Exchange exchange,
                                      ConnectRetry retry)
     : endpointName_(std::move(endpointName)), exchange_(std::move(exchange)), retry_(retry) {

@@ -62,4 +62,8 @@ private:
 // without digits or outside the 32-bit signed range.
 int parseExitCode(std::string_view answer);
 
+// The "message" field of an answer line: everything behind the first ";message=" (the fields
+// before it hold none, and the message runs to the end); empty when there is none.
+std::string_view answerMessage(std::string_view answer);
+
 } // namespace zuvo::client

@@ -7,6 +7,13 @@
 
 namespace zuvo::platform {
 
+// The engine's executable as this system names it.
+#ifdef _WIN32
+inline constexpr const char* kEngineFileName = "xray.exe";
+#else
+inline constexpr const char* kEngineFileName = "xray";
+#endif
+
 // Value of an environment variable, or nullopt when unset or empty.
 std::optional<std::string> environmentValue(const char* name);
 

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace zuvo::service {
 
@@ -37,6 +38,9 @@ public:
     static constexpr std::uint32_t kInvalidData = 13;
     static constexpr std::uint32_t kFileTooLarge = 223;
     static constexpr std::size_t kErrorTextLimit = 8192;
+    // Both engine logs carry on across runs; every new run begins with a line holding this in
+    // each, and only what follows the last such line is read back.
+    static constexpr std::string_view kRunMarker = "ZuvoVPNService: a new engine run begins";
     static constexpr std::size_t kConfigLimit = 1024 * 1024;
 
     EngineSupervisor(Settings settings, ServiceLog& log);
@@ -55,6 +59,7 @@ public:
     OperationResult startEngine(const std::filesystem::path& configPath) override;
     OperationResult stopEngine() override;
     EngineStatus queryEngine() override;
+    // What the engine wrote in the current run: its output log, then its own error log.
     std::u16string readEngineErrorText() const override;
 
     std::filesystem::path runConfigPath() const;
@@ -64,15 +69,17 @@ public:
     std::filesystem::path engineRecordPath() const;
 
 private:
-    // The text the engine is to run with, or the answer that refuses the start.
+    // The text the engine is to run with, or the answer that refuses the start and the
+    // reason to leave where `xray_last_error` finds it (empty: none to leave).
     struct RunConfig {
         std::string text;
         std::optional<OperationResult> refusal;
+        std::string reason;
     };
     RunConfig readRunConfig(const std::filesystem::path& configPath);
 
-    // Puts the reason of a refused configuration where `xray_last_error` finds it.
-    void explainRefusal(std::string_view reason);
+    // Marks both logs, so that nothing an earlier run wrote is read back as this run's.
+    void beginRun();
 
     // Under the engine lock.
     std::uint32_t stopRecordedEngine();

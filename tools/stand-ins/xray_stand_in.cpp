@@ -59,6 +59,19 @@ std::string checkConfiguration(const std::vector<std::string>& arguments,
     return "failed to build config " + file + ": no outbound tagged \"proxy\"";
 }
 
+// The error log the configuration names ("log": {"error": <file>}), if any.
+std::optional<std::string> errorLogFile(const std::optional<std::string>& text) {
+    if (!text) {
+        return std::nullopt;
+    }
+    const auto config = nlohmann::json::parse(*text, nullptr, false);
+    if (!config.is_object() || !config.contains("log") || !config["log"].is_object()) {
+        return std::nullopt;
+    }
+    const auto file = config["log"].value("error", nlohmann::json());
+    return file.is_string() ? std::optional<std::string>(file.get<std::string>()) : std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -109,5 +122,12 @@ int main(int argc, char** argv) {
 #endif
     std::printf("Xray stand-in running with %s\n", standIn.arguments()[2].c_str());
     std::fflush(stdout);
+    // As the engine appends what goes wrong while it runs to its own error log.
+    if (const auto line = standIn.setting("error_log_line")) {
+        if (const auto file = errorLogFile(configuration)) {
+            std::ofstream(zuvo::platform::pathFromUtf8(*file), std::ios::binary | std::ios::app)
+                << *line << '\n';
+        }
+    }
     waitUntilTerminated();
 }

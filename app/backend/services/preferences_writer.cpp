@@ -97,9 +97,17 @@ void PreferencesWriter::write(Round& round) {
     QMap<QString, std::optional<QVariant>> changes = std::exchange(unwritten_, {});
     changes.insert(round.changes);
     // QSettings keeps reporting a failure once it had one, so a failed store is opened afresh
-    // for the next round.
-    if (!settings_)
+    // for the next round; never once the application is gone (at exit), when a new QSettings
+    // crashes on Qt's torn-down globals.
+    if (!settings_ && QCoreApplication::instance())
         settings_ = std::make_unique<QSettings>(fileName_, format_);
+    if (!settings_) {
+        unwritten_ = std::move(changes);
+        round.outcome.setException(
+            std::make_exception_ptr(std::runtime_error("Preferences could not be written")));
+        round.outcome.finish();
+        return;
+    }
     keepOwnerOnly(fileName_, format_);
     for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
         if (it.value())
