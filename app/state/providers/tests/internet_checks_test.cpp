@@ -26,29 +26,44 @@ class InternetChecksTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // A redirect is followed: the answer is the one at its end, fetched as a second request.
     void probeFetch_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("silent");
+        QTest::addColumn<int>("elsewhereStatus");
         QTest::addColumn<bool>("answered");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("requests");
 
-        QTest::newRow("200") << 200 << QByteArray("ip=1.2.3.4\n") << false << true;
-        QTest::newRow("503") << 503 << QByteArray("ip=1.2.3.4\n") << false << false;
-        QTest::newRow("redirect not followed to a 404") << 302 << QByteArray() << false << false;
-        QTest::newRow("never answers") << 200 << QByteArray("ip=") << true << false;
+        const QByteArray ip("ip=1.2.3.4\n");
+        QTest::newRow("200") << 200 << ip << false << 0 << true << ip << 1;
+        QTest::newRow("503") << 503 << ip << false << 0 << false << QByteArray() << 1;
+        QTest::newRow("redirect followed to an answer")
+            << 302 << QByteArray() << false << 200 << true << QByteArray("ip=5.6.7.8\n") << 2;
+        QTest::newRow("redirect followed to a 404")
+            << 302 << QByteArray() << false << 404 << false << QByteArray() << 2;
+        QTest::newRow("never answers")
+            << 200 << QByteArray("ip=") << true << 0 << false << QByteArray() << 1;
         QTest::newRow("over the size limit")
-            << 200 << QByteArray(TunnelProbe::Limits().maxBody + 1, 'x') << false << false;
+            << 200 << QByteArray(TunnelProbe::Limits().maxBody + 1, 'x') << false << 0 << false
+            << QByteArray() << 1;
     }
 
     void probeFetch() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(bool, silent);
+        QFETCH(int, elsewhereStatus);
         QFETCH(bool, answered);
+        QFETCH(QByteArray, answer);
+        QFETCH(int, requests);
         TestHttpServer server;
         ScriptedResponse response{status, {}, body};
-        if (status == 302)
+        if (elsewhereStatus != 0) {
             response.headers = {{"Location", "/elsewhere"}};
+            server.on("GET", "/elsewhere", {elsewhereStatus, {}, QByteArray("ip=5.6.7.8\n")});
+        }
         response.neverAnswer = silent;
         server.on("GET", "/probe", response);
 
@@ -56,8 +71,10 @@ private slots:
             http_client::create(), server.baseUrl().resolved(QUrl("/probe")), shortLimits()));
         QCOMPARE(result.has_value(), answered);
         if (answered)
-            QCOMPARE(*result, body);
-        QCOMPARE(server.requests().first().header("cache-control"), QByteArray("no-cache"));
+            QCOMPARE(*result, answer);
+        QCOMPARE(server.requests().size(), requests);
+        for (const auto& request : server.requests())
+            QCOMPARE(request.header("cache-control"), QByteArray("no-cache"));
     }
 
     void eitherProbeVouchesForTheTunnel_data() {
