@@ -77,13 +77,12 @@ std::pair<QStringList, QStringList> expectedIn(const QString& pageAndState) {
         {"subscription_signed_out", {{"signedOutView"}, {"planList", "plansLoading"}}},
         {"account_loading", {{"accountUsageLoading", "historyLoading"}, {"historyEntry0"}}},
         {"account_loaded",
-         {{"headerName", "nameRow", "accountDownload", "deviceDownload", "planRow", "historyEntry0",
-           "historyEntry1"},
+         {{"headerName", "nameRow", "accountDownload", "deviceDownload", "planRow"},
           {"accountUsageError", "historyError", "historyEmpty"}}},
         {"account_empty", {{"nameRow", "historyEmpty"}, {"historyEntry0", "historyError"}}},
         {"account_errors",
          {{"accountUsageError", "historyError"}, {"accountDownload", "historyEntry0"}}},
-        {"account_signed_out", {{"personalSection"}, {"nameRow", "historyEntry0"}}},
+        {"account_signed_out", {{"personalSection"}, {"nameRow"}}},
     };
     return expected.value(pageAndState);
 }

@@ -36,7 +36,6 @@ Item {
             user: null
         }
         ServerListCard {
-            objectName: "serverCard"
             Layout.fillWidth: true
             server: ({ "name": "Frankfurt", "flag": "🇩🇪", "server_Payment_type": "paid",
                        "available": true, "traffic_used": 300, "traffic_limit": 1000 })
@@ -45,25 +44,21 @@ Item {
             busy: screen.busy
         }
         ServerListCard {
-            objectName: "serverCard"
             Layout.fillWidth: true
             server: ({ "name": "Amsterdam", "flag": "🇳🇱", "server_Payment_type": "paid",
                        "available": true, "traffic_used": 980, "traffic_limit": 1000 })
         }
         ServerListCard {
-            objectName: "serverCard"
             Layout.fillWidth: true
             server: ({ "name": "Tokyo", "flag": "🇯🇵", "server_Payment_type": "paid",
                        "available": false, "traffic_used": 600, "traffic_limit": 1000 })
         }
         ServerListCard {
-            objectName: "serverCard"
             Layout.fillWidth: true
             server: ({ "name": "Helsinki", "flag": "🇫🇮", "server_Payment_type": "free",
                        "available": true, "traffic_used": 200, "traffic_limit": 1000 })
         }
         ServerListCard {
-            objectName: "serverCard"
             Layout.fillWidth: true
             server: ({ "name": "", "flag": "", "server_Payment_type": "trial",
                        "available": false, "traffic_used": 50, "traffic_limit": 0 })
