@@ -111,12 +111,44 @@ TEST(ServicePipeClientTest, ConnectsAgainWhileTheServiceIsBetweenInstances) {
     EXPECT_EQ(service.requests.size(), 10u);
 }
 
-TEST(ServicePipeClientTest, ResultMapHasItsFourEntries) {
-    ServiceResult result;
-    EXPECT_EQ(result.toJson(), (nlohmann::json{{"ok", false},
-                                               {"exitCode", -1},
-                                               {"timedOut", false},
-                                               {"message", "Unknown service failure"}}));
+// The map the UI module receives: the same four entries whether the service answered, the
+// exchange failed or it threw.
+TEST(ServicePipeClientTest, EveryOutcomeReachesTheCallerAsTheFourEntries) {
+    struct Case {
+        const char* name;
+        ServicePipeClient::Exchange exchange;
+        nlohmann::json expected;
+    };
+    const std::vector<Case> cases{
+        {"answered",
+         [](const std::string&, std::string_view) {
+             return FakeService::answer("ok=true;exitCode=0;message=service running");
+         },
+         {{"ok", true},
+          {"exitCode", 0},
+          {"timedOut", false},
+          {"message", "ok=true;exitCode=0;message=service running"}}},
+        {"refused",
+         [](const std::string&, std::string_view) {
+             return FakeService::failure(Stage::Write, 232);
+         },
+         {{"ok", false},
+          {"exitCode", -1},
+          {"timedOut", false},
+          {"message", "WriteFile to service failed. Error=232"}}},
+        {"threw",
+         [](const std::string&, std::string_view) -> platform::ipc::ExchangeResult {
+             throw std::runtime_error("out of handles");
+         },
+         {{"ok", false},
+          {"exitCode", -1},
+          {"timedOut", false},
+          {"message", "Service exchange failed: out of handles"}}},
+    };
+    for (const auto& c : cases) {
+        ServicePipeClient client("endpoint", c.exchange);
+        EXPECT_EQ(client.sendServiceCommand(u"xray_status").toJson(), c.expected) << c.name;
+    }
 }
 
 } // namespace

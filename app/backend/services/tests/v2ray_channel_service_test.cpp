@@ -10,7 +10,6 @@
 #include "testing/await_task.h"
 #include "tests/support/service_process.h"
 
-#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
@@ -134,22 +133,23 @@ private slots:
         QCOMPARE(routeRuns(), Calls({{"stop", kHost.toStdString()}}));
     }
 
-    // A native call of two seconds leaves the GUI thread free: its timer keeps firing.
+    // A native call of two seconds leaves the GUI thread free: its timer keeps firing while the
+    // call has not finished. A call that held the thread would be done before the first tick.
     void slowNativeCallDoesNotBlockTheGuiThread() {
         service_->standIns().set(StandIn::RouteHelper, {{"sleep_ms", "2000"}});
-        int ticks = 0;
+        int ticksDuringCall = 0;
         QTimer timer;
         timer.setInterval(50);
-        QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+        auto call = V2RayChannel::runHelper(QStringLiteral("start"), kHost, 10000);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (!call.isReady())
+                ++ticksDuringCall;
+        });
         timer.start();
-        QElapsedTimer watch;
-        watch.start();
-        const HelperResult result =
-            awaitTask(V2RayChannel::runHelper(QStringLiteral("start"), kHost, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return ticksDuringCall >= 3; }, 10000));
+        timer.stop();
+        const HelperResult result = awaitTask(std::move(call));
         QVERIFY(result.ok);
-        QVERIFY(watch.elapsed() >= 2000);
-        // Twenty ticks fit into the call; a blocked thread would have let at most one through.
-        QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
     }
 
 private:

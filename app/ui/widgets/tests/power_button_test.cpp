@@ -95,19 +95,23 @@ private slots:
         const qreal phase = rings->property("phase").toReal();
         QVERIFY(waitUntil([&] { return rings->property("phase").toReal() != phase; }));
 
+        // The tap is handled before the click returns; a connect it started would have asked
+        // the backend's checks by the time the disconnect is done.
         click(circle);
-        QTest::qWait(200);
         QCOMPARE(vpn.state(), VpnViewState::disconnecting);
-        QCOMPARE(settings_.accessChecks(), 0);
         QCOMPARE(shownMessage(*view_), QString());
         grabVariants(*view_, QStringLiteral("power_button_disconnecting"));
 
         awaitTask(std::move(stop));
         QCOMPARE(vpn.state(), VpnViewState::idle);
+        QCOMPARE(settings_.accessChecks(), 0);
+        QCOMPARE(shownMessage(*view_), QString());
+        QCOMPARE(fixture_->engineRuns().size(), 1u);
         QVERIFY(waitUntil([&] { return !rings->isVisible(); }));
-        const qreal resting = rings->property("phase").toReal();
-        QTest::qWait(300);
-        QCOMPARE(rings->property("phase").toReal(), resting);
+        // The endless pulse stops with the rings.
+        QObject* pulse = rings->parentItem()->findChild<QObject*>(QStringLiteral("powerPulse"));
+        QVERIFY(pulse);
+        QVERIFY(waitUntil([&] { return !pulse->property("running").toBool(); }));
     }
 
     // The watchdog gave up on a lost tunnel: the button is blue again and a tap connects.
