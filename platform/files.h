@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,6 +19,10 @@ bool appendToFile(const std::filesystem::path& file, std::string_view bytes);
 // the path is not followed: a privileged reader must not be led out of a folder others may
 // write to.
 std::string readRegularFileTail(const std::filesystem::path& file, std::size_t maxBytes);
+
+// Size of the regular file at `file` in bytes; nullopt when there is none. A link at the path is
+// not followed.
+std::optional<std::uint64_t> regularFileSize(const std::filesystem::path& file);
 
 struct FileBelowRead {
     enum class Outcome {

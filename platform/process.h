@@ -28,6 +28,12 @@ struct SpawnRequest {
     std::string outputFile;
     // Added to (or replacing in) the caller's environment; the rest is inherited.
     std::vector<std::pair<std::string, std::string>> environment;
+    // Windows: the child and whatever it starts end when this process ends, however it ends
+    // (one job object for all such children, closed by the system with the process).
+    bool endWithThisProcess = false;
+    // Windows: the child runs with this process's token less every privilege but the one to
+    // pass through folders; its groups stay as they are.
+    bool withoutPrivileges = false;
 };
 
 struct SpawnFailure {
@@ -43,7 +49,8 @@ struct ExitCodeQuery {
 
 // A child process: no console window on Windows, its own process group on POSIX (so a
 // terminal's Ctrl+C reaches only the parent, which stops its children in order). A death by
-// signal N reads as exit code 128 + N.
+// signal N reads as exit code 128 + N. On Windows a child gets no handle of this process but its
+// output file (an explicit handle list; its standard input is the null device).
 class Process {
 public:
     struct Impl;

@@ -21,6 +21,8 @@ OperationResult failure(std::uint32_t code) {
     return {false, code};
 }
 
+constexpr std::chrono::milliseconds kStartCheckPoll{20};
+
 } // namespace
 
 EngineSupervisor::EngineSupervisor(Settings settings, ServiceLog& log)
@@ -120,7 +122,10 @@ OperationResult EngineSupervisor::startEngine(const std::filesystem::path& confi
     request.arguments = {"run", "-config", platform::pathToUtf8(runConfigPath())};
     request.workingDirectory = settings_.workingDirectory;
     request.outputFile = platform::pathToUtf8(outputLogPath());
+    request.endWithThisProcess = true;
+    request.withoutPrivileges = true;
 
+    const auto outputBefore = platform::regularFileSize(outputLogPath()).value_or(0);
     platform::SpawnFailure spawnFailure;
     auto process = platform::Process::spawn(request, &spawnFailure);
     if (!process) {
@@ -131,19 +136,56 @@ OperationResult EngineSupervisor::startEngine(const std::filesystem::path& confi
         return failure(spawnFailure.errorCode);
     }
 
-    // An engine that rejects its configuration ends at once; waiting for the exit instead of
-    // sleeping answers such a start without the full delay.
-    if (process->waitForExit(settings_.startCheckDelay)) {
+    switch (checkStart(*process, outputBefore)) {
+    case StartCheck::Ended: {
         const auto query = process->exitCode();
-        if (query.ok && query.code != platform::kStillActive) {
-            log_.writeServiceLog("[XRAY] exited immediately. Code=" + std::to_string(query.code));
-            return failure(query.code);
-        }
+        log_.writeServiceLog("[XRAY] exited immediately. Code=" + std::to_string(query.code));
+        return failure(query.code);
+    }
+    case StartCheck::Stopped:
+        process->terminate(settings_.stopWait);
+        log_.writeServiceLog("[XRAY] start abandoned: the service is stopping.");
+        return failure(kOperationAborted);
+    case StartCheck::Running:
+        break;
     }
     engine_ = std::move(process);
     log_.writeServiceLog(u"[XRAY] started successfully with config: " +
                          platform::pathToUtf16(configPath));
     return {true, 0};
+}
+
+// A busy or scanned machine can take seconds before a new process runs code of its own, so the
+// check delay counts from when the engine began: its first output (the engine names its version
+// before it reads its configuration), or the end of the begin limit for one that stays silent.
+EngineSupervisor::StartCheck EngineSupervisor::checkStart(platform::Process& engine,
+                                                          std::uint64_t outputBefore) {
+    using Clock = std::chrono::steady_clock;
+    const auto beginBy = Clock::now() + settings_.beginLimit;
+    std::optional<Clock::time_point> checkUntil;
+    for (;;) {
+        if (stop_ != nullptr && stop_->requested()) {
+            return StartCheck::Stopped;
+        }
+        const auto now = Clock::now();
+        if (!checkUntil &&
+            (now >= beginBy ||
+             platform::regularFileSize(outputLogPath()).value_or(0) > outputBefore)) {
+            checkUntil = now + settings_.startCheckDelay;
+        }
+        if (checkUntil && now >= *checkUntil) {
+            break;
+        }
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(checkUntil.value_or(beginBy) - now);
+        if (engine.waitForExit(std::min(left, kStartCheckPoll))) {
+            return StartCheck::Ended;
+        }
+    }
+    // Never "started" for an engine that has ended by the time the answer goes out.
+    const auto query = engine.exitCode();
+    return query.ok && query.code != platform::kStillActive ? StartCheck::Ended
+                                                            : StartCheck::Running;
 }
 
 OperationResult EngineSupervisor::stopEngine() {

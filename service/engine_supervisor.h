@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ipc.h"
 #include "platform/process.h"
 #include "service/engine_operations.h"
 
@@ -28,6 +29,9 @@ public:
         std::filesystem::path privateFolder; // only the service writes here
         std::string workingDirectory;
         std::chrono::milliseconds startCheckDelay{700};
+        // How long a new engine may take to begin (its first output) before the check delay
+        // counts from then on anyway.
+        std::chrono::milliseconds beginLimit{15000};
         std::chrono::milliseconds stopWait{5000};
     };
 
@@ -36,6 +40,7 @@ public:
     static constexpr std::uint32_t kAccessDenied = 5;
     static constexpr std::uint32_t kInvalidData = 13;
     static constexpr std::uint32_t kFileTooLarge = 223;
+    static constexpr std::uint32_t kOperationAborted = 995; // a start cut short by a stop
     static constexpr std::size_t kErrorTextLimit = 8192;
     static constexpr std::size_t kConfigLimit = 1024 * 1024;
 
@@ -46,6 +51,10 @@ public:
     // Every start does this too; doing it when the service starts leaves no one the time
     // to take the name first.
     std::uint32_t preparePrivateFolder();
+
+    // A start that is still checking its engine when `stop` is raised gives up: the engine is
+    // ended and the start answers kOperationAborted.
+    void setStopSignal(const platform::ipc::StopSignal* stop) { stop_ = stop; }
 
     OperationResult startEngine(const std::filesystem::path& configPath) override;
     OperationResult stopEngine() override;
@@ -67,10 +76,16 @@ private:
     // Puts the reason of a refused configuration where `xray_last_error` finds it.
     void explainRefusal(std::string_view reason);
 
+    enum class StartCheck { Running, Ended, Stopped };
+    // Watches a new engine until it has run for the check delay since it began; the output
+    // log's size before the start tells when it has begun.
+    StartCheck checkStart(platform::Process& engine, std::uint64_t outputBefore);
+
     Settings settings_;
     ServiceLog& log_;
     std::mutex lock_;                         // the engine lock
     std::optional<platform::Process> engine_; // the engine record
+    const platform::ipc::StopSignal* stop_ = nullptr;
 };
 
 // The last `maxBytes` bytes of a file as text; invalid or cut UTF-8 becomes U+FFFD. Empty

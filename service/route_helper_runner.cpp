@@ -21,6 +21,8 @@ OperationResult RouteHelperRunner::runHiddenProcess(const std::string& executabl
     request.executable = executable;
     request.arguments = std::move(arguments);
     request.workingDirectory = settings_.workingDirectory;
+    // It changes the machine's routes, so it keeps the service's privileges.
+    request.endWithThisProcess = true;
 
     platform::SpawnFailure failure;
     auto process = platform::Process::spawn(request, &failure);

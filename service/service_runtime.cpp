@@ -24,7 +24,9 @@ bool ServiceRuntime::run(const platform::ipc::StopSignal& stop,
     log_.writeServiceLog(std::string(kServiceName) + " started.");
     reportRunning();
     engine_.preparePrivateFolder();
+    engine_.setStopSignal(&stop);
     PipeServer(*listener, dispatcher_, log_).runPipeServer(stop);
+    engine_.setStopSignal(nullptr);
     engine_.stopEngine();
     listener.reset();
     log_.writeServiceLog(std::string(kServiceName) + " stopped.");

@@ -65,6 +65,15 @@ bool appendToFile(const std::filesystem::path& file, std::string_view bytes) {
     return written == static_cast<ssize_t>(bytes.size());
 }
 
+std::optional<std::uint64_t> regularFileSize(const std::filesystem::path& file) {
+    const FileDescriptor fd(open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (!fd || fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
 std::string readRegularFileTail(const std::filesystem::path& file, std::size_t maxBytes) {
     // O_NONBLOCK: opening a FIFO planted at the path must not hang the reader.
     const int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);

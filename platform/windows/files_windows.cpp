@@ -74,6 +74,17 @@ bool appendToFile(const std::filesystem::path& file, std::string_view bytes) {
     return ok && written == bytes.size();
 }
 
+std::optional<std::uint64_t> regularFileSize(const std::filesystem::path& file) {
+    const auto handle = adopt(CreateFileW(
+        file.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!handle || !GetFileInformationByHandle(handle.get(), &info) || isLinkOrFolder(info)) {
+        return std::nullopt;
+    }
+    return (std::uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+}
+
 std::string readRegularFileTail(const std::filesystem::path& file, std::size_t maxBytes) {
     // FILE_FLAG_OPEN_REPARSE_POINT opens a link or junction itself, which is then refused.
     HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ,

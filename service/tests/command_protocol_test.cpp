@@ -112,6 +112,9 @@ protected:
         test_support::writeWholeFile(service().root() / "outside.json", configNamed("outside"));
     }
 
+    // Whatever a failed assertion skipped, the next case finds no engine running.
+    void TearDown() override { service().request("xray_stop"); }
+
     static std::string expand(std::string text) {
         const std::string separator(1, char(std::filesystem::path::preferred_separator));
         for (std::size_t at; (at = text.find("{data}")) != std::string::npos;) {
@@ -141,7 +144,6 @@ TEST_P(ConfigPathRules, DecideWhatTheEngineGets) {
         EXPECT_EQ(service().standIns().engineConfigurations().back(),
                   configNamed(GetParam().fileRead));
     }
-    ASSERT_EQ(service().request("xray_stop"), "ok=true;exitCode=0;message=xray stopped");
 }
 
 constexpr const char* kStarted = "ok=true;exitCode=0;message=xray start finished";
@@ -222,7 +224,6 @@ TEST_F(ConfigPathRules, LinksAreNotFollowed) {
 #ifdef _WIN32
     // Windows follows a link further up and judges the file by where it led.
     EXPECT_EQ(service().request(expand("xray_start {data}/up/data/c.json")), kStarted);
-    service().request("xray_stop");
 #else
     // POSIX follows none, not even one that leads back inside.
     EXPECT_EQ(service().request(expand("xray_start {data}/up/data/c.json")), kRefused);

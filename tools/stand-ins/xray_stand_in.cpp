@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -55,6 +56,24 @@ std::string checkConfiguration(const std::vector<std::string>& arguments,
     return "failed to build config " + file + ": no outbound tagged \"proxy\"";
 }
 
+// With "exit_after_ms" or "exit_on_file": runs (and says so) for that long, or until the file
+// exists, before the run ends as the other settings say.
+void runUntilTold(const zuvo::standin::StandIn& standIn) {
+    const auto delay = standIn.numberSetting("exit_after_ms");
+    const auto file = standIn.setting("exit_on_file");
+    if (!delay && !file) {
+        return;
+    }
+    std::printf("Xray stand-in running\n");
+    std::fflush(stdout);
+    if (delay) {
+        zuvo::standin::sleepMilliseconds(*delay);
+    }
+    while (file && !std::filesystem::exists(zuvo::platform::pathFromUtf8(*file))) {
+        zuvo::standin::sleepMilliseconds(10);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -68,19 +87,13 @@ int main(int argc, char** argv) {
 
 #ifndef _WIN32
     if (const auto signal = standIn.numberSetting("raise")) {
-        if (const auto delay = standIn.numberSetting("exit_after_ms")) {
-            sleepMilliseconds(*delay);
-        }
+        runUntilTold(standIn);
         std::signal(*signal, SIG_DFL);
         std::raise(*signal);
     }
 #endif
     if (const auto code = standIn.numberSetting("exit")) {
-        if (const auto delay = standIn.numberSetting("exit_after_ms")) {
-            std::printf("Xray stand-in running\n");
-            std::fflush(stdout);
-            sleepMilliseconds(*delay);
-        }
+        runUntilTold(standIn);
         std::fprintf(stderr, "%s\n", standIn.setting("message").value_or("stand-in exit").c_str());
         return *code;
     }
