@@ -3,6 +3,7 @@
 #include "platform/paths.h"
 #include "service/engine_operations.h"
 #include "service/route_helper_operations.h"
+#include "service/route_host.h"
 #include "service/service_log.h"
 
 namespace zuvo::service {
@@ -110,6 +111,9 @@ std::u16string CommandDispatcher::dispatch(std::u16string_view action, std::u16s
         const auto host = nextToken(rest, nullptr);
         if (host.empty()) {
             return u"ok=false;exitCode=-3;message=missing serverHost";
+        }
+        if (!isRouteHost(host)) {
+            return u"ok=false;exitCode=-3;message=invalid serverHost";
         }
         logAnswer = true;
         const auto result = routeHelper_.runRouteHelper(isStart ? "start" : "stop", host);

@@ -42,6 +42,16 @@ std::filesystem::path EngineSupervisor::errorLogPath() const {
     return settings_.privateFolder / "xray_error.log";
 }
 
+std::uint32_t EngineSupervisor::prepareDataFolder() {
+    const auto code = platform::prepareDataFolder(settings_.dataFolder);
+    if (code != 0) {
+        log_.writeServiceLog(u"[XRAY] cannot use the data folder " +
+                             platform::pathToUtf16(settings_.dataFolder) + u". Error=" +
+                             platform::utf8ToUtf16(std::to_string(code)));
+    }
+    return code;
+}
+
 std::uint32_t EngineSupervisor::preparePrivateFolder() {
     const auto code = platform::preparePrivateFolder(settings_.privateFolder);
     if (code != 0) {

@@ -47,6 +47,10 @@ public:
     EngineSupervisor(Settings settings, ServiceLog& log);
     ~EngineSupervisor() override;
 
+    // Makes the data folder the folder its users share (platform::prepareDataFolder); logs a
+    // refusal. Done when the service starts, before any client can have made it.
+    std::uint32_t prepareDataFolder();
+
     // Creates the private folder owner-only, or makes an existing one so; logs a refusal.
     // Every start does this too; doing it when the service starts leaves no one the time
     // to take the name first.

@@ -23,6 +23,7 @@ bool ServiceRuntime::run(const platform::ipc::StopSignal& stop,
     }
     log_.writeServiceLog(std::string(kServiceName) + " started.");
     reportRunning();
+    engine_.prepareDataFolder();
     engine_.preparePrivateFolder();
     engine_.setStopSignal(&stop);
     PipeServer(*listener, dispatcher_, log_).runPipeServer(stop);

@@ -56,7 +56,8 @@ bool writeAll(int fd, std::string_view text) {
 } // namespace
 
 bool appendToFile(const std::filesystem::path& file, std::string_view bytes) {
-    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0640);
+    const int fd = open(file.c_str(),
+                        O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0640);
     if (fd < 0) {
         return false;
     }
@@ -72,6 +73,10 @@ std::optional<std::uint64_t> regularFileSize(const std::filesystem::path& file) 
         return std::nullopt;
     }
     return static_cast<std::uint64_t>(info.st_size);
+}
+
+std::uint32_t prepareDataFolder(const std::filesystem::path&) {
+    return 0;
 }
 
 std::string readRegularFileTail(const std::filesystem::path& file, std::size_t maxBytes) {

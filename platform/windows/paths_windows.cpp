@@ -3,6 +3,8 @@
 #include "platform/windows/final_path.h"
 
 #include <windows.h>
+#include <knownfolders.h>
+#include <shlobj.h>
 #include <system_error>
 #include <vector>
 
@@ -39,6 +41,17 @@ std::string modulePath() {
         }
         buffer.resize(buffer.size() * 2);
     }
+}
+
+std::filesystem::path machineDataFolder() {
+    PWSTR folder = nullptr;
+    std::filesystem::path result;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_ProgramData, KF_FLAG_DEFAULT, nullptr, &folder))) {
+        result = folder;
+    }
+    CoTaskMemFree(folder);
+    // Only when the shell cannot say: the system's own default.
+    return result.empty() ? std::filesystem::path(L"C:\\ProgramData") : result;
 }
 
 namespace {
