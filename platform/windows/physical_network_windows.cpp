@@ -2,11 +2,13 @@
 
 // winsock2.h must come before windows.h, and the IP helper headers after both; ws2ipdef.h
 // brings in the interface table of netioapi.h.
-#include <windows.h>
-#include <iphlpapi.h>
-#include <vector>
+// clang-format off
 #include <winsock2.h>
+#include <windows.h>
 #include <ws2ipdef.h>
+#include <iphlpapi.h>
+// clang-format on
+#include <vector>
 
 namespace zuvo::platform {
 

@@ -8,6 +8,7 @@
 
 #include <windows.h>
 #include <chrono>
+#include <future>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -36,6 +37,36 @@ TEST(WindowsHost, StartedFromAConsoleExitsWithOneAndPrintsNothing) {
     EXPECT_NE(test_support::readWholeFile(temp.path() / "service.log")
                   .find("] This executable must be run as a Windows Service.\r\n"),
               std::string::npos);
+}
+
+// The engine and the route helper live in a job that ends with the service, however it ends.
+TEST(WindowsChildren, EndWithTheServiceWhenItIsKilled) {
+    using test_support::StandIn;
+    test_support::ServiceProcess service;
+    test_support::writeWholeFile(service.dataDir() / "c.json", test_support::kUsableEngineConfig);
+    ASSERT_EQ(service.request("xray_start " + platform::pathToUtf8(service.dataDir() / "c.json")),
+              "ok=true;exitCode=0;message=xray start finished");
+    service.standIns().set(StandIn::RouteHelper, {{"sleep_ms", "600000"}});
+    auto helperRun =
+        std::async(std::launch::async, [&] { return service.request("route_start h"); });
+    const auto limit = std::chrono::steady_clock::now() + 120s;
+    while (service.standIns().processIds(StandIn::RouteHelper).empty() &&
+           std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(10ms);
+    }
+    std::vector<HANDLE> children;
+    for (const auto standIn : {StandIn::Engine, StandIn::RouteHelper}) {
+        const auto ids = service.standIns().processIds(standIn);
+        ASSERT_EQ(ids.size(), 1u);
+        children.push_back(OpenProcess(SYNCHRONIZE, FALSE, ids[0]));
+        ASSERT_NE(children.back(), nullptr) << GetLastError();
+    }
+    service.kill();
+    for (HANDLE child : children) {
+        EXPECT_EQ(WaitForSingleObject(child, 60000), WAIT_OBJECT_0);
+        CloseHandle(child);
+    }
+    helperRun.get();
 }
 
 class ServiceHandle {

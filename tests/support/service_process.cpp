@@ -169,6 +169,13 @@ bool ServiceProcess::waitForExit(std::chrono::milliseconds timeout) {
     return true;
 }
 
+void ServiceProcess::kill() {
+    if (!exitCode_) {
+        process_->kill();
+        exitCode_ = process_->exitCode().code;
+    }
+}
+
 std::uint32_t ServiceProcess::stop() {
     if (!exitCode_) {
         sendStopControl();

@@ -61,6 +61,9 @@ public:
     std::uint32_t stop();
     bool running();
 
+    // Ends the service at once, as a crash or a kill would; returns when it has ended.
+    void kill();
+
     // Raises the stop control without waiting (for tests that stop while serving).
     void sendStopControl();
     // Waits for the process to end after sendStopControl; false on time-out.

@@ -46,6 +46,14 @@ std::vector<std::vector<std::string>> StandInControl::calls(StandIn standIn) con
     return calls;
 }
 
+std::vector<std::uint32_t> StandInControl::processIds(StandIn standIn) const {
+    std::vector<std::uint32_t> ids;
+    for (const auto& record : records(standIn, ".pids")) {
+        ids.push_back(record.get<std::uint32_t>());
+    }
+    return ids;
+}
+
 std::vector<std::optional<std::string>> StandInControl::engineConfigurations() const {
     std::vector<std::optional<std::string>> configurations;
     for (const auto& record : records(StandIn::Engine, ".configs")) {

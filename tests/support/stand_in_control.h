@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -30,6 +31,9 @@ public:
 
     // Every argument vector received so far, oldest first (program name left out).
     std::vector<std::vector<std::string>> calls(StandIn standIn) const;
+
+    // The process id of every run so far, oldest first.
+    std::vector<std::uint32_t> processIds(StandIn standIn) const;
 
     // The engine's configuration text of every run so far, oldest first; nullopt for a run
     // that could not read the file it was given.

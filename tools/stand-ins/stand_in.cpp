@@ -111,6 +111,11 @@ void StandIn::appendRecord(const char* extension, const nlohmann::json& record) 
 
 void StandIn::recordCall() const {
     appendRecord(".calls", nlohmann::json(arguments_));
+#ifdef _WIN32
+    appendRecord(".pids", nlohmann::json(GetCurrentProcessId()));
+#else
+    appendRecord(".pids", nlohmann::json(getpid()));
+#endif
 }
 
 void StandIn::recordConfiguration(const std::optional<std::string>& text) const {

@@ -23,7 +23,8 @@ public:
     std::optional<std::string> setting(const std::string& key, const std::string& scope = {}) const;
     std::optional<int> numberSetting(const std::string& key, const std::string& scope = {}) const;
 
-    // Appends the argument vector (the program name left out) as one JSON array line.
+    // Appends the argument vector (the program name left out) as one JSON array line, and the
+    // process id as one line to <folder>/<name>.pids.
     void recordCall() const;
 
     // Appends the configuration text read (null when none could be read) as one JSON line
