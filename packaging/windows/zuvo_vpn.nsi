@@ -100,14 +100,16 @@ Section "Install"
 
   ; LocalSystem: the route helper changes the machine's routes and the engine sets up the
   ; tunnel's adapter, which need administrator rights that a virtual account does not have.
-  ; The service SID is restricted, so the service can write only where its own SID is let in.
+  ; The service gets its own SID (unrestricted): a restricted one would let the service write
+  ; only where that SID is let in, which ProgramData, where it makes its data folder and log,
+  ; does not.
   !insertmacro ServiceControl 'create ${SERVICE} binPath= "\"$INSTDIR\ZuvoVPNService.exe\"" type= own start= auto obj= LocalSystem DisplayName= "${PRODUCT} Service"'
   !insertmacro ServiceControl 'description ${SERVICE} "Starts and stops the ${PRODUCT} engine and its routes for the ${PRODUCT} client."'
   !insertmacro ServiceControl 'failure ${SERVICE} reset= 86400 actions= restart/5000/restart/10000/restart/60000'
-  ; SERVICE_CONFIG_SERVICE_SID_INFO (5) with SERVICE_SID_TYPE_RESTRICTED (3).
+  ; SERVICE_CONFIG_SERVICE_SID_INFO (5) with SERVICE_SID_TYPE_UNRESTRICTED (1).
   System::Call 'advapi32::OpenSCManagerW(p 0, p 0, i 0xF003F) p .r4'
   System::Call 'advapi32::OpenServiceW(p r4, w "${SERVICE}", i 0xF01FF) p .r5'
-  System::Call 'advapi32::ChangeServiceConfig2W(p r5, i 5, *i 3) i .r6 ?e'
+  System::Call 'advapi32::ChangeServiceConfig2W(p r5, i 5, *i 1) i .r6 ?e'
   Pop $7
   System::Call 'advapi32::CloseServiceHandle(p r5)'
   System::Call 'advapi32::CloseServiceHandle(p r4)'
