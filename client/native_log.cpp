@@ -1,7 +1,7 @@
 #include "client/native_log.h"
 
 #include "client/debug_output.h"
-#include "platform/files.h"
+#include "platform/log_file.h"
 #include "platform/paths.h"
 
 #include <system_error>
@@ -39,8 +39,9 @@ std::vector<std::filesystem::path> processLogFiles() {
 
 } // namespace
 
-NativeLog::NativeLog(std::vector<std::filesystem::path> files, Clock clock)
-    : files_(std::move(files)), clock_(std::move(clock)) {}
+NativeLog::NativeLog(std::vector<std::filesystem::path> files, Clock clock,
+                     std::uintmax_t sizeLimit)
+    : files_(std::move(files)), clock_(std::move(clock)), sizeLimit_(sizeLimit) {}
 
 std::shared_ptr<NativeLog> NativeLog::process() {
     // Leaked on purpose: a channel call left running at exit may still write.
@@ -54,13 +55,13 @@ void NativeLog::write(std::string_view text) {
     std::lock_guard lock(mutex_);
     const std::string entry = platform::formatLogLine(clock_(), text);
     for (const auto& file : files_) {
-        if (platform::appendToFile(file, entry)) {
+        if (platform::appendToLog(file, entry, sizeLimit_)) {
             return;
         }
         // A fallback folder is made only once it is needed.
         std::error_code ignored;
         if (std::filesystem::create_directories(file.parent_path(), ignored) &&
-            platform::appendToFile(file, entry)) {
+            platform::appendToLog(file, entry, sizeLimit_)) {
             return;
         }
     }

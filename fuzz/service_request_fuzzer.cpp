@@ -5,6 +5,7 @@
 #include "platform/ipc.h"
 #include "platform/paths.h"
 #include "platform/utf.h"
+#include "service/caller_admission.h"
 #include "service/command_dispatcher.h"
 #include "service/engine_operations.h"
 #include "service/route_helper_operations.h"
@@ -50,6 +51,11 @@ public:
     std::optional<std::u16string> ranWith;
 };
 
+class AdmitAll final : public CallerAdmission {
+public:
+    bool admits(const zuvo::platform::Caller&) const override { return true; }
+};
+
 bool startsWith(std::u16string_view text, std::u16string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
@@ -75,8 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static ServiceLog log(std::filesystem::path("/dev/null"));
     RecordingEngine engine;
     RecordingRouteHelper routeHelper;
-    CommandDispatcher dispatcher(engine, routeHelper, log);
-    const std::u16string reply = dispatcher.handleCommand(request);
+    static const AdmitAll admission;
+    CommandDispatcher dispatcher(engine, routeHelper, admission, log);
+    zuvo::platform::Caller caller;
+    caller.account = caller.logonSession = "1000";
+    const std::u16string reply = dispatcher.handleCommand(request, caller);
 
     require(startsWith(reply, u"ok=true;exitCode=") || startsWith(reply, u"ok=false;exitCode="),
             "every answer starts with ok and exitCode");

@@ -64,15 +64,17 @@ std::uint32_t prepareDataFolder(const std::filesystem::path& folder);
 // Makes `folder` a folder that only this process's account can use (owner-only on POSIX;
 // LocalSystem, the Administrators and the account on Windows), creating it when missing.
 // Returns 0, or a system error code: a link, junction or anything but a folder at the path,
-// and a folder owned by another account, are refused as access denied.
+// and a folder owned by another account, are refused as access denied (5, the Windows code, on
+// every system).
 std::uint32_t preparePrivateFolder(const std::filesystem::path& folder);
 
 // Replaces the file's contents with exactly these bytes. The file may carry credentials, so
-// it is readable and writable by the current account only (plus LocalSystem and the
-// Administrators on Windows, under whom the service runs). The bytes go to a temporary file
-// in the same folder that is then renamed over the old one, so readers see the old file or
-// the new one, never a half-written one, and a link at the path is replaced, never written
-// through. Returns false when any step failed (`errorCode`, when given, then says why); the
+// it is readable and writable by the current account only, plus the service's accounts:
+// LocalSystem and the Administrators on Windows; on POSIX read access (an ACL entry) for the
+// owner of the folder when that is another account: the service owns its data folder. The bytes go
+// to a temporary file in the same folder that is then renamed over the old one, so readers see the
+// old file or the new one, never a half-written one, and a link at the path is replaced, never
+// written through. Returns false when any step failed (`errorCode`, when given, then says why); the
 // old file is then left as it was.
 bool writeTextFile(const std::filesystem::path& path, std::string_view text,
                    std::uint32_t* errorCode = nullptr);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/caller.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +34,7 @@ inline constexpr std::chrono::milliseconds kAnswerWaitLimit{160000};
 // Windows system error codes the client reports; POSIX maps its failures onto them so the
 // texts the UI shows are the same on both back ends.
 inline constexpr std::uint32_t kErrorFileNotFound = 2;
+inline constexpr std::uint32_t kErrorAccessDenied = 5;
 inline constexpr std::uint32_t kErrorBrokenPipe = 109;
 inline constexpr std::uint32_t kErrorPipeBusy = 231;
 inline constexpr std::uint32_t kErrorMoreData = 234;
@@ -105,6 +108,7 @@ struct ReceiveResult {
     Outcome outcome = Outcome::Stopped;
     std::unique_ptr<Connection> connection; // when Received
     std::string requestBytes;               // when Received: 1 to kRequestReadLimit bytes
+    Caller caller;                          // when Received: who sent it
     std::uint32_t errorCode = 0;            // when Failed
     std::string failureText;                // the service log line for a failure
 };
@@ -130,8 +134,9 @@ struct ListenError {
 // Opens the endpoint for serving. On Windows the first pipe instance must be the first of its
 // name: when another process holds the name, `error` says so and the listener keeps trying to
 // make it (each round fails until the name is free). On POSIX this creates the socket's folder
-// (0755) when missing, replaces a stale socket file, refuses to steal one a live server owns, and
-// sets mode 0660 with the group "zuvo-vpn" when it exists (owner only otherwise).
+// when missing (0750 with the service's group, see posix/service_group.h; owner only without
+// it), replaces a stale socket file, refuses to steal one a live server owns, and sets mode
+// 0660 with the service's group when it exists (owner only otherwise).
 std::unique_ptr<Listener> listen(const std::string& endpointName, ListenError* error = nullptr);
 
 // Connects to the endpoint and closes at once, waking a server blocked in accept. Never

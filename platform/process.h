@@ -14,7 +14,7 @@ namespace zuvo::platform {
 #ifdef _WIN32
 inline constexpr const char* kSpawnFunctionName = "CreateProcessW";
 #else
-inline constexpr const char* kSpawnFunctionName = "posix_spawn";
+inline constexpr const char* kSpawnFunctionName = "execve";
 #endif
 
 // Exit code reported while a process still runs (the Windows STILL_ACTIVE value).
@@ -28,9 +28,11 @@ struct SpawnRequest {
     std::string outputFile;
     // Added to (or replacing in) the caller's environment; the rest is inherited.
     std::vector<std::pair<std::string, std::string>> environment;
-    // Windows: the child and whatever it starts end when this process ends, however it ends
-    // (one job object for all such children, closed by the system with the process).
-    bool endWithThisProcess = false;
+    // The child ends when this process ends, however it ends. Windows: it and whatever it
+    // starts (one job object for all such children, closed by the system with the process).
+    // POSIX: it is killed when the thread that started it ends (with its process, for a
+    // caller's main thread), also when that happens while it is still being started.
+    bool endsWithParent = false;
     // Windows: the child runs with this process's token less every privilege but the one to
     // pass through folders; its groups stay as they are.
     bool withoutPrivileges = false;

@@ -1,6 +1,8 @@
 #include "service/command_dispatcher.h"
 
 #include "platform/paths.h"
+#include "platform/utf.h"
+#include "service/caller_admission.h"
 #include "service/engine_operations.h"
 #include "service/route_helper_operations.h"
 #include "service/route_host.h"
@@ -56,13 +58,26 @@ std::u16string_view configPathArgument(std::u16string_view rest) {
     return rest;
 }
 
+constexpr std::u16string_view kAccessDeniedAnswer = u"ok=false;exitCode=5;message=access denied";
+
+std::string describe(const platform::Caller& caller) {
+    return "process " + std::to_string(caller.processId) + " (account " +
+           (caller.known() ? caller.account : std::string("unknown")) + ")";
+}
+
 } // namespace
 
 CommandDispatcher::CommandDispatcher(EngineOperations& engine, RouteHelperOperations& routeHelper,
-                                     ServiceLog& log)
-    : engine_(engine), routeHelper_(routeHelper), log_(log) {}
+                                     const CallerAdmission& admission, ServiceLog& log)
+    : engine_(engine), routeHelper_(routeHelper), admission_(admission), log_(log) {}
 
-std::u16string CommandDispatcher::handleCommand(std::u16string_view request) {
+std::u16string CommandDispatcher::handleCommand(std::u16string_view request,
+                                                const platform::Caller& caller) {
+    // What a refused caller sent is not logged: the log is no place for strangers' text.
+    if (!admission_.admits(caller)) {
+        log_.writeServiceLog("Access denied to " + describe(caller) + ".");
+        return std::u16string(kAccessDeniedAnswer);
+    }
     log_.writeServiceLog(u"Received command: " + std::u16string(request));
     std::u16string_view rest;
     const auto action = nextToken(request, &rest);
@@ -70,15 +85,26 @@ std::u16string CommandDispatcher::handleCommand(std::u16string_view request) {
         return u"ok=false;exitCode=-1;message=missing action";
     }
     bool logAnswer = false;
-    auto reply = dispatch(action, rest, logAnswer);
+    auto reply = dispatch(action, rest, caller, logAnswer);
     if (logAnswer) {
         log_.writeServiceLog(u"Response: " + reply);
     }
     return reply;
 }
 
+bool CommandDispatcher::mayChangeEngine(std::u16string_view action, const platform::Caller& caller,
+                                        bool engineRunning) {
+    if (owner_.allows(caller, engineRunning)) {
+        return true;
+    }
+    log_.writeServiceLog("Access denied to " + describe(caller) + " for " +
+                         platform::utf16ToUtf8(action) + ": the engine was started by session " +
+                         owner_.ownerSession() + ".");
+    return false;
+}
+
 std::u16string CommandDispatcher::dispatch(std::u16string_view action, std::u16string_view rest,
-                                           bool& logAnswer) {
+                                           const platform::Caller& caller, bool& logAnswer) {
     if (action == u"status") {
         return u"ok=true;exitCode=0;message=service running";
     }
@@ -93,7 +119,11 @@ std::u16string CommandDispatcher::dispatch(std::u16string_view action, std::u16s
     }
     if (action == u"xray_stop") {
         logAnswer = true;
+        if (!mayChangeEngine(action, caller, engine_.queryEngine().running)) {
+            return std::u16string(kAccessDeniedAnswer);
+        }
         const auto result = engine_.stopEngine();
+        owner_.engineStopped();
         return answer(result.ok, result.code, "xray stopped");
     }
     if (action == u"xray_start") {
@@ -102,7 +132,14 @@ std::u16string CommandDispatcher::dispatch(std::u16string_view action, std::u16s
             return u"ok=false;exitCode=-3;message=missing config path";
         }
         logAnswer = true;
+        const bool wasRunning = engine_.queryEngine().running;
+        if (!mayChangeEngine(action, caller, wasRunning)) {
+            return std::u16string(kAccessDeniedAnswer);
+        }
         const auto result = engine_.startEngine(platform::pathFromUtf16(path));
+        if (result.ok && !wasRunning) {
+            owner_.engineStartedBy(caller);
+        }
         return answer(result.ok, result.code, "xray start finished");
     }
     const bool isStart = action == u"start" || action == u"route_start";
@@ -116,6 +153,9 @@ std::u16string CommandDispatcher::dispatch(std::u16string_view action, std::u16s
             return u"ok=false;exitCode=-3;message=invalid serverHost";
         }
         logAnswer = true;
+        if (!mayChangeEngine(action, caller, engine_.queryEngine().running)) {
+            return std::u16string(kAccessDeniedAnswer);
+        }
         const auto result = routeHelper_.runRouteHelper(isStart ? "start" : "stop", host);
         return answer(result.ok, result.code, "helper finished");
     }

@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/process_identity.h"
 #include "platform/utf.h"
 #include "service/engine_run_config.h"
 #include "service/service_log.h"
@@ -17,11 +18,21 @@ constexpr const char* kEngineFileName = "xray.exe";
 constexpr const char* kEngineFileName = "xray";
 #endif
 
+// A record is one short line; anything longer is not one of ours.
+constexpr std::size_t kEngineRecordLimit = 256;
+
 OperationResult failure(std::uint32_t code) {
     return {false, code};
 }
 
 constexpr std::chrono::milliseconds kStartCheckPoll{20};
+
+std::string withoutLineEnd(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+        text.pop_back();
+    }
+    return text;
+}
 
 } // namespace
 
@@ -50,6 +61,51 @@ std::uint32_t EngineSupervisor::prepareDataFolder() {
                              platform::utf8ToUtf16(std::to_string(code)));
     }
     return code;
+}
+
+std::filesystem::path EngineSupervisor::engineRecordPath() const {
+    return settings_.privateFolder / "xray_engine.id";
+}
+
+std::uint32_t EngineSupervisor::stopLeftoverEngine() {
+    const std::lock_guard guard(lock_);
+    return engine_ ? 0 : stopRecordedEngine();
+}
+
+std::uint32_t EngineSupervisor::stopRecordedEngine() {
+    const std::string record =
+        withoutLineEnd(platform::readRegularFileTail(engineRecordPath(), kEngineRecordLimit));
+    if (record.empty()) {
+        return 0;
+    }
+    using Outcome = platform::IdentifiedStop::Outcome;
+    const auto stop = platform::stopIdentifiedProcess(record, settings_.stopWait);
+    const std::string process =
+        " left running by an earlier run (process " + std::to_string(stop.processId) + ")";
+    if (stop.outcome == Outcome::Failed) {
+        log_.writeServiceLog(std::string("[XRAY] cannot stop ") + kEngineFileName + process +
+                             ". Error=" + std::to_string(stop.errorCode));
+        return stop.errorCode;
+    }
+    if (stop.outcome == Outcome::Stopped) {
+        log_.writeServiceLog(std::string("[XRAY] stopped ") + kEngineFileName + process + ".");
+    }
+    forgetEngine();
+    return 0;
+}
+
+void EngineSupervisor::recordEngine(std::uint32_t processId) {
+    if (const auto identity = platform::processIdentity(processId)) {
+        std::uint32_t error = 0;
+        if (!platform::writeTextFile(engineRecordPath(), *identity + "\n", &error)) {
+            log_.writeServiceLog("[XRAY] cannot record the engine. Error=" + std::to_string(error));
+        }
+    }
+}
+
+void EngineSupervisor::forgetEngine() {
+    std::error_code ignored;
+    std::filesystem::remove(engineRecordPath(), ignored);
 }
 
 std::uint32_t EngineSupervisor::preparePrivateFolder() {
@@ -118,6 +174,10 @@ OperationResult EngineSupervisor::startEngine(const std::filesystem::path& confi
             return {true, 0};
         }
         engine_.reset();
+        forgetEngine();
+    }
+    if (const auto code = stopRecordedEngine(); code != 0) {
+        return failure(code);
     }
 
     std::uint32_t writeError = 0;
@@ -132,7 +192,7 @@ OperationResult EngineSupervisor::startEngine(const std::filesystem::path& confi
     request.arguments = {"run", "-config", platform::pathToUtf8(runConfigPath())};
     request.workingDirectory = settings_.workingDirectory;
     request.outputFile = platform::pathToUtf8(outputLogPath());
-    request.endWithThisProcess = true;
+    request.endsWithParent = true;
     request.withoutPrivileges = true;
 
     const auto outputBefore = platform::regularFileSize(outputLogPath()).value_or(0);
@@ -145,15 +205,19 @@ OperationResult EngineSupervisor::startEngine(const std::filesystem::path& confi
         }
         return failure(spawnFailure.errorCode);
     }
+    // Recorded before anything else: the service may be killed at any moment from here on.
+    recordEngine(process->id());
 
     switch (checkStart(*process, outputBefore)) {
     case StartCheck::Ended: {
         const auto query = process->exitCode();
         log_.writeServiceLog("[XRAY] exited immediately. Code=" + std::to_string(query.code));
+        forgetEngine();
         return failure(query.code);
     }
     case StartCheck::Stopped:
         process->terminate(settings_.stopWait);
+        forgetEngine();
         log_.writeServiceLog("[XRAY] start abandoned: the service is stopping.");
         return failure(kOperationAborted);
     case StartCheck::Running:
@@ -210,6 +274,7 @@ OperationResult EngineSupervisor::stopEngine() {
         engine_->terminate(settings_.stopWait);
     }
     engine_.reset();
+    forgetEngine();
     log_.writeServiceLog("[XRAY] stopped.");
     return {true, 0};
 }

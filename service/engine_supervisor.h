@@ -60,6 +60,11 @@ public:
     // ended and the start answers kOperationAborted.
     void setStopSignal(const platform::ipc::StopSignal* stop) { stop_ = stop; }
 
+    // Stops the engine an earlier run of the service recorded and left running (it was killed
+    // too hard to stop it), so that there are never two. 0, or the system error code when it
+    // could not be stopped; every start tries again until it is.
+    std::uint32_t stopLeftoverEngine();
+
     OperationResult startEngine(const std::filesystem::path& configPath) override;
     OperationResult stopEngine() override;
     EngineStatus queryEngine() override;
@@ -68,6 +73,8 @@ public:
     std::filesystem::path runConfigPath() const;
     std::filesystem::path outputLogPath() const;
     std::filesystem::path errorLogPath() const;
+    // Names the running engine (platform/process_identity.h) while one runs.
+    std::filesystem::path engineRecordPath() const;
 
 private:
     // The text the engine is to run with, or the answer that refuses the start.
@@ -84,6 +91,11 @@ private:
     // Watches a new engine until it has run for the check delay since it began; the output
     // log's size before the start tells when it has begun.
     StartCheck checkStart(platform::Process& engine, std::uint64_t outputBefore);
+
+    // Under the engine lock.
+    std::uint32_t stopRecordedEngine();
+    void recordEngine(std::uint32_t processId);
+    void forgetEngine();
 
     Settings settings_;
     ServiceLog& log_;

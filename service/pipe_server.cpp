@@ -24,8 +24,8 @@ void PipeServer::runPipeServer(const platform::ipc::StopSignal& stop) {
         auto received = listener_.nextRequest(stop);
         switch (received.outcome) {
         case ReceiveResult::Outcome::Received: {
-            const auto reply =
-                dispatcher_.handleCommand(platform::decodeWireMessage(received.requestBytes));
+            const auto reply = dispatcher_.handleCommand(
+                platform::decodeWireMessage(received.requestBytes), received.caller);
             received.connection->writeMessage(platform::encodeWireMessage(reply), stop);
             break;
         }

@@ -1,12 +1,13 @@
 #include "service/service_log.h"
 
-#include "platform/files.h"
+#include "platform/log_file.h"
 #include "platform/log_line.h"
 #include "platform/utf.h"
 
 namespace zuvo::service {
 
-ServiceLog::ServiceLog(std::optional<std::filesystem::path> file) : file_(std::move(file)) {}
+ServiceLog::ServiceLog(std::optional<std::filesystem::path> file, std::uintmax_t sizeLimit)
+    : file_(std::move(file)), sizeLimit_(sizeLimit) {}
 
 void ServiceLog::writeServiceLog(std::string_view text) {
     if (!file_) {
@@ -28,7 +29,7 @@ void ServiceLog::writeServiceLog(std::string_view text) {
     }
     line = std::move(crlf);
 #endif
-    platform::appendToFile(*file_, line);
+    platform::appendToLog(*file_, line, sizeLimit_);
 }
 
 void ServiceLog::writeServiceLog(std::u16string_view text) {

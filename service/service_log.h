@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -8,10 +9,14 @@
 namespace zuvo::service {
 
 // The service's own log: one time-stamped line per call, written as 8-bit text (code units
-// above 255 become '?'). Off unless a file is given; never fails towards its caller.
+// above 255 become '?'). Off unless a file is given; never fails towards its caller. It stays
+// bounded: past `sizeLimit` bytes the file becomes "<file>.1" and a new one begins.
 class ServiceLog {
 public:
-    explicit ServiceLog(std::optional<std::filesystem::path> file);
+    static constexpr std::uintmax_t kDefaultSizeLimit = 1024 * 1024;
+
+    explicit ServiceLog(std::optional<std::filesystem::path> file,
+                        std::uintmax_t sizeLimit = kDefaultSizeLimit);
 
     bool enabled() const { return file_.has_value(); }
 
@@ -20,6 +25,7 @@ public:
 
 private:
     std::optional<std::filesystem::path> file_;
+    std::uintmax_t sizeLimit_;
     std::mutex lock_;
 };
 

@@ -5,14 +5,14 @@
 namespace zuvo::service {
 
 ServiceRuntime::ServiceRuntime(ServiceSettings settings)
-    : settings_(std::move(settings)), log_(settings_.logFile),
+    : settings_(std::move(settings)), log_(settings_.logFile, settings_.logSizeLimit),
       engine_({settings_.enginePath, settings_.dataFolder, settings_.privateFolder,
                settings_.workingDirectory},
               log_),
       routeHelper_(
           {settings_.routeHelperPath, settings_.workingDirectory, settings_.routeHelperTimeout},
           log_),
-      dispatcher_(engine_, routeHelper_, log_) {}
+      admission_(systemCallerAdmission()), dispatcher_(engine_, routeHelper_, *admission_, log_) {}
 
 bool ServiceRuntime::run(const platform::ipc::StopSignal& stop,
                          const std::function<void()>& reportRunning,
@@ -24,7 +24,9 @@ bool ServiceRuntime::run(const platform::ipc::StopSignal& stop,
     log_.writeServiceLog(std::string(kServiceName) + " started.");
     reportRunning();
     engine_.prepareDataFolder();
-    engine_.preparePrivateFolder();
+    if (engine_.preparePrivateFolder() == 0) {
+        engine_.stopLeftoverEngine();
+    }
     engine_.setStopSignal(&stop);
     PipeServer(*listener, dispatcher_, log_).runPipeServer(stop);
     engine_.setStopSignal(nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ipc.h"
+#include "service/caller_admission.h"
 #include "service/command_dispatcher.h"
 #include "service/engine_supervisor.h"
 #include "service/route_helper_runner.h"
@@ -8,6 +9,7 @@
 #include "service/service_settings.h"
 
 #include <functional>
+#include <memory>
 
 namespace zuvo::service {
 
@@ -33,6 +35,7 @@ private:
     ServiceLog log_;
     EngineSupervisor engine_;
     RouteHelperRunner routeHelper_;
+    std::unique_ptr<CallerAdmission> admission_;
     CommandDispatcher dispatcher_;
 };
 

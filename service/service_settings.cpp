@@ -14,12 +14,13 @@ constexpr const char* kExecutableSuffix = ".exe";
 constexpr const char* kExecutableSuffix = "";
 #endif
 
-// Beside the data folder in ProgramData on Windows.
+// Beside the data folder in ProgramData on Windows; on POSIX the service's own folder under
+// /var/log: it runs as its own account, which may write there only.
 [[maybe_unused]] std::filesystem::path defaultLogFile() {
 #ifdef _WIN32
     return platform::machineDataFolder() / L"zuvo_vpn_service.log";
 #else
-    return "/var/log/zuvo_vpn_service.log";
+    return "/var/log/zuvo-vpn/zuvo_vpn_service.log";
 #endif
 }
 
@@ -34,9 +35,10 @@ std::optional<std::filesystem::path> logFileSetting() {
 #endif
 }
 
-std::optional<long> millisecondsSetting(const char* name) {
+// A positive whole number.
+std::optional<long long> numberSetting(const char* name) {
     const auto text = platform::overrideValue(name);
-    long value = 0;
+    long long value = 0;
     if (!text) {
         return std::nullopt;
     }
@@ -61,8 +63,11 @@ ServiceSettings ServiceSettings::fromEnvironment() {
                                    .value_or(folder + "pathmender" + kExecutableSuffix);
     settings.workingDirectory = folder;
     settings.logFile = logFileSetting();
-    if (const auto timeout = millisecondsSetting("ZUVO_VPN_ROUTE_HELPER_TIMEOUT_MS")) {
+    if (const auto timeout = numberSetting("ZUVO_VPN_ROUTE_HELPER_TIMEOUT_MS")) {
         settings.routeHelperTimeout = std::chrono::milliseconds(*timeout);
+    }
+    if (const auto limit = numberSetting("ZUVO_VPN_SERVICE_LOG_LIMIT")) {
+        settings.logSizeLimit = static_cast<std::uintmax_t>(*limit);
     }
     return settings;
 }

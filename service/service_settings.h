@@ -3,6 +3,7 @@
 #include "platform/paths.h"
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@ struct ServiceSettings {
     std::string routeHelperPath;         // default: beside the service
     std::string workingDirectory;        // of the children: the service's own folder
     std::optional<std::filesystem::path> logFile; // nullopt: logging off
+    std::uintmax_t logSizeLimit = 1024 * 1024;    // then it moves to "<logFile>.1"
     std::chrono::milliseconds routeHelperTimeout{70000};
 
     static ServiceSettings fromEnvironment();

@@ -1,6 +1,7 @@
 #include "client/native_log.h"
 #include "client/tests/environment.h"
 #include "client/tests/test_files.h"
+#include "platform/log_file.h"
 #include "platform/paths.h"
 #include "tests/support/temp_dir.h"
 
@@ -71,6 +72,34 @@ TEST(NativeLogTest, EntriesFromManyThreadsNeverInterleave) {
     }
     EXPECT_EQ(readFile(file), expected);
 }
+
+TEST(NativeLogTest, StaysBoundedKeepingOneOlderFile) {
+    test_support::TempDir dir;
+    const auto file = dir.path() / "runner_native.log";
+    constexpr std::uintmax_t kLimit = 2000;
+    NativeLog log({file}, &fixedTime, kLimit);
+    for (int i = 0; i < 100; ++i) {
+        log.write("entry " + std::to_string(i) + std::string(50, '.'));
+        ASSERT_LE(std::filesystem::file_size(file), kLimit) << i;
+    }
+    EXPECT_LE(std::filesystem::file_size(platform::olderLogFile(file)), kLimit);
+    EXPECT_NE(readFile(file).find("] entry 99."), std::string::npos);
+}
+
+#ifndef _WIN32
+TEST(NativeLogTest, ALinkInPlaceOfTheLogIsPassedOverForTheNextFile) {
+    test_support::TempDir dir;
+    writeFile(dir.path() / "outside", "keep");
+    std::filesystem::create_symlink(dir.path() / "outside", dir.path() / "runner_native.log");
+    const auto fallback = dir.path() / "state" / "runner_native.log";
+    NativeLog log({dir.path() / "runner_native.log", fallback}, &fixedTime);
+
+    log.write("entry");
+
+    EXPECT_EQ(readFile(dir.path() / "outside"), "keep");
+    EXPECT_EQ(readFile(fallback), "[2025-03-07 09:05:01] entry\n");
+}
+#endif
 
 TEST(NativeLogTest, TheProcessLogHonoursItsOverride) {
     test_support::TempDir dir;

@@ -2,6 +2,7 @@
 #include "platform/paths.h"
 #include "platform/posix/file_descriptor.h"
 #include "platform/posix/open_below.h"
+#include "platform/posix/service_read_access.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -15,8 +16,12 @@ namespace {
 
 using posix::FileDescriptor;
 
+// Windows' access-denied code: the service hands these codes to the client, which reads them
+// as Windows codes on every system (13, EACCES, would read as "invalid data" there).
+constexpr std::uint32_t kAccessDenied = 5;
+
 std::uint32_t lastError() {
-    return static_cast<std::uint32_t>(errno);
+    return errno == EACCES || errno == EPERM ? kAccessDenied : static_cast<std::uint32_t>(errno);
 }
 
 // Reads from the current offset to the end, or up to `limit` bytes; nullopt on a read error.
@@ -159,14 +164,14 @@ std::uint32_t preparePrivateFolder(const std::filesystem::path& folder) {
     const FileDescriptor fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd) {
         // A link or a file in the folder's place.
-        return errno == ENOTDIR || errno == ELOOP ? EACCES : lastError();
+        return errno == ENOTDIR || errno == ELOOP ? kAccessDenied : lastError();
     }
     struct stat info {};
     if (fstat(fd.get(), &info) != 0) {
         return lastError();
     }
     if (info.st_uid != geteuid()) {
-        return EACCES;
+        return kAccessDenied;
     }
     if ((info.st_mode & 07777) != 0700 && fchmod(fd.get(), 0700) != 0) {
         return lastError();
@@ -188,7 +193,11 @@ bool writeTextFile(const std::filesystem::path& path, std::string_view text,
     if (fd < 0) {
         return fail(errno);
     }
-    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAll(fd, text) && ::fsync(fd) == 0;
+    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    if (ok) {
+        posix::grantFolderOwnerRead(fd, path.parent_path());
+    }
+    ok = ok && writeAll(fd, text) && ::fsync(fd) == 0;
     int error = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) {
         ok = false;

@@ -1,4 +1,6 @@
 #include "platform/ipc.h"
+#include "platform/posix/service_group.h"
+#include "platform/posix/socket_caller.h"
 
 #include <algorithm>
 #include <atomic>
@@ -7,7 +9,6 @@
 #include <deque>
 #include <fcntl.h>
 #include <filesystem>
-#include <grp.h>
 #include <optional>
 #include <poll.h>
 #include <sys/socket.h>
@@ -33,7 +34,6 @@ namespace {
 constexpr int kBacklog = 16;
 // Clients connected at once; past it the one that has been silent the longest makes room.
 constexpr std::size_t kOpenClientLimit = 64;
-constexpr const char* kSocketGroup = "zuvo-vpn";
 
 class FileDescriptor {
 public:
@@ -85,6 +85,9 @@ std::uint32_t clientError(int error) {
     case ENOENT:
     case ECONNREFUSED:
         return kErrorFileNotFound;
+    case EACCES:
+    case EPERM:
+        return kErrorAccessDenied;
     case EAGAIN:
         return kErrorPipeBusy;
     case EPIPE:
@@ -279,10 +282,12 @@ private:
     struct Waiting {
         FileDescriptor fd;
         Clock::time_point deadline; // for its request
+        Caller caller;
     };
     struct Arrived {
         FileDescriptor fd;
         std::string bytes;
+        Caller caller;
     };
 
     std::size_t openClients() const { return waiting_.size() + arrived_.size(); }
@@ -299,6 +304,7 @@ private:
             result.outcome = ReceiveResult::Outcome::Received;
             result.connection = std::make_unique<SocketConnection>(std::move(next.fd));
             result.requestBytes = std::move(next.bytes);
+            result.caller = std::move(next.caller);
             return result;
         }
         return std::nullopt;
@@ -346,7 +352,7 @@ private:
         }
         if (received.length > 0 && !received.truncated) {
             buffer.resize(static_cast<std::size_t>(received.length));
-            arrived_.push_back({std::move(client.fd), std::move(buffer)});
+            arrived_.push_back({std::move(client.fd), std::move(buffer), std::move(client.caller)});
         }
         return true;
     }
@@ -372,7 +378,8 @@ private:
         if (openClients() >= kOpenClientLimit) {
             waiting_.pop_front(); // the one silent the longest
         }
-        Waiting waiting{FileDescriptor(client), Clock::now() + kRequestTimeLimit};
+        Waiting waiting{FileDescriptor(client), Clock::now() + kRequestTimeLimit,
+                        posix::socketCaller(client)};
         if (!readRequest(waiting)) {
             waiting_.push_back(std::move(waiting));
         }
@@ -427,16 +434,29 @@ int clearStaleSocket(const std::string& path, const sockaddr_un& address) {
     return unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
 }
 
+// 0660 with the service's group, so that its members can connect; owner only when that
+// group does not exist.
 void restrictSocketAccess(const std::string& path) {
-    std::vector<char> buffer(16384);
-    group entry{};
-    group* found = nullptr;
-    if (getgrnam_r(kSocketGroup, &entry, buffer.data(), buffer.size(), &found) == 0 &&
-        found != nullptr && chown(path.c_str(), static_cast<uid_t>(-1), found->gr_gid) == 0) {
+    const auto group = posix::serviceGroupId();
+    if (group && chown(path.c_str(), static_cast<uid_t>(-1), *group) == 0) {
         chmod(path.c_str(), 0660);
     } else {
         chmod(path.c_str(), 0600);
     }
+}
+
+// A folder made here lets in the service's group only (owner only without it): the socket's
+// owner is the service's own account when it cannot make it root's, so the folder's group
+// carries the rule too.
+int createSocketFolder(const std::filesystem::path& folder) {
+    const auto group = posix::serviceGroupId();
+    if (mkdir(folder.c_str(), 0700) != 0) {
+        return errno == EEXIST ? 0 : errno;
+    }
+    if (group && chown(folder.c_str(), static_cast<uid_t>(-1), *group) == 0) {
+        chmod(folder.c_str(), 0750);
+    }
+    return 0;
 }
 
 } // namespace
@@ -447,8 +467,8 @@ std::unique_ptr<Listener> listen(const std::string& endpointName, ListenError* e
         return failListen(error, ENAMETOOLONG, "socket path is empty or too long");
     }
     const auto folder = std::filesystem::path(endpointName).parent_path();
-    if (!folder.empty() && mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
-        return failListen(error, errno, "cannot create the socket's folder " + folder.native());
+    if (const int made = folder.empty() ? 0 : createSocketFolder(folder); made != 0) {
+        return failListen(error, made, "cannot create the socket's folder " + folder.native());
     }
     if (const int stale = clearStaleSocket(endpointName, *address); stale != 0) {
         return failListen(error, stale,

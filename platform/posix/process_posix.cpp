@@ -1,3 +1,4 @@
+#include "platform/posix/file_descriptor.h"
 #include "platform/process.h"
 
 #include <cerrno>
@@ -5,7 +6,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <pthread.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -47,41 +49,82 @@ std::vector<std::string> mergedEnvironment(const SpawnRequest& request) {
     return entries;
 }
 
-class FileActions {
-public:
-    FileActions() { posix_spawn_file_actions_init(&actions_); }
-    ~FileActions() { posix_spawn_file_actions_destroy(&actions_); }
-    posix_spawn_file_actions_t* get() { return &actions_; }
+// Signals a child starts with the default action for, whatever the parent does with them: the
+// service blocks its stop signals for sigwait and ignores SIGPIPE.
+constexpr int kDefaultSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGCHLD};
 
-private:
-    posix_spawn_file_actions_t actions_;
+// Everything the child needs, prepared before the fork: after it only async-signal-safe calls
+// may be made, since other threads of the parent may hold locks.
+struct ChildSetup {
+    const char* executable;
+    char* const* argv;
+    char* const* envp;
+    const char* workingDirectory; // null: the parent's
+    int output;                   // -1: the parent's
+    int report;                   // gets errno when the child cannot start the executable
+    pid_t parent;                 // 0: the child does not end with its parent
 };
 
-class SpawnAttributes {
-public:
-    SpawnAttributes() {
-        posix_spawnattr_init(&attributes_);
-        // The parent may block or ignore signals (the service blocks SIGTERM for sigwait);
-        // the child starts with a clean slate in a process group of its own.
-        sigset_t none;
-        sigemptyset(&none);
-        posix_spawnattr_setsigmask(&attributes_, &none);
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGCHLD}) {
-            sigaddset(&defaults, signal);
-        }
-        posix_spawnattr_setsigdefault(&attributes_, &defaults);
-        posix_spawnattr_setpgroup(&attributes_, 0);
-        posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF |
-                                                   POSIX_SPAWN_SETPGROUP);
+[[noreturn]] void failChild(int report) {
+    const int error = errno;
+    [[maybe_unused]] const auto written = write(report, &error, sizeof error);
+    _exit(127);
+}
+
+[[noreturn]] void runChild(const ChildSetup& setup) {
+    for (const int signal : kDefaultSignals) {
+        struct sigaction action {};
+        action.sa_handler = SIG_DFL;
+        sigaction(signal, &action, nullptr);
     }
-    ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
-    const posix_spawnattr_t* get() const { return &attributes_; }
+    if (setup.parent != 0) {
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) {
+            failChild(setup.report);
+        }
+        // A parent that died before the line above sends no signal: it is gone already.
+        if (getppid() != setup.parent) {
+            _exit(127);
+        }
+    }
+    // A process group of its own, so a terminal's Ctrl+C reaches only the parent.
+    setpgid(0, 0);
+    if (setup.output >= 0) {
+        for (const int target : {STDOUT_FILENO, STDERR_FILENO}) {
+            const bool copied = setup.output == target ? fcntl(target, F_SETFD, 0) == 0
+                                                       : dup2(setup.output, target) == target;
+            if (!copied) {
+                failChild(setup.report);
+            }
+        }
+    }
+    if (setup.workingDirectory != nullptr && chdir(setup.workingDirectory) != 0) {
+        failChild(setup.report);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execve(setup.executable, setup.argv, setup.envp);
+    failChild(setup.report);
+}
 
-private:
-    posix_spawnattr_t attributes_;
-};
+// The errno the child reported, or 0 once it has started the executable (the report's end
+// closes on exec).
+int childStartError(int report) {
+    int error = 0;
+    std::size_t filled = 0;
+    while (filled < sizeof error) {
+        const ssize_t got =
+            read(report, reinterpret_cast<char*>(&error) + filled, sizeof error - filled);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return 0;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    return error;
+}
 
 // Opens the child's output file for appending, creating it when missing. A link, FIFO or
 // anything else but a regular file at the path is refused (errno set): the folder may be
@@ -152,18 +195,12 @@ std::optional<Process> Process::spawn(const SpawnRequest& request, SpawnFailure*
         return std::nullopt;
     };
 
-    FileActions actions;
-    int output = -1;
+    posix::FileDescriptor output;
     if (!request.outputFile.empty()) {
-        output = openOutputFile(request.outputFile);
-        if (output < 0) {
+        output.reset(openOutputFile(request.outputFile));
+        if (!output) {
             return fail(SpawnFailure::Stage::OpenOutput, errno);
         }
-        posix_spawn_file_actions_adddup2(actions.get(), output, STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(actions.get(), output, STDERR_FILENO);
-    }
-    if (!request.workingDirectory.empty()) {
-        posix_spawn_file_actions_addchdir_np(actions.get(), request.workingDirectory.c_str());
     }
 
     std::vector<char*> argv;
@@ -180,18 +217,44 @@ std::optional<Process> Process::spawn(const SpawnRequest& request, SpawnFailure*
     }
     envp.push_back(nullptr);
 
-    SpawnAttributes attributes;
-    pid_t pid = -1;
-    const int error = posix_spawn(&pid, request.executable.c_str(), actions.get(), attributes.get(),
-                                  argv.data(), envp.data());
-    if (output >= 0) {
-        close(output);
+    int reportEnds[2];
+    if (pipe2(reportEnds, O_CLOEXEC) != 0) {
+        return fail(SpawnFailure::Stage::Create, errno);
     }
-    if (error != 0) {
-        return fail(SpawnFailure::Stage::Create, error);
+    posix::FileDescriptor reportRead(reportEnds[0]);
+    posix::FileDescriptor reportWrite(reportEnds[1]);
+    const ChildSetup setup{
+        request.executable.c_str(),
+        argv.data(),
+        envp.data(),
+        request.workingDirectory.empty() ? nullptr : request.workingDirectory.c_str(),
+        output.get(),
+        reportWrite.get(),
+        request.endsWithParent ? getpid() : 0,
+    };
+
+    // No handler of the parent may run in the child before it has reset them.
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        runChild(setup);
+    }
+    const int forkError = errno;
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    reportWrite.reset();
+    output.reset();
+    if (pid < 0) {
+        return fail(SpawnFailure::Stage::Create, forkError);
     }
     auto impl = std::make_unique<Impl>();
     impl->pid = pid;
+    if (const int error = childStartError(reportRead.get()); error != 0) {
+        impl->reap(0);
+        return fail(SpawnFailure::Stage::Create, error);
+    }
 #ifdef SYS_pidfd_open
     impl->pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
 #endif

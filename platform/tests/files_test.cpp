@@ -137,11 +137,8 @@ TEST_F(ReadFileBelow, TakesTheFolderByItsResolvedPathToo) {
 }
 #endif
 
-#ifdef _WIN32
-constexpr std::uint32_t kRefusedFolder = ERROR_ACCESS_DENIED;
-#else
-constexpr std::uint32_t kRefusedFolder = EACCES;
-#endif
+// The Windows code on every system: the client reads the service's codes as Windows codes.
+constexpr std::uint32_t kRefusedFolder = 5;
 
 TEST(PreparePrivateFolder, CreatesItWithItsParents) {
     test_support::TempDir temp;

@@ -407,7 +407,7 @@ TEST_F(IpcTest, SocketIsOwnerOnlyWithoutTheServiceGroup) {
     const bool groupExists = getgrnam("zuvo-vpn") != nullptr;
     EXPECT_EQ(info.st_mode & 0777, groupExists ? 0660u : 0600u);
     ASSERT_EQ(stat((temp.path() / "run").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0755u);
+    EXPECT_EQ(info.st_mode & 0777, groupExists ? 0750u : 0700u);
 }
 
 TEST_F(IpcTest, LiveSocketIsNotStolenAndStaleOneIsReplaced) {

@@ -201,7 +201,7 @@ std::optional<Process> Process::spawn(const SpawnRequest& request, SpawnFailure*
         }
     }
     HANDLE job = nullptr;
-    if (request.endWithThisProcess) {
+    if (request.endsWithParent) {
         job = childJob();
         if (job == nullptr) {
             return fail(SpawnFailure::Stage::Create, GetLastError());

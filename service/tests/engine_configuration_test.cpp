@@ -100,11 +100,7 @@ TEST(PrivateFolder, AFileInItsPlaceRefusesEveryStart) {
     test_support::writeWholeFile(taken, "planted");
     ServiceProcess service({{"ZUVO_VPN_PRIVATE_DIR", platform::pathToUtf8(taken)}});
     test_support::writeWholeFile(service.dataDir() / "c.json", test_support::kUsableEngineConfig);
-#ifdef _WIN32
     const std::uint32_t code = EngineSupervisor::kAccessDenied;
-#else
-    const std::uint32_t code = EACCES;
-#endif
     EXPECT_EQ(service.request(startRequest(service.dataDir() / "c.json")),
               "ok=false;exitCode=" + std::to_string(code) + ";message=xray start finished");
     EXPECT_TRUE(service.logged("[XRAY] cannot use the private folder " +
@@ -122,7 +118,7 @@ TEST(PrivateFolder, ALinkInItsPlaceIsNotFollowed) {
     ServiceProcess service({{"ZUVO_VPN_PRIVATE_DIR", platform::pathToUtf8(link)}});
     test_support::writeWholeFile(service.dataDir() / "c.json", test_support::kUsableEngineConfig);
     EXPECT_EQ(service.request(startRequest(service.dataDir() / "c.json")),
-              "ok=false;exitCode=" + std::to_string(EACCES) + ";message=xray start finished");
+              "ok=false;exitCode=5;message=xray start finished");
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path() / "target"));
 }
 

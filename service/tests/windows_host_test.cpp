@@ -61,7 +61,7 @@ TEST(WindowsChildren, EndWithTheServiceWhenItIsKilled) {
         children.push_back(OpenProcess(SYNCHRONIZE, FALSE, ids[0]));
         ASSERT_NE(children.back(), nullptr) << GetLastError();
     }
-    service.kill();
+    service.killHard();
     for (HANDLE child : children) {
         EXPECT_EQ(WaitForSingleObject(child, 60000), WAIT_OBJECT_0);
         CloseHandle(child);

@@ -53,7 +53,8 @@ void writeWholeFile(const std::filesystem::path& file, std::string_view bytes) {
 }
 
 ServiceProcess::ServiceProcess(const Environment& environment)
-    : standIns_(temp_.path() / "stand-ins") {
+    : environment_(environment), privateDir_(temp_.path() / "private"),
+      standIns_(temp_.path() / "stand-ins") {
     const std::string suffix = uniqueSuffix();
 #ifdef _WIN32
     endpoint_ = R"(\\.\pipe\zuvo_test_)" + suffix;
@@ -62,27 +63,70 @@ ServiceProcess::ServiceProcess(const Environment& environment)
     endpoint_ = platform::pathToUtf8(temp_.path() / "run" / "service.sock");
 #endif
     std::filesystem::create_directories(dataDir());
+    start();
+}
 
+#ifndef _WIN32
+namespace {
+
+void giveTree(const std::filesystem::path& root, std::uint32_t uid, std::uint32_t gid) {
+    lchown(root.c_str(), uid, gid);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        lchown(entry.path().c_str(), uid, gid);
+    }
+}
+
+} // namespace
+
+ServiceProcess::ServiceProcess(const Environment& environment, Account account)
+    : environment_(environment), account_(std::pair(account.uid, account.gid)),
+      privateDir_(dataDir() / "private"), standIns_(temp_.path() / "stand-ins") {
+    endpoint_ = platform::pathToUtf8(temp_.path() / "run" / "service.sock");
+    std::filesystem::create_directories(dataDir());
+    giveTree(temp_.path(), account.uid, account.gid);
+    std::filesystem::permissions(temp_.path(), std::filesystem::perms(0755));
+    std::filesystem::permissions(dataDir(), std::filesystem::perms(01770));
+    start();
+}
+#endif
+
+void ServiceProcess::start() {
     platform::SpawnRequest spawn;
     spawn.executable = foregroundServicePath();
+#ifndef _WIN32
+    if (account_) {
+        const auto [uid, gid] = *account_;
+        spawn.arguments = {"--reuid=" + std::to_string(uid),
+                           "--regid=" + std::to_string(gid),
+                           "--clear-groups",
+                           "--inh-caps=-all,+net_admin",
+                           "--ambient-caps=-all,+net_admin",
+                           "--bounding-set=-all,+net_admin",
+                           "--no-new-privs",
+                           "--",
+                           spawn.executable};
+        spawn.executable = "/usr/bin/setpriv";
+    }
+#endif
     spawn.outputFile = platform::pathToUtf8(outputFile());
     spawn.environment = {
         {"ZUVO_VPN_PIPE", endpoint_},
         {"ZUVO_VPN_DATA_DIR", platform::pathToUtf8(dataDir())},
-        {"ZUVO_VPN_PRIVATE_DIR", platform::pathToUtf8(privateDir())},
+        {"ZUVO_VPN_PRIVATE_DIR", platform::pathToUtf8(privateDir_)},
         {"ZUVO_VPN_ENGINE_PATH", engineStandInPath()},
         {"ZUVO_VPN_ROUTE_HELPER_PATH", routeHelperStandInPath()},
         {"ZUVO_VPN_SERVICE_LOG", platform::pathToUtf8(logFile())},
         {"ZUVO_VPN_STOP_EVENT", stopEventName_},
         {"ZUVO_STANDIN_DIR", platform::pathToUtf8(standIns_.folder())},
     };
-    for (const auto& [key, value] : environment) {
+    for (const auto& [key, value] : environment_) {
         std::erase_if(spawn.environment, [&](const auto& entry) { return entry.first == key; });
         spawn.environment.emplace_back(key, value);
     }
 
     platform::SpawnFailure failure;
     process_ = platform::Process::spawn(spawn, &failure);
+    exitCode_.reset();
     if (!process_) {
         throw std::runtime_error("cannot start " + spawn.executable + ", error " +
                                  std::to_string(failure.errorCode));
@@ -169,7 +213,7 @@ bool ServiceProcess::waitForExit(std::chrono::milliseconds timeout) {
     return true;
 }
 
-void ServiceProcess::kill() {
+void ServiceProcess::killHard() {
     if (!exitCode_) {
         process_->kill();
         exitCode_ = process_->exitCode().code;

@@ -29,20 +29,51 @@ public:
     // `environment` adds to or replaces the variables above (an empty value turns a
     // setting off, e.g. {"ZUVO_VPN_SERVICE_LOG", ""}).
     explicit ServiceProcess(const Environment& environment = {});
+
+#ifndef _WIN32
+    // An account of its own to run the service as (POSIX, root only), as its unit does: that
+    // user and group alone, with CAP_NET_ADMIN as its one capability (ambient, so its children
+    // have it too) and no way to gain more. The temporary folder becomes the account's, the
+    // data folder is the group's to write in (1770) and the private folder lies in it, as
+    // installed.
+    struct Account {
+        std::uint32_t uid = 0;
+        std::uint32_t gid = 0;
+    };
+    ServiceProcess(const Environment& environment, Account account);
+#endif
     ~ServiceProcess();
     ServiceProcess(const ServiceProcess&) = delete;
     ServiceProcess& operator=(const ServiceProcess&) = delete;
 
-    const std::string& endpoint() const { return endpoint_; }
-    const std::filesystem::path& root() const { return temp_.path(); }
-    std::filesystem::path dataDir() const { return temp_.path() / "data"; }
-    std::filesystem::path privateDir() const { return temp_.path() / "private"; }
+    const std::string& endpoint() const {
+        return endpoint_;
+    }
+    const std::filesystem::path& root() const {
+        return temp_.path();
+    }
+    std::filesystem::path dataDir() const {
+        return temp_.path() / "data";
+    }
+    const std::filesystem::path& privateDir() const {
+        return privateDir_;
+    }
     // The service's copy of a configuration, the one file the engine is started on.
-    std::filesystem::path engineConfigFile() const { return privateDir() / "xray_config.json"; }
-    std::filesystem::path logFile() const { return temp_.path() / "service.log"; }
-    std::filesystem::path outputFile() const { return temp_.path() / "output.log"; }
-    const StandInControl& standIns() const { return standIns_; }
-    std::uint32_t processId() const { return process_->id(); }
+    std::filesystem::path engineConfigFile() const {
+        return privateDir() / "xray_config.json";
+    }
+    std::filesystem::path logFile() const {
+        return temp_.path() / "service.log";
+    }
+    std::filesystem::path outputFile() const {
+        return temp_.path() / "output.log";
+    }
+    const StandInControl& standIns() const {
+        return standIns_;
+    }
+    std::uint32_t processId() const {
+        return process_->id();
+    }
 
     // One exchange with the service: the request as UTF-8 text, the answer as UTF-8 text
     // without its terminating NUL; nullopt when no answer came. Both retry the connection
@@ -61,8 +92,12 @@ public:
     std::uint32_t stop();
     bool running();
 
-    // Ends the service at once, as a crash or a kill would; returns when it has ended.
-    void kill();
+    // Ends the service at once, as a crash or a kill would, without a chance to clean up;
+    // returns when it has ended.
+    void killHard();
+    // Starts the service again on the same folders and endpoint once it has ended; returns
+    // once the endpoint answers `status`.
+    void start();
 
     // Raises the stop control without waiting (for tests that stop while serving).
     void sendStopControl();
@@ -71,6 +106,9 @@ public:
 
 private:
     TempDir temp_;
+    Environment environment_;
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> account_; // uid, gid
+    std::filesystem::path privateDir_;
     std::string endpoint_;
     std::string stopEventName_; // Windows: the named event the foreground service waits on
     StandInControl standIns_;

@@ -12,6 +12,10 @@
 #include <optional>
 #include <sstream>
 
+#ifndef _WIN32
+#include <sys/prctl.h>
+#endif
+
 namespace {
 
 constexpr int kConfigRejected = 23;
@@ -79,6 +83,13 @@ void runUntilTold(const zuvo::standin::StandIn& standIn) {
 int main(int argc, char** argv) {
     using namespace zuvo::standin;
     const StandIn standIn("xray", argc, argv);
+#ifndef _WIN32
+    // An engine that escaped the signal its service's death sends (for the tests of what the
+    // next service does with it).
+    if (standIn.setting("outlive_parent") == "1") {
+        prctl(PR_SET_PDEATHSIG, 0);
+    }
+#endif
     standIn.recordCall();
     // Read once, before any control applies: what the engine would have seen is recorded even
     // for a run that ends at once.
