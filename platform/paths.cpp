@@ -3,7 +3,10 @@
 #include "platform/utf.h"
 
 #include <algorithm>
-#include <cwctype>
+
+#ifdef _WIN32
+#include "platform/windows/final_path.h"
+#endif
 
 namespace zuvo::platform {
 
@@ -62,10 +65,7 @@ namespace {
 
 bool sameName(const std::filesystem::path& a, const std::filesystem::path& b) {
 #ifdef _WIN32
-    const auto& x = a.native();
-    const auto& y = b.native();
-    return std::equal(x.begin(), x.end(), y.begin(), y.end(),
-                      [](wchar_t l, wchar_t r) { return std::towlower(l) == std::towlower(r); });
+    return windows::samePathText(a.native(), b.native());
 #else
     return a == b;
 #endif

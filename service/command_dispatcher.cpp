@@ -62,7 +62,8 @@ constexpr std::u16string_view kAccessDeniedAnswer = u"ok=false;exitCode=5;messag
 
 std::string describe(const platform::Caller& caller) {
     return "process " + std::to_string(caller.processId) + " (account " +
-           (caller.known() ? caller.account : std::string("unknown")) + ")";
+           (caller.known() ? caller.account : std::string("unknown")) +
+           (caller.image.empty() ? std::string() : ", " + caller.image) + ")";
 }
 
 } // namespace

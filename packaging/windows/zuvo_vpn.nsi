@@ -145,6 +145,7 @@ Section "Uninstall"
   RMDir /r "$INSTDIR"
   RMDir /r "$APPDATA\ZUVO-VPN"
   Delete "$APPDATA\zuvo_vpn_service.log"
+  Delete "$APPDATA\zuvo_vpn_service.log.1"
   RMDir /r "$SMPROGRAMS\${PRODUCT}"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd

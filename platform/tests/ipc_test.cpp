@@ -187,9 +187,6 @@ TEST_F(IpcTest, TheServerCheckSeesTheServerAndMayRefuseBeforeAnythingIsSent) {
     EXPECT_EQ(serving.get(), 1); // the refused client sent nothing
     ASSERT_TRUE(seen);
 #ifdef _WIN32
-    if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr) {
-        GTEST_SKIP() << "Wine reports no process id for a pipe's server";
-    }
     EXPECT_EQ(seen, std::uint32_t(GetCurrentProcessId()));
 #else
     EXPECT_EQ(seen, std::uint32_t(getpid()));
@@ -355,6 +352,66 @@ TEST_F(IpcTest, ServerMayOnlyIdentifyTheClient) {
     } else {
         EXPECT_EQ(openError, DWORD(ERROR_BAD_IMPERSONATION_LEVEL));
     }
+}
+
+// This process's account, logon session and membership of Administrators, read from its token.
+Caller ownIdentity() {
+    Caller own;
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        return own;
+    }
+    std::vector<unsigned char> user(SECURITY_MAX_SID_SIZE + sizeof(TOKEN_USER));
+    DWORD size = 0;
+    LPWSTR sid = nullptr;
+    if (GetTokenInformation(token, TokenUser, user.data(), DWORD(user.size()), &size) &&
+        ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &sid)) {
+        own.account = utf16ToUtf8(reinterpret_cast<const char16_t*>(sid));
+        LocalFree(sid);
+    }
+    TOKEN_STATISTICS statistics{};
+    if (GetTokenInformation(token, TokenStatistics, &statistics, sizeof statistics, &size)) {
+        char text[24];
+        std::snprintf(text, sizeof text, "%lx:%08lx",
+                      static_cast<unsigned long>(statistics.AuthenticationId.HighPart),
+                      static_cast<unsigned long>(statistics.AuthenticationId.LowPart));
+        own.logonSession = text;
+    }
+    CloseHandle(token);
+    BYTE administrators[SECURITY_MAX_SID_SIZE];
+    size = sizeof administrators;
+    BOOL member = FALSE;
+    own.administrator =
+        CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administrators, &size) &&
+        CheckTokenMembership(nullptr, administrators, &member) && member;
+    return own;
+}
+
+// The server learns its client from the system, and its own thread is itself again after.
+TEST_F(IpcTest, TheServerLearnsWhoTheClientIs) {
+    auto client = std::async(std::launch::async, [this] {
+        return exchangeWhenListening(endpoint, encodeWireMessage(u"status"));
+    });
+    auto received = listener->nextRequest(stop);
+    ASSERT_EQ(received.outcome, ReceiveResult::Outcome::Received);
+    HANDLE token = nullptr;
+    EXPECT_FALSE(OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_NO_TOKEN));
+    received.connection->writeMessage(encodeWireMessage(u"ok"), stop);
+    EXPECT_EQ(client.get().stage, Stage::Answered);
+
+    const Caller own = ownIdentity();
+    const Caller& caller = received.caller;
+    ASSERT_TRUE(caller.known());
+    EXPECT_EQ(caller.processId, std::uint32_t(GetCurrentProcessId()));
+    EXPECT_EQ(caller.account, own.account);
+    EXPECT_EQ(caller.logonSession, own.logonSession);
+    EXPECT_EQ(caller.administrator, own.administrator);
+    EXPECT_EQ(CompareStringOrdinal(reinterpret_cast<LPCWCH>(utf8ToUtf16(caller.image).c_str()), -1,
+                                   reinterpret_cast<LPCWCH>(utf8ToUtf16(modulePath()).c_str()), -1,
+                                   TRUE),
+              CSTR_EQUAL)
+        << caller.image;
 }
 #else
 TEST_F(IpcTest, AFullBacklogIsBusyAtOnce) {

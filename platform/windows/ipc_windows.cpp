@@ -1,5 +1,6 @@
 #include "platform/ipc.h"
 #include "platform/utf.h"
+#include "platform/windows/pipe_caller.h"
 
 #include <windows.h>
 #include <algorithm>
@@ -187,12 +188,17 @@ public:
         DWORD ignored = 0;
         DWORD error = 0;
         BOOL started = ConnectNamedPipe(pipe_.get(), &overlapped);
-        if (!started && GetLastError() == ERROR_PIPE_CONNECTED) {
-            return Completion::Done; // the client came between creation and this call
-        }
-        return awaitOperation(pipe_.get(), overlapped, started, {Clock::time_point::max(), &stop},
-                              &ignored, &error);
+        // The client came between creation and this call.
+        auto completion = !started && GetLastError() == ERROR_PIPE_CONNECTED
+                              ? Completion::Done
+                              : awaitOperation(pipe_.get(), overlapped, started,
+                                               {Clock::time_point::max(), &stop}, &ignored, &error);
+        GetSystemTimePreciseAsFileTime(&connectedAt_);
+        return completion;
     }
+
+    // Once the request has been read.
+    Caller caller() const { return windows::pipeCaller(pipe_.get(), connectedAt_); }
 
     // ERROR_MORE_DATA (an over-long request) fails like any other read error.
     Completion readRequest(std::string& bytes, const StopSignal& stop) {
@@ -231,6 +237,7 @@ public:
 private:
     Handle pipe_;
     Handle event_;
+    FILETIME connectedAt_{}; // no later than the client's connect was seen
 };
 
 // One instance of the pipe is always pending: the first is created at once, and the next one
@@ -292,6 +299,7 @@ public:
         case Completion::Done:
             if (!result.requestBytes.empty()) {
                 result.outcome = ReceiveResult::Outcome::Received;
+                result.caller = connection->caller();
                 result.connection = std::move(connection);
                 return result;
             }

@@ -54,24 +54,6 @@ std::filesystem::path machineDataFolder() {
     return result.empty() ? std::filesystem::path(L"C:\\ProgramData") : result;
 }
 
-namespace {
-
-// The final path of an existing file or folder, after every link and junction; the runtime
-// library's own canonical form does not follow them on Windows.
-std::optional<std::wstring> finalPathOfExisting(const std::wstring& existing) {
-    HANDLE handle =
-        CreateFileW(existing.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        return std::nullopt;
-    }
-    auto final = windows::finalPathOf(handle);
-    CloseHandle(handle);
-    return final;
-}
-
-} // namespace
-
 std::optional<std::filesystem::path> resolvedPath(const std::filesystem::path& path) {
     std::error_code error;
     // Windows resolves ".." by the name, before the file system sees the path.
@@ -88,7 +70,7 @@ std::optional<std::filesystem::path> resolvedPath(const std::filesystem::path& p
         rest = rest.empty() ? existing.filename() : existing.filename() / rest;
         existing = existing.parent_path();
     }
-    const auto final = finalPathOfExisting(existing.wstring());
+    const auto final = windows::finalPathOfExisting(existing.wstring());
     if (!final) {
         return std::nullopt;
     }

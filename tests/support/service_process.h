@@ -20,6 +20,7 @@ namespace zuvo::test_support {
 //   <temp>/stand-ins   stand-in control files and call records
 //   <temp>/service.log the service log (on)
 //   <temp>/output.log  the service's own standard output and error
+// On Windows the test program is the client the service admits (ZUVO_VPN_CLIENT_IMAGE).
 // The constructor returns once the endpoint answers `status`; the destructor stops the
 // service with the platform's stop control.
 class ServiceProcess {
