@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/channel/method_channel.h"
+#include "channel/method_channel.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/channel/method_channel.h"
+#include "channel/method_channel.h"
 #include "client/service_pipe_client.h"
 #include "client/v2ray_engine.h"
 

@@ -7,9 +7,9 @@
 #include "exceptions/api_exception.h"
 #include "exceptions/format_exception.h"
 #include "fuzz/fuzz_check.h"
+#include "model/api_response.h"
 #include "model/json_map_reader.h"
-#include "services/api_response.h"
-#include "services/status_translation.h"
+#include "model/status_translation.h"
 
 #include <algorithm>
 #include <charconv>

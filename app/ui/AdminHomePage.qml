@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Zuvo.App
+import Zuvo.State
+import Zuvo.Controls
 
 // The administration console: five tabs (plans, servers, users, devices, audit log) under a
 // bottom navigation bar; only the chosen tab's page exists, and each opens afresh. The drawer
@@ -12,8 +14,8 @@ Page {
 
     objectName: "adminHomePage"
 
-    readonly property var auth: SharedState.authProvider
-    readonly property bool allowed: auth.isAuthenticated && auth.hasUser && auth.user.isAdmin
+    readonly property AuthProvider auth: SharedState.authProvider
+    readonly property bool allowed: auth !== null && auth.isAdmin
     // The app-bar titles of the tabs, English in every language.
     readonly property var titles: ["Plans", "Servers", "Users", "Devices", "Audit Logs"]
     readonly property list<Component> pages: [

@@ -4,7 +4,7 @@ import QtQuick
 // Where each page lives, so that pages open one another without knowing each other's paths.
 QtObject {
     // The root decision: what a fresh stack starts with (the start, a sign-out).
-    readonly property url root: Qt.resolvedUrl("../RootDecider.qml")
+    readonly property url root: Qt.resolvedUrl("RootDecider.qml")
     readonly property url home: Qt.resolvedUrl("VpnHomePage.qml")
     readonly property url signIn: Qt.resolvedUrl("screens/SignInPage.qml")
     readonly property url signUp: Qt.resolvedUrl("screens/SignUpPage.qml")

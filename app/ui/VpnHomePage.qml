@@ -3,6 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Controls.Material
 import Zuvo.App
+import Zuvo.State
+import Zuvo.Controls
 
 // The home shell, at the bottom of the navigation stack: the connection views in a scrollable
 // column, the app bar with settings, language and theme, and the drawer that leads to the
@@ -12,7 +14,7 @@ Page {
     id: page
     objectName: "vpnHomePage"
 
-    readonly property QtObject colors: M3Tokens.scheme(Material.theme)
+    readonly property ColorScheme colors: M3Tokens.scheme(Material.theme)
     readonly property AuthProvider auth: SharedState.authProvider
     readonly property bool signedIn: auth !== null && auth.isAuthenticated
     // Short windows close the gaps between the views.
@@ -31,7 +33,7 @@ Page {
             console.warn("The access-code dialog cannot be made:", component.errorString())
             return
         }
-        const dialog = component.createObject(page, {"authProvider": page.auth})
+        const dialog = component.createObject(page)
         dialog.finished.connect(loggedIn => {
             controller.finishCodeLogin(loggedIn)
             dialog.destroy()
@@ -41,7 +43,7 @@ Page {
 
     VpnHomeController {
         id: controller
-        sharedState: SharedState
+        state: SharedState
         onNotificationPermissionDenied: notificationDialog.open()
         onCodeLoginRequested: page.openCodeLoginDialog()
         onMessage: text => snackBars.show(text)
@@ -90,10 +92,13 @@ Page {
                 objectName: "languageMenu"
                 y: languageButton.height
 
-                LanguageItem { code: "en" }
-                LanguageItem { code: "ar" }
-                LanguageItem { code: "ru" }
-                LanguageItem { code: "fa" }
+                Repeater {
+                    model: AppLocalizations.supportedLanguages
+                    LanguageItem {
+                        required property string modelData
+                        code: modelData
+                    }
+                }
             }
         }
 
@@ -180,7 +185,7 @@ Page {
                     Layout.bottomMargin: M3Tokens.spacing.small
                     Layout.preferredWidth: 48
                     Layout.preferredHeight: 48
-                    source: Qt.resolvedUrl("../assets/icons/icon.svg")
+                    source: Qt.resolvedUrl("assets/icons/icon.svg")
                     sourceSize: Qt.size(96, 96)
                     Accessible.ignored: true
                 }
@@ -202,7 +207,7 @@ Page {
         }
         M3DrawerItem {
             objectName: "drawerAdminPanel"
-            visible: page.signedIn && page.auth.user.isAdmin
+            visible: page.auth !== null && page.auth.isAdmin
             iconName: "admin_panel_settings"
             text: qsTrId("home.drawer.admin_panel")
             onClicked: page.openPage(AppRoutes.adminHome)

@@ -6,7 +6,7 @@
 #include "providers/shared_state.h"
 #include "providers/user_view.h"
 #include "providers/vpn_provider.h"
-#include "services/app_initializer.h"
+#include "startup/app_initializer.h"
 #include "utils/guarded_start.h"
 
 VpnHomeController::VpnHomeController(QObject* parent) : QObject(parent) {}
@@ -18,15 +18,15 @@ VpnHomeController::~VpnHomeController() {
         refreshingUsage_->stopAutoRefresh();
 }
 
-SharedState* VpnHomeController::sharedState() const {
+SharedState* VpnHomeController::state() const {
     return state_;
 }
 
-void VpnHomeController::setSharedState(SharedState* state) {
+void VpnHomeController::setState(SharedState* state) {
     if (state_ == state)
         return;
     state_ = state;
-    emit sharedStateChanged();
+    emit stateChanged();
 }
 
 AuthProvider* VpnHomeController::auth() const {
@@ -132,10 +132,10 @@ void VpnHomeController::openNotificationSettings() {
 }
 
 void VpnHomeController::logout() {
-    startGuarded(_logout());
+    startGuarded(logoutAsync());
 }
 
-QCoro::Task<> VpnHomeController::_logout() {
+QCoro::Task<> VpnHomeController::logoutAsync() {
     const QPointer<VpnHomeController> self = this;
     if (AuthProvider* auth = this->auth())
         co_await auth->signout();

@@ -23,8 +23,7 @@ class VpnProvider;
 class VpnHomeController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(
-        SharedState* sharedState READ sharedState WRITE setSharedState NOTIFY sharedStateChanged)
+    Q_PROPERTY(SharedState* state READ state WRITE setState NOTIFY stateChanged)
     // The user handed to the power button and the server selector: the signed-in user as the
     // page last took it over (a userView), or undefined.
     Q_PROPERTY(QVariant user READ userValue NOTIFY userChanged)
@@ -34,8 +33,8 @@ public:
     explicit VpnHomeController(QObject* parent = nullptr);
     ~VpnHomeController() override;
 
-    SharedState* sharedState() const;
-    void setSharedState(SharedState* state);
+    SharedState* state() const;
+    void setState(SharedState* state);
     const std::optional<User>& user() const { return user_; }
     QVariant userValue() const;
     bool started() const { return started_; }
@@ -47,13 +46,10 @@ public:
     Q_INVOKABLE void openNotificationSettings();
     // Signs out; loggedOut() follows, also when the sign-out failed.
     Q_INVOKABLE void logout();
-
-    QCoro::Task<> _initializeApp();
-    QCoro::Task<> _showCodeLoginDialogIfNeeded();
-    QCoro::Task<> _logout();
+    QCoro::Task<> logoutAsync();
 
 signals:
-    void sharedStateChanged();
+    void stateChanged();
     void userChanged();
     void startedChanged();
     // The page offers the dialogs and messages these ask for.
@@ -64,6 +60,8 @@ signals:
     void loggedOut();
 
 private:
+    QCoro::Task<> _initializeApp();
+    QCoro::Task<> _showCodeLoginDialogIfNeeded();
     AuthProvider* auth() const;
     VpnProvider* vpn() const;
     DeviceUsageProvider* deviceUsage() const;

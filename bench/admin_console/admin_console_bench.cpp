@@ -3,14 +3,16 @@
 // the client, seen by a relay in front of the backend) to the first frame that shows the page,
 // and the GUI thread's longest gap meanwhile (a 1 ms timer on it). Goals: the page is shown
 // within 100 ms of the answer, and no gap exceeds 16 ms.
-#include "admin_console/signed_in_storage.h"
 #include "answer_relay.h"
+#include "providers/shared_state.h"
 #include "services/admin_api_service.h"
+#include "services/backend_access.h"
 #include "services/preferences.h"
-#include "support/await_task.h"
-#include "support/offscreen_render.h"
-#include "support/reference_backend.h"
-#include "support/ui_test_environment.h"
+#include "testing/await_task.h"
+#include "testing/offscreen_render.h"
+#include "testing/reference_backend.h"
+#include "testing/signed_in_storage.h"
+#include "testing/ui_test_environment.h"
 #include "ui/admin/admin_paged_controller.h"
 
 #include <QAbstractItemModel>
@@ -50,7 +52,7 @@ Item {
         id: tab
         anchors.fill: parent
         active: false
-        source: "qrc:/qt/qml/Zuvo/App/ui/admin/AdminUsersPage.qml"
+        source: "qrc:/qt/qml/Zuvo/App/admin/AdminUsersPage.qml"
     }
 }
 )";
@@ -162,7 +164,8 @@ int main(int argc, char** argv) {
         // The seed holds two accounts.
         QElapsedTimer seeding;
         seeding.start();
-        const auto api = AdminApiService::create();
+        const BackendAccess clients = BackendAccess::create();
+        const auto api = clients.admin;
         constexpr int toCreate = kUsers - 2;
         std::vector<QCoro::Task<>> creators;
         for (int worker = 0; worker < kRequestsInFlight; ++worker) {
@@ -180,8 +183,10 @@ int main(int argc, char** argv) {
         if (!host.open(QIODevice::WriteOnly) || host.write(kHostQml) < 0)
             throw std::runtime_error("cannot write the host view");
         host.close();
+        SharedState state(SharedState::Holders{.backend = clients});
         QQmlEngine engine;
         prepareEngine(engine);
+        SharedState::attach(engine, state);
         OffscreenView view(engine, QUrl::fromLocalFile(host.fileName()), {720, 960});
         GapMeter gaps;
         const auto usersPage = [&] {

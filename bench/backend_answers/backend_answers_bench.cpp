@@ -109,13 +109,13 @@ std::vector<Shape> shapes() {
 // Gives the number of items, or -1 when the answer is refused.
 qsizetype decode(const ApiResponse& response) {
     try {
-        JsonMap decoded = ApiService::_decodeJson(response);
+        JsonMap decoded = ApiService::decodeJson(response);
         const bool listOfObjects =
             decoded.is_array() && std::all_of(decoded.begin(), decoded.end(),
                                               [](const JsonMap& item) { return item.is_object(); });
         if (!listOfObjects)
             return qsizetype(decoded.size());
-        return qsizetype(ApiService::_toMapList(std::move(decoded), response, QString()).size());
+        return qsizetype(ApiService::toMapList(std::move(decoded), response, QString()).size());
     } catch (const ApiException&) {
         return -1;
     }

@@ -3,7 +3,7 @@
 // (sign-in, server list, tunnel probes), with every wait of the UI's own sequences set to zero:
 // what remains beyond the service's fixed start check is our overhead. Meanwhile a 1 ms timer
 // on the GUI thread records its longest gap.
-#include "client/channel/channel_thread.h"
+#include "channel/channel_thread.h"
 #include "client/native_log.h"
 #include "client/program_data_folder.h"
 #include "client/v2ray_channel_handler.h"
@@ -12,11 +12,12 @@
 #include "providers/vpn_provider.h"
 #include "services/api_service.h"
 #include "services/auth_service.h"
+#include "services/backend_access.h"
 #include "services/in_memory_secure_storage.h"
 #include "services/native_channel.h"
 #include "services/preferences.h"
 #include "services/v2ray_channel.h"
-#include "support/await_task.h"
+#include "testing/await_task.h"
 #include "tests/support/service_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -127,9 +128,9 @@ int main(int argc, char** argv) {
     const QString base = QString::fromStdString(backend.baseUrl);
     const auto storage = std::make_shared<InMemorySecureStorage>();
     const auto network = std::make_shared<const NetworkService>(QStringLiteral("localhost"));
-    const auto auth = AuthService::create({storage, base, ApiClient::kRequestTimeout, network});
-    const auto api = ApiService::create(
-        {std::make_shared<ApiClient>(ApiClient::kRequestTimeout, network), auth, storage, base});
+    const BackendAccess clients = BackendAccess::create({storage, base, network});
+    const auto auth = clients.auth;
+    const auto api = clients.api;
     const JsonMap session =
         awaitTask(auth->signin(QStringLiteral("bench-device"), kEmail, kPassword));
     awaitTask(auth->setTokens(QString::fromStdString(session.value("accessToken", "")),
@@ -145,6 +146,7 @@ int main(int argc, char** argv) {
     timing.connectingPause = 0ms;
     VpnProvider::Options options;
     options.api = api;
+    options.http = clients.http;
     options.timing = timing;
     options.traceUrl = QUrl(base + QStringLiteral("/cdn-cgi/trace"));
     options.ipUrl = QUrl(QString::fromStdString(backend.probeUrl) + QStringLiteral("/"));

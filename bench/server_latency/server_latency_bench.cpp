@@ -1,8 +1,8 @@
 // The latency test of 500 servers on 127.0.0.1: a third accept, a third refuse, a third never
 // complete the connection (a full accept queue). Every probe runs at once under the 2 s limit,
 // so the whole test should take the limit and little more.
-#include "app/tests/support/await_task.h"
-#include "app/tests/vpn_control/silent_port.h"
+#include "app/testing/await_task.h"
+#include "app/testing/silent_port.h"
 #include "providers/vpn/latency_tester.h"
 
 #include <QCoreApplication>

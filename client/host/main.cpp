@@ -1,7 +1,7 @@
 #include "client/host/client_program.h"
 #include "client/host/console_attach.h"
 #include "client/host/window_placement.h"
-#include "utils/guarded_application.h"
+#include "startup/guarded_application.h"
 
 #include <QIcon>
 #include <QtGlobal>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "client/channel/channel_thread.h"
-#include "client/channel/method_channel.h"
+#include "channel/channel_thread.h"
+#include "channel/method_channel.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "client/channel/channel_thread.h"
+#include "channel/channel_thread.h"
 #include "client/device_identity_channel.h"
 #include "client/machine_id.h"
 #include "client/tests/channel_call.h"

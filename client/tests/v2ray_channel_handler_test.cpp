@@ -1,4 +1,4 @@
-#include "client/channel/channel_thread.h"
+#include "channel/channel_thread.h"
 #include "client/native_log.h"
 #include "client/runtime_config.h"
 #include "client/tests/channel_call.h"

@@ -1,4 +1,4 @@
-#include "client/channel/channel_thread.h"
+#include "channel/channel_thread.h"
 #include "client/native_log.h"
 #include "client/program_data_folder.h"
 #include "client/tests/channel_call.h"

@@ -54,8 +54,14 @@ protected:
 
     // Starts an engine; its process id.
     std::uint32_t startEngine() {
+        const auto before = service.standIns().processIds(StandIn::Engine).size();
         EXPECT_EQ(service.request(startRequest()), kStarted);
-        const auto id = service.standIns().processIds(StandIn::Engine).back();
+        const auto ids = service.standIns().processIds(StandIn::Engine, before + 1);
+        if (ids.size() <= before) {
+            ADD_FAILURE() << "the engine never recorded its process id";
+            return 0;
+        }
+        const auto id = ids.back();
         if (auto identity = platform::processIdentity(id)) {
             engines.push_back(*identity);
         }

@@ -93,6 +93,8 @@ ServiceProcess::ServiceProcess(const Environment& environment, Account account)
 void ServiceProcess::start() {
     platform::SpawnRequest spawn;
     spawn.executable = foregroundServicePath();
+    // A test that crashes takes its service with it instead of leaving it on a shared machine.
+    spawn.endsWithParent = true;
 #ifndef _WIN32
     if (account_) {
         const auto [uid, gid] = *account_;

@@ -22,7 +22,9 @@ namespace zuvo::test_support {
 //   <temp>/output.log  the service's own standard output and error
 // On Windows the test program is the client the service admits (ZUVO_VPN_CLIENT_IMAGE).
 // The constructor returns once the endpoint answers `status`; the destructor stops the
-// service with the platform's stop control.
+// service with the platform's stop control. On POSIX the service also ends with the thread
+// that started it (so start it on the test's main thread), except one running as its own
+// Account, whose change of user clears that.
 class ServiceProcess {
 public:
     using Environment = std::vector<std::pair<std::string, std::string>>;

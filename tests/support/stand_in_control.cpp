@@ -1,8 +1,10 @@
 #include "tests/support/stand_in_control.h"
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 namespace zuvo::test_support {
 
@@ -61,6 +63,16 @@ std::vector<std::optional<std::string>> StandInControl::engineConfigurations() c
                                                   : std::optional(record.get<std::string>()));
     }
     return configurations;
+}
+
+std::vector<std::uint32_t> StandInControl::processIds(StandIn standIn, std::size_t runs) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    auto ids = processIds(standIn);
+    while (ids.size() < runs && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ids = processIds(standIn);
+    }
+    return ids;
 }
 
 } // namespace zuvo::test_support

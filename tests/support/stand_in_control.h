@@ -34,6 +34,9 @@ public:
 
     // The process id of every run so far, oldest first.
     std::vector<std::uint32_t> processIds(StandIn standIn) const;
+    // The same once at least `runs` runs have recorded theirs (a stand-in may still be on its
+    // way there when the service has answered); fewer when a minute passes first.
+    std::vector<std::uint32_t> processIds(StandIn standIn, std::size_t runs) const;
 
     // The engine's configuration text of every run so far, oldest first; nullopt for a run
     // that could not read the file it was given.

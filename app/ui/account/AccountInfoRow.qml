@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zuvo.App
+import Zuvo.Controls
 
 // A label at the start and its value at the end of one line; long values wrap.
 RowLayout {
@@ -10,7 +11,7 @@ RowLayout {
     property string label
     property string value
 
-    readonly property QtObject colors: M3Tokens.scheme(Material.theme)
+    readonly property ColorScheme colors: M3Tokens.scheme(Material.theme)
 
     Layout.fillWidth: true
     spacing: M3Tokens.spacing.large

@@ -3,6 +3,8 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zuvo.App
+import Zuvo.State
+import Zuvo.Controls
 
 // Everything the client knows of the account: who the user is, the traffic of the account
 // and of this device, the plan, the subscription dates and history. Loads when first shown
@@ -11,7 +13,7 @@ Page {
     id: page
     objectName: "accountPage"
 
-    readonly property QtObject colors: M3Tokens.scheme(Material.theme)
+    readonly property ColorScheme colors: M3Tokens.scheme(Material.theme)
     readonly property AuthProvider auth: SharedState.authProvider
     readonly property UserUsageProvider userUsage: SharedState.userUsageProvider
     readonly property DeviceUsageProvider deviceUsage: SharedState.deviceUsageProvider
@@ -20,10 +22,6 @@ Page {
     readonly property bool hasUser: auth.hasUser
     readonly property string na: qsTrId("common.na")
     readonly property bool hasPage: StackView.view !== null && StackView.index > 0
-    // The page's own loads show their progress; the home shell's background refresh of the
-    // device's figures changes them in place instead of blanking them every few seconds.
-    readonly property bool userUsageBusy: userUsage.isLoading && controller.refreshing
-    readonly property bool deviceUsageBusy: deviceUsage.isLoading && controller.refreshing
 
     header: M3TopAppBar {
         title: qsTrId("common.account")
@@ -191,20 +189,20 @@ Page {
                 M3CircularProgress {
                     objectName: "accountUsageLoading"
                     Layout.alignment: Qt.AlignHCenter
-                    visible: page.userUsageBusy
+                    visible: controller.userUsageSection === AccountPageController.Loading
                     size: 32
                 }
                 M3Label {
                     objectName: "accountUsageError"
                     Layout.fillWidth: true
-                    visible: !page.userUsageBusy && page.userUsage.errorMessage !== ""
+                    visible: controller.userUsageSection === AccountPageController.Failed
                     text: page.userUsage.errorMessage
                     color: page.colors.error
                     wrapMode: Text.Wrap
                 }
                 GridLayout {
                     Layout.fillWidth: true
-                    visible: !page.userUsageBusy && page.userUsage.errorMessage === ""
+                    visible: controller.userUsageSection === AccountPageController.Ready
                     columns: width >= 560 ? 4 : 2
                     columnSpacing: M3Tokens.spacing.small
                     rowSpacing: M3Tokens.spacing.small
@@ -247,20 +245,20 @@ Page {
                 M3CircularProgress {
                     objectName: "deviceUsageLoading"
                     Layout.alignment: Qt.AlignHCenter
-                    visible: page.deviceUsageBusy
+                    visible: controller.deviceUsageSection === AccountPageController.Loading
                     size: 32
                 }
                 M3Label {
                     objectName: "deviceUsageError"
                     Layout.fillWidth: true
-                    visible: !page.deviceUsageBusy && page.deviceUsage.errorMessage !== ""
+                    visible: controller.deviceUsageSection === AccountPageController.Failed
                     text: page.deviceUsage.errorMessage
                     color: page.colors.error
                     wrapMode: Text.Wrap
                 }
                 GridLayout {
                     Layout.fillWidth: true
-                    visible: !page.deviceUsageBusy && page.deviceUsage.errorMessage === ""
+                    visible: controller.deviceUsageSection === AccountPageController.Ready
                     columns: width >= 560 ? 3 : 2
                     columnSpacing: M3Tokens.spacing.small
                     rowSpacing: M3Tokens.spacing.small
@@ -372,26 +370,26 @@ Page {
                 M3CircularProgress {
                     objectName: "historyLoading"
                     Layout.alignment: Qt.AlignHCenter
-                    visible: page.history.isLoading && controller.historyEntries.length === 0
+                    visible: controller.historySection === AccountPageController.Loading
                     size: 32
                 }
                 M3Label {
                     objectName: "historyError"
                     Layout.fillWidth: true
-                    visible: page.history.errorMessage !== ""
+                    visible: controller.historySection === AccountPageController.Failed
                     text: page.history.errorMessage
                     color: page.colors.error
                     wrapMode: Text.Wrap
                 }
                 M3Label {
                     objectName: "historyEmpty"
-                    visible: !page.history.isLoading && page.history.errorMessage === ""
-                             && controller.historyEntries.length === 0
+                    visible: controller.historySection === AccountPageController.Empty
                     text: qsTrId("account.no_subscription_history")
                     color: page.colors.contentOnSurfaceVariant
                 }
                 Repeater {
-                    model: page.history.errorMessage === "" ? controller.historyEntries : []
+                    model: controller.historySection === AccountPageController.Ready
+                           ? controller.historyEntries : []
 
                     delegate: Rectangle {
                         id: entry

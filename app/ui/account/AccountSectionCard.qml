@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zuvo.App
+import Zuvo.Controls
 
 // One section of the account page: an icon and a title over the section's content (its
 // children, laid out in a column that fills the card's width).
@@ -12,7 +13,7 @@ M3Card {
     property string title
     default property alias content: body.data
 
-    readonly property QtObject colors: M3Tokens.scheme(Material.theme)
+    readonly property ColorScheme colors: M3Tokens.scheme(Material.theme)
 
     Layout.fillWidth: true
     variant: M3Card.Filled

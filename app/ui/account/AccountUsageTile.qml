@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zuvo.App
+import Zuvo.Controls
 
 // One figure of the usage sections: what it counts over its value.
 Rectangle {
@@ -11,7 +12,7 @@ Rectangle {
     property string label
     property string value
 
-    readonly property QtObject colors: M3Tokens.scheme(Material.theme)
+    readonly property ColorScheme colors: M3Tokens.scheme(Material.theme)
 
     Layout.fillWidth: true
     implicitWidth: column.implicitWidth + 2 * M3Tokens.spacing.large

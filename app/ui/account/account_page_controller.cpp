@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "ui/account/account_display.h"
 #include "utils/exception_text.h"
+#include "utils/guarded_start.h"
 
 #include <exception>
 
@@ -17,6 +18,8 @@ void AccountPageController::setState(SharedState* state) {
     if (state_) {
         disconnect(state_->authProvider(), nullptr, this, nullptr);
         disconnect(state_->subscriptionHistoryProvider(), nullptr, this, nullptr);
+        disconnect(state_->userUsageProvider(), nullptr, this, nullptr);
+        disconnect(state_->deviceUsageProvider(), nullptr, this, nullptr);
     }
     state_ = state;
     if (state_) {
@@ -24,9 +27,53 @@ void AccountPageController::setState(SharedState* state) {
                 &AccountPageController::changed);
         connect(state_->subscriptionHistoryProvider(), &LoadingHolder::changed, this,
                 &AccountPageController::changed);
+        for (LoadingHolder* holder :
+             {static_cast<LoadingHolder*>(state_->subscriptionHistoryProvider()),
+              static_cast<LoadingHolder*>(state_->userUsageProvider()),
+              static_cast<LoadingHolder*>(state_->deviceUsageProvider())}) {
+            connect(holder, &LoadingHolder::changed, this, &AccountPageController::sectionsChanged);
+        }
     }
     emit stateChanged();
     emit changed();
+    emit sectionsChanged();
+}
+
+AccountPageController::Section AccountPageController::sectionOf(bool loading, const QString& error,
+                                                                bool empty) {
+    if (loading)
+        return Section::Loading;
+    if (!error.isEmpty())
+        return Section::Failed;
+    return empty ? Section::Empty : Section::Ready;
+}
+
+AccountPageController::Section AccountPageController::userUsageSection() const {
+    if (!state_)
+        return Section::Empty;
+    const UserUsageProvider& usage = *state_->userUsageProvider();
+    return sectionOf(usage.isLoading() && refreshing(), usage.errorMessageText(), false);
+}
+
+AccountPageController::Section AccountPageController::deviceUsageSection() const {
+    if (!state_)
+        return Section::Empty;
+    const DeviceUsageProvider& usage = *state_->deviceUsageProvider();
+    return sectionOf(usage.isLoading() && refreshing(), usage.errorMessageText(), false);
+}
+
+AccountPageController::Section AccountPageController::historySection() const {
+    if (!state_)
+        return Section::Empty;
+    const SubscriptionHistoryProvider& history = *state_->subscriptionHistoryProvider();
+    const bool empty = history.history().isEmpty();
+    return sectionOf(history.isLoading() && empty, history.errorMessageText(), empty);
+}
+
+void AccountPageController::setRefreshRuns(int runs) {
+    refreshRuns_ = runs;
+    emit changed();
+    emit sectionsChanged();
 }
 
 std::optional<User> AccountPageController::_user() const {
@@ -97,20 +144,19 @@ void AccountPageController::load() {
     if (didLoad_)
         return;
     didLoad_ = true;
-    loadPage();
+    refresh();
 }
 
 void AccountPageController::refresh() {
-    loadPage();
+    startGuarded(refreshAsync());
 }
 
-QCoro::Task<> AccountPageController::loadPage() {
+QCoro::Task<> AccountPageController::refreshAsync() {
     if (!state_)
         co_return;
     const QPointer<AccountPageController> self(this);
     const QPointer<SharedState> state = state_;
-    ++refreshRuns_;
-    emit changed();
+    setRefreshRuns(refreshRuns_ + 1);
 
     AuthProvider* auth = state->authProvider();
     if (!auth->hasUser()) {
@@ -118,8 +164,7 @@ QCoro::Task<> AccountPageController::loadPage() {
         if (!self)
             co_return;
         if (!state) {
-            --refreshRuns_;
-            emit changed();
+            setRefreshRuns(refreshRuns_ - 1);
             co_return;
         }
     }
@@ -135,8 +180,7 @@ QCoro::Task<> AccountPageController::loadPage() {
     co_await plans;
     if (!self)
         co_return;
-    --refreshRuns_;
-    emit changed();
+    setRefreshRuns(refreshRuns_ - 1);
 }
 
 QCoro::Task<> AccountPageController::_loadPlans() {

@@ -34,8 +34,17 @@ class AccountPageController : public QObject {
     // One map per history entry, in the backend's order: planName, status, startedAt, endsAt,
     // price, trafficLimit, notes (empty when there are none).
     Q_PROPERTY(QVariantList historyEntries READ historyEntries NOTIFY changed)
+    // What each loaded section shows: its progress while the page's own load of it runs (the
+    // home shell's background refresh changes the figures in place instead), why it failed,
+    // that it has nothing, or its content.
+    Q_PROPERTY(Section userUsageSection READ userUsageSection NOTIFY sectionsChanged)
+    Q_PROPERTY(Section deviceUsageSection READ deviceUsageSection NOTIFY sectionsChanged)
+    Q_PROPERTY(Section historySection READ historySection NOTIFY sectionsChanged)
 
 public:
+    enum class Section { Loading, Failed, Empty, Ready };
+    Q_ENUM(Section)
+
     explicit AccountPageController(QObject* parent = nullptr);
 
     SharedState* state() const { return state_; }
@@ -52,21 +61,26 @@ public:
     QString planTrafficLimit() const;
     QVariantMap subscriptionDates() const;
     QVariantList historyEntries() const;
+    Section userUsageSection() const;
+    Section deviceUsageSection() const;
+    Section historySection() const;
 
     // The first load of the page; later calls do nothing.
     Q_INVOKABLE void load();
-    // Loads everything again (pull-to-refresh).
+    // Loads everything again (pull-to-refresh): the user when none is known, then the usage,
+    // the history and the plans together; ends when all of them have.
     Q_INVOKABLE void refresh();
-
-    // (Re)loads the user when none is known, then the usage, the history and the plans
-    // together; ends when all of them have.
-    QCoro::Task<> loadPage();
+    QCoro::Task<> refreshAsync();
 
 signals:
     void stateChanged();
     void changed();
+    void sectionsChanged();
 
 private:
+    static Section sectionOf(bool loading, const QString& error, bool empty);
+    void setRefreshRuns(int runs);
+
     QCoro::Task<> _loadPlans();
     std::optional<User> _user() const;
 

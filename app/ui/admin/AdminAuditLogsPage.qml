@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Zuvo.App
+import Zuvo.Controls
 
 // The audit-log tab: the backend's entries in its order, 20 a page. A row shows the action and
 // what it touched when; pressed, it unfolds who did it, from where, and the values before and
@@ -12,6 +13,7 @@ Item {
 
     AdminAuditLogsController {
         id: controller
+        state: SharedState
     }
 
     AdminListFrame {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Zuvo.App
+import Zuvo.Controls
 
 // The devices tab: a card per device (in English in every language) with its counters and
 // actions; search, creation and the pager.
@@ -11,6 +12,7 @@ Item {
 
     AdminDevicesController {
         id: controller
+        state: SharedState
         onFormRequested: dialog.open()
     }
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Zuvo.App
+import Zuvo.Controls
 
 // A row of the servers and plans lists: the name, one line of details, and at the end the
 // edit button and a red delete button, which deletes at once.

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zuvo.App
+import Zuvo.Controls
 
 // The dialog of a console tab, showing whatever form its controller opened: text and number
 // fields, switches and drop-downs, in a column that scrolls when the window is too short.

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zuvo.App
+import Zuvo.Controls
 
 // The body every console tab shares: its tool row (the children), the thin progress bar of a
 // load, the list with the loading, empty and error states in its place, and the pager. The

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Layouts
 import Zuvo.App
+import Zuvo.State
+import Zuvo.Controls
 
 // The pager of a console list: previous, "current / last", next. The buttons stay usable while
 // a page loads; the pager keeps the search text.

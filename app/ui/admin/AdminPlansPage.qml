@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Zuvo.App
+import Zuvo.Controls
 
 // The plans tab: a row per plan with its edit and delete buttons; search, creation and the
 // pager.
@@ -11,6 +12,7 @@ Item {
 
     AdminPlansController {
         id: controller
+        state: SharedState
         onFormRequested: dialog.open()
     }
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Zuvo.App
+import Zuvo.Controls
 
 // The servers tab: every server in the backend's order, each with its edit and delete
 // buttons, and "New Server" (English in every language).
@@ -11,6 +12,7 @@ Item {
 
     AdminServersController {
         id: controller
+        state: SharedState
         onFormRequested: dialog.open()
     }
 

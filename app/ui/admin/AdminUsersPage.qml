@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Zuvo.App
+import Zuvo.Controls
 
 // The users tab: a card per user with its switch, usage and plan assignment; search, creation
 // by login code, and the pager.
@@ -11,6 +12,7 @@ Item {
 
     AdminUsersController {
         id: controller
+        state: SharedState
         onFormRequested: dialog.open()
     }
 

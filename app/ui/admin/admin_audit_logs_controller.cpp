@@ -7,5 +7,5 @@ AdminAuditLogsController::AdminAuditLogsController(QObject* parent)
 
 void AdminAuditLogsController::loadLogs(qint64 page) {
     startGuarded(
-        _showPage(service()->fetchAuditLogs(page), page, &logs_, "AdminAuditLogsPage.loadLogs"));
+        showPage(service().fetchAuditLogs(page), page, &logs_, "AdminAuditLogsPage.loadLogs"));
 }

@@ -18,7 +18,7 @@ public:
     Q_INVOKABLE void loadLogs(qint64 page = 1);
 
 protected:
-    void _loadPage(qint64 page) override { loadLogs(page); }
+    void loadPage(qint64 page) override { loadLogs(page); }
 
 private:
     AdminAuditLogListModel logs_;

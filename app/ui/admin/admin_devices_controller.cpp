@@ -19,19 +19,19 @@ void AdminDevicesController::start() {
 }
 
 void AdminDevicesController::loadDevices(qint64 page) {
-    startGuarded(_showPage(service()->fetchDevices(page, search()), page, &devices_,
-                           "AdminDevicesPage.loadDevices"));
+    startGuarded(showPage(service().fetchDevices(page, search()), page, &devices_,
+                          "AdminDevicesPage.loadDevices"));
 }
 
 void AdminDevicesController::loadUsers() {
-    startGuarded(_loadUsers());
+    startGuarded(loadUsersAsync());
 }
 
-QCoro::Task<> AdminDevicesController::_loadUsers() {
+QCoro::Task<> AdminDevicesController::loadUsersAsync() {
     const QPointer<AdminDevicesController> self(this);
     std::exception_ptr failure;
     try {
-        AdminPage<AdminUser> page = co_await service()->fetchUsers(1, kUserChoices);
+        AdminPage<AdminUser> page = co_await service().fetchUsers(1, kUserChoices);
         if (!self)
             co_return;
         users_ = std::move(page.items);
@@ -42,7 +42,7 @@ QCoro::Task<> AdminDevicesController::_loadUsers() {
     }
     // The dialogs offer no users then; opening one tries again.
     if (failure)
-        co_await _sentence(failure, "AdminDevicesPage.loadUsers");
+        co_await userSentence(failure, "AdminDevicesPage.loadUsers");
 }
 
 void AdminDevicesController::saveDevice(const QVariant& deviceId) {
@@ -100,19 +100,19 @@ void AdminDevicesController::saveDevice(const QVariant& deviceId) {
 }
 
 void AdminDevicesController::deleteDevice(qint64 deviceId) {
-    startGuarded(_deleteDevice(deviceId));
+    startGuarded(deleteDeviceAsync(deviceId));
 }
 
-QCoro::Task<> AdminDevicesController::_deleteDevice(qint64 deviceId) {
+QCoro::Task<> AdminDevicesController::deleteDeviceAsync(qint64 deviceId) {
     const QPointer<AdminDevicesController> self(this);
-    const Outcome<void> deleted = co_await _act(service()->deleteDevice(deviceId), &devices_,
-                                                deviceId, "AdminDevicesPage.deleteDevice");
+    const Outcome<void> deleted = co_await act(service().deleteDevice(deviceId), &devices_,
+                                               deviceId, "AdminDevicesPage.deleteDevice");
     if (self && deleted)
         reload();
 }
 
 void AdminDevicesController::resetTraffic(qint64 deviceId) {
-    startGuarded(_changeDevice(service()->resetDeviceTraffic(deviceId), deviceId,
+    startGuarded(_changeDevice(service().resetDeviceTraffic(deviceId), deviceId,
                                "AdminDevicesPage.resetTraffic"));
 }
 
@@ -121,7 +121,7 @@ void AdminDevicesController::attachDetachDeviceUser(qint64 deviceId) {
     if (!device)
         return;
     if (device->userId) {
-        startGuarded(_changeDevice(service()->detachUserFromDevice(deviceId), deviceId,
+        startGuarded(_changeDevice(service().detachUserFromDevice(deviceId), deviceId,
                                    "AdminDevicesPage.attachDetachDeviceUser"));
         return;
     }
@@ -143,7 +143,7 @@ void AdminDevicesController::attachDetachDeviceUser(qint64 deviceId) {
 QCoro::Task<> AdminDevicesController::_changeDevice(QCoro::Task<AdminDevice> request,
                                                     qint64 deviceId, const char* where) {
     const QPointer<AdminDevicesController> self(this);
-    Outcome<AdminDevice> device = co_await _act(std::move(request), &devices_, deviceId, where);
+    Outcome<AdminDevice> device = co_await act(std::move(request), &devices_, deviceId, where);
     if (self && device)
         devices_.replace(std::move(*device));
 }
@@ -173,14 +173,14 @@ QCoro::Task<> AdminDevicesController::_sendDevice(Dialog dialog, qint64 deviceId
 
     const QPointer<AdminDevicesController> self(this);
     if (dialog == Dialog::createDevice) {
-        const Outcome<AdminDevice> created =
-            co_await _send(service()->createDevice(std::move(body)), "AdminDevicesPage.saveDevice");
+        const Outcome<AdminDevice> created = co_await sendForm(
+            service().createDevice(std::move(body)), "AdminDevicesPage.saveDevice");
         if (self && created)
             reload();
         co_return;
     }
-    Outcome<AdminDevice> updated = co_await _send(
-        service()->updateDevice(deviceId, std::move(body)), "AdminDevicesPage.saveDevice");
+    Outcome<AdminDevice> updated = co_await sendForm(
+        service().updateDevice(deviceId, std::move(body)), "AdminDevicesPage.saveDevice");
     if (self && updated)
         devices_.replace(std::move(*updated));
 }
@@ -191,8 +191,8 @@ QCoro::Task<> AdminDevicesController::_sendAttachment(qint64 deviceId) {
         co_return;
     const QPointer<AdminDevicesController> self(this);
     Outcome<AdminDevice> device =
-        co_await _send(service()->attachUserToDevice(deviceId, userId.toLongLong()),
-                       "AdminDevicesPage.attachDetachDeviceUser");
+        co_await sendForm(service().attachUserToDevice(deviceId, userId.toLongLong()),
+                          "AdminDevicesPage.attachDetachDeviceUser");
     if (self && device)
         devices_.replace(std::move(*device));
 }

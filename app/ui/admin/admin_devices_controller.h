@@ -26,23 +26,23 @@ public:
     void start() override;
     Q_INVOKABLE void loadDevices(qint64 page = 1);
     Q_INVOKABLE void loadUsers();
+    QCoro::Task<> loadUsersAsync();
     // Opens the device dialog: a new device without an id, else the device shown with it.
     Q_INVOKABLE void saveDevice(const QVariant& deviceId = {});
     // Deletes at once, without asking.
     Q_INVOKABLE void deleteDevice(qint64 deviceId);
+    QCoro::Task<> deleteDeviceAsync(qint64 deviceId);
     Q_INVOKABLE void resetTraffic(qint64 deviceId);
     // Detaches the device's user at once, or opens the dialog that attaches one.
     Q_INVOKABLE void attachDetachDeviceUser(qint64 deviceId);
     void submitForm() override;
 
 protected:
-    void _loadPage(qint64 page) override { loadDevices(page); }
+    void loadPage(qint64 page) override { loadDevices(page); }
 
 private:
     enum class Dialog { none, createDevice, editDevice, attachUser };
 
-    QCoro::Task<> _loadUsers();
-    QCoro::Task<> _deleteDevice(qint64 deviceId);
     // An action whose answer is the device as it is now.
     QCoro::Task<> _changeDevice(QCoro::Task<AdminDevice> request, qint64 deviceId,
                                 const char* where);

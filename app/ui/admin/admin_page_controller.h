@@ -1,5 +1,6 @@
 #pragma once
 
+#include "providers/shared_state.h"
 #include "services/admin_api_service.h"
 #include "ui/admin/admin_form.h"
 
@@ -15,10 +16,10 @@
 #include <type_traits>
 #include <utility>
 
-// What every tab of the administration console shares: its own backend client, the entries
-// it shows, the list load in progress and why the last one failed, the dialog form it has
-// open, and the failures of its actions. A page creates its controller, which starts loading
-// once QML has set it up; answers that come after the page is gone are dropped.
+// What every tab of the administration console shares: the state whose administration client
+// it uses, the entries it shows, the list load in progress and why the last one failed, the dialog
+// form it has open, and the failures of its actions. A page creates its controller, which starts
+// loading once QML has set it up; answers that come after the page is gone are dropped.
 //
 // Loads and actions run side by side. Only the load started last is shown: an older answer
 // that comes later (a slow search overtaken by a newer one) is dropped, so the list always
@@ -28,6 +29,8 @@ class AdminPageController : public QObject, public QQmlParserStatus {
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     QML_UNCREATABLE("The base of the console tabs' controllers")
+    // Set by the page before the first load.
+    Q_PROPERTY(SharedState* state READ state WRITE setState NOTIFY stateChanged)
     Q_PROPERTY(QAbstractItemModel* entries READ entries CONSTANT)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     // Why the last list load failed; empty while a load runs and after one succeeded.
@@ -36,6 +39,9 @@ class AdminPageController : public QObject, public QQmlParserStatus {
 
 public:
     explicit AdminPageController(QObject* parent = nullptr);
+
+    SharedState* state() const { return state_; }
+    void setState(SharedState* state);
 
     virtual QAbstractItemModel* entries() = 0;
     bool loading() const { return loading_; }
@@ -53,6 +59,7 @@ public:
     void componentComplete() override { start(); }
 
 signals:
+    void stateChanged();
     void loadingChanged();
     void loadErrorChanged();
     // A list load failed; the entries shown before stay.
@@ -70,25 +77,27 @@ protected:
     template <typename T>
     using Outcome = std::optional<std::conditional_t<std::is_void_v<T>, Done, T>>;
 
-    const std::shared_ptr<AdminApiService>& service() const { return service_; }
+    // The state's administration client; throws std::logic_error without one.
+    AdminApiService& service() const;
 
     // A list load begins; the number it returns tells whether it is still the latest.
-    quint64 _beginLoad();
-    bool _isLatestLoad(quint64 load) const { return load == latestLoad_; }
+    quint64 beginLoad();
+    bool isLatestLoad(quint64 load) const { return load == latestLoad_; }
     // The load's answer is shown (or dropped, when a newer load has begun).
-    void _finishLoad(quint64 load);
-    QCoro::Task<> _failLoad(quint64 load, std::exception_ptr failure, const char* where);
+    void finishLoad(quint64 load);
+    QCoro::Task<> failLoad(quint64 load, std::exception_ptr failure, const char* where);
 
     // Awaits a change made from the list, with the changed record's row marked pending. On
     // failure the page says why and the outcome is empty.
     template <typename T, typename Rows>
-    QCoro::Task<Outcome<T>> _act(QCoro::Task<T> request, Rows* rows, qint64 id, const char* where);
+    QCoro::Task<Outcome<T>> act(QCoro::Task<T> request, Rows* rows, qint64 id, const char* where);
     // Awaits the send of the dialog form: busy meanwhile; on success the dialog closes, on
     // failure it stays open and says why, and the outcome is empty.
-    template <typename T> QCoro::Task<Outcome<T>> _send(QCoro::Task<T> request, const char* where);
+    template <typename T>
+    QCoro::Task<Outcome<T>> sendForm(QCoro::Task<T> request, const char* where);
 
     // The failure on its way to the uncaught-error log, and the sentence a user reads for it.
-    static QCoro::Task<QString> _sentence(std::exception_ptr failure, const char* where);
+    static QCoro::Task<QString> userSentence(std::exception_ptr failure, const char* where);
 
     AdminForm form_;
 
@@ -96,7 +105,7 @@ private:
     template <typename T>
     static QCoro::Task<Outcome<T>> _settle(QCoro::Task<T> request, std::exception_ptr* failure);
 
-    std::shared_ptr<AdminApiService> service_;
+    QPointer<SharedState> state_;
     bool loading_ = false;
     QString loadError_;
     quint64 latestLoad_ = 0;
@@ -120,7 +129,7 @@ AdminPageController::_settle(QCoro::Task<T> request, std::exception_ptr* failure
 
 template <typename T, typename Rows>
 QCoro::Task<AdminPageController::Outcome<T>>
-AdminPageController::_act(QCoro::Task<T> request, Rows* rows, qint64 id, const char* where) {
+AdminPageController::act(QCoro::Task<T> request, Rows* rows, qint64 id, const char* where) {
     const QPointer<AdminPageController> self(this);
     rows->setPending(id, true);
     std::exception_ptr failure;
@@ -129,7 +138,7 @@ AdminPageController::_act(QCoro::Task<T> request, Rows* rows, qint64 id, const c
         co_return std::nullopt;
     rows->setPending(id, false);
     if (failure) {
-        const QString sentence = co_await _sentence(failure, where);
+        const QString sentence = co_await userSentence(failure, where);
         if (self)
             emit self->actionFailed(sentence);
     }
@@ -137,8 +146,8 @@ AdminPageController::_act(QCoro::Task<T> request, Rows* rows, qint64 id, const c
 }
 
 template <typename T>
-QCoro::Task<AdminPageController::Outcome<T>> AdminPageController::_send(QCoro::Task<T> request,
-                                                                        const char* where) {
+QCoro::Task<AdminPageController::Outcome<T>> AdminPageController::sendForm(QCoro::Task<T> request,
+                                                                           const char* where) {
     const QPointer<AdminPageController> self(this);
     form_.setBusy(true);
     form_.setError({});
@@ -147,7 +156,7 @@ QCoro::Task<AdminPageController::Outcome<T>> AdminPageController::_send(QCoro::T
     if (!self)
         co_return std::nullopt;
     if (failure) {
-        const QString sentence = co_await _sentence(failure, where);
+        const QString sentence = co_await userSentence(failure, where);
         if (!self)
             co_return std::nullopt;
         form_.setError(sentence);

@@ -9,12 +9,12 @@ void AdminPagedController::setSearch(const QString& search) {
 
 void AdminPagedController::previousPage() {
     if (hasPrevious())
-        _loadPage(currentPage_ - 1);
+        loadPage(currentPage_ - 1);
 }
 
 void AdminPagedController::nextPage() {
     if (hasNext())
-        _loadPage(currentPage_ + 1);
+        loadPage(currentPage_ + 1);
 }
 
 void AdminPagedController::setPages(qint64 current, qint64 last) {

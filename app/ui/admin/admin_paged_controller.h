@@ -30,8 +30,8 @@ public:
     Q_INVOKABLE void previousPage();
     Q_INVOKABLE void nextPage();
     // Submitting the search field: its first page.
-    Q_INVOKABLE void submitSearch() { _loadPage(1); }
-    void reload() override { _loadPage(currentPage_); }
+    Q_INVOKABLE void submitSearch() { loadPage(1); }
+    void reload() override { loadPage(currentPage_); }
 
 signals:
     void pagesChanged();
@@ -39,12 +39,12 @@ signals:
 
 protected:
     // Loads a page with the search text in force.
-    virtual void _loadPage(qint64 page) = 0;
+    virtual void loadPage(qint64 page) = 0;
 
     // Shows the page the fetch brings, if no later load has begun meanwhile.
     template <typename Entry>
-    QCoro::Task<> _showPage(QCoro::Task<AdminPage<Entry>> fetch, qint64 requested,
-                            AdminRecordList<Entry>* rows, const char* where);
+    QCoro::Task<> showPage(QCoro::Task<AdminPage<Entry>> fetch, qint64 requested,
+                           AdminRecordList<Entry>* rows, const char* where);
 
 private:
     void setPages(qint64 current, qint64 last);
@@ -55,10 +55,10 @@ private:
 };
 
 template <typename Entry>
-QCoro::Task<> AdminPagedController::_showPage(QCoro::Task<AdminPage<Entry>> fetch, qint64 requested,
-                                              AdminRecordList<Entry>* rows, const char* where) {
+QCoro::Task<> AdminPagedController::showPage(QCoro::Task<AdminPage<Entry>> fetch, qint64 requested,
+                                             AdminRecordList<Entry>* rows, const char* where) {
     const QPointer<AdminPagedController> self(this);
-    const quint64 load = _beginLoad();
+    const quint64 load = beginLoad();
     std::optional<AdminPage<Entry>> page;
     std::exception_ptr failure;
     try {
@@ -69,18 +69,18 @@ QCoro::Task<> AdminPagedController::_showPage(QCoro::Task<AdminPage<Entry>> fetc
     if (!self)
         co_return;
     if (failure) {
-        co_await _failLoad(load, failure, where);
+        co_await failLoad(load, failure, where);
         co_return;
     }
-    if (!_isLatestLoad(load))
+    if (!isLatestLoad(load))
         co_return;
     // Past the end, because the last entries of the last page were just deleted: the last
     // page is what there is to show.
     if (page->items.empty() && page->lastPage >= 1 && page->lastPage < requested) {
-        _loadPage(page->lastPage);
+        loadPage(page->lastPage);
         co_return;
     }
     rows->replaceAll(std::move(page->items));
     setPages(page->currentPage, page->lastPage);
-    _finishLoad(load);
+    finishLoad(load);
 }

@@ -6,8 +6,8 @@ AdminPlansController::AdminPlansController(QObject* parent)
     : AdminPagedController(parent), plans_(this) {}
 
 void AdminPlansController::loadPlans(qint64 page) {
-    startGuarded(_showPage(service()->fetchPlans(page, AdminApiService::kDefaultPageSize, search()),
-                           page, &plans_, "AdminPlansPage.loadPlans"));
+    startGuarded(showPage(service().fetchPlans(page, AdminApiService::kDefaultPageSize, search()),
+                          page, &plans_, "AdminPlansPage.loadPlans"));
 }
 
 void AdminPlansController::savePlan(const QVariant& planId) {
@@ -49,13 +49,13 @@ void AdminPlansController::savePlan(const QVariant& planId) {
 }
 
 void AdminPlansController::deletePlan(qint64 planId) {
-    startGuarded(_deletePlan(planId));
+    startGuarded(deletePlanAsync(planId));
 }
 
-QCoro::Task<> AdminPlansController::_deletePlan(qint64 planId) {
+QCoro::Task<> AdminPlansController::deletePlanAsync(qint64 planId) {
     const QPointer<AdminPlansController> self(this);
     const Outcome<void> deleted =
-        co_await _act(service()->deletePlan(planId), &plans_, planId, "AdminPlansPage.deletePlan");
+        co_await act(service().deletePlan(planId), &plans_, planId, "AdminPlansPage.deletePlan");
     if (self && deleted)
         reload();
 }
@@ -84,13 +84,13 @@ QCoro::Task<> AdminPlansController::_sendPlan(std::optional<qint64> planId) {
     const QPointer<AdminPlansController> self(this);
     if (!planId) {
         const Outcome<AdminPlan> created =
-            co_await _send(service()->createPlan(std::move(body)), "AdminPlansPage.savePlan");
+            co_await sendForm(service().createPlan(std::move(body)), "AdminPlansPage.savePlan");
         if (self && created)
             reload();
         co_return;
     }
-    Outcome<AdminPlan> updated =
-        co_await _send(service()->updatePlan(*planId, std::move(body)), "AdminPlansPage.savePlan");
+    Outcome<AdminPlan> updated = co_await sendForm(service().updatePlan(*planId, std::move(body)),
+                                                   "AdminPlansPage.savePlan");
     if (self && updated)
         plans_.replace(std::move(*updated));
 }

@@ -22,13 +22,13 @@ public:
     Q_INVOKABLE void savePlan(const QVariant& planId = {});
     // Deletes at once, without asking.
     Q_INVOKABLE void deletePlan(qint64 planId);
+    QCoro::Task<> deletePlanAsync(qint64 planId);
     void submitForm() override;
 
 protected:
-    void _loadPage(qint64 page) override { loadPlans(page); }
+    void loadPage(qint64 page) override { loadPlans(page); }
 
 private:
-    QCoro::Task<> _deletePlan(qint64 planId);
     QCoro::Task<> _sendPlan(std::optional<qint64> planId);
     // The dialog's values as the backend takes them.
     JsonMap planBody() const;

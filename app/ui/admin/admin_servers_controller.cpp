@@ -95,29 +95,29 @@ AdminServersController::AdminServersController(QObject* parent)
     : AdminPageController(parent), servers_(this) {}
 
 void AdminServersController::loadServers() {
-    startGuarded(_loadServers());
+    startGuarded(loadServersAsync());
 }
 
-QCoro::Task<> AdminServersController::_loadServers() {
+QCoro::Task<> AdminServersController::loadServersAsync() {
     const QPointer<AdminServersController> self(this);
-    const quint64 load = _beginLoad();
+    const quint64 load = beginLoad();
     std::optional<std::vector<AdminVpnServer>> servers;
     std::exception_ptr failure;
     try {
-        servers = co_await service()->fetchServers();
+        servers = co_await service().fetchServers();
     } catch (...) {
         failure = std::current_exception();
     }
     if (!self)
         co_return;
     if (failure) {
-        co_await _failLoad(load, failure, "AdminServersPage.loadServers");
+        co_await failLoad(load, failure, "AdminServersPage.loadServers");
         co_return;
     }
-    if (!_isLatestLoad(load))
+    if (!isLatestLoad(load))
         co_return;
     servers_.replaceAll(std::move(*servers));
-    _finishLoad(load);
+    finishLoad(load);
 }
 
 void AdminServersController::saveServer(const QVariant& serverId) {
@@ -138,13 +138,13 @@ void AdminServersController::saveServer(const QVariant& serverId) {
 }
 
 void AdminServersController::deleteServer(qint64 serverId) {
-    startGuarded(_deleteServer(serverId));
+    startGuarded(deleteServerAsync(serverId));
 }
 
-QCoro::Task<> AdminServersController::_deleteServer(qint64 serverId) {
+QCoro::Task<> AdminServersController::deleteServerAsync(qint64 serverId) {
     const QPointer<AdminServersController> self(this);
-    const Outcome<void> deleted = co_await _act(service()->deleteServer(serverId), &servers_,
-                                                serverId, "AdminServersPage.deleteServer");
+    const Outcome<void> deleted = co_await act(service().deleteServer(serverId), &servers_,
+                                               serverId, "AdminServersPage.deleteServer");
     if (self && deleted)
         loadServers();
 }
@@ -186,14 +186,14 @@ QCoro::Task<> AdminServersController::_sendServer(std::optional<qint64> serverId
     JsonMap body = serverBody();
     const QPointer<AdminServersController> self(this);
     if (!serverId) {
-        const Outcome<AdminVpnServer> created =
-            co_await _send(service()->createServer(std::move(body)), "AdminServersPage.saveServer");
+        const Outcome<AdminVpnServer> created = co_await sendForm(
+            service().createServer(std::move(body)), "AdminServersPage.saveServer");
         if (self && created)
             loadServers();
         co_return;
     }
-    Outcome<AdminVpnServer> updated = co_await _send(
-        service()->updateServer(*serverId, std::move(body)), "AdminServersPage.saveServer");
+    Outcome<AdminVpnServer> updated = co_await sendForm(
+        service().updateServer(*serverId, std::move(body)), "AdminServersPage.saveServer");
     if (self && updated)
         servers_.replace(std::move(*updated));
 }

@@ -20,19 +20,19 @@ void AdminUsersController::start() {
 }
 
 void AdminUsersController::loadUsers(qint64 page) {
-    startGuarded(_showPage(service()->fetchUsers(page, AdminApiService::kDefaultPageSize, search()),
-                           page, &users_, "AdminUsersPage.loadUsers"));
+    startGuarded(showPage(service().fetchUsers(page, AdminApiService::kDefaultPageSize, search()),
+                          page, &users_, "AdminUsersPage.loadUsers"));
 }
 
 void AdminUsersController::loadPlans() {
-    startGuarded(_loadPlans());
+    startGuarded(loadPlansAsync());
 }
 
-QCoro::Task<> AdminUsersController::_loadPlans() {
+QCoro::Task<> AdminUsersController::loadPlansAsync() {
     const QPointer<AdminUsersController> self(this);
     std::exception_ptr failure;
     try {
-        AdminPage<AdminPlan> page = co_await service()->fetchPlans(1, kPlanChoices);
+        AdminPage<AdminPlan> page = co_await service().fetchPlans(1, kPlanChoices);
         if (!self)
             co_return;
         plans_ = std::move(page.items);
@@ -43,17 +43,17 @@ QCoro::Task<> AdminUsersController::_loadPlans() {
     }
     // The dialogs offer no plans then; opening one tries again.
     if (failure)
-        co_await _sentence(failure, "AdminUsersPage.loadPlans");
+        co_await userSentence(failure, "AdminUsersPage.loadPlans");
 }
 
 void AdminUsersController::toggleUser(qint64 userId) {
-    startGuarded(_toggleUser(userId));
+    startGuarded(toggleUserAsync(userId));
 }
 
-QCoro::Task<> AdminUsersController::_toggleUser(qint64 userId) {
+QCoro::Task<> AdminUsersController::toggleUserAsync(qint64 userId) {
     const QPointer<AdminUsersController> self(this);
-    Outcome<AdminUser> user = co_await _act(service()->toggleUserActive(userId), &users_, userId,
-                                            "AdminUsersPage.toggleUser");
+    Outcome<AdminUser> user = co_await act(service().toggleUserActive(userId), &users_, userId,
+                                           "AdminUsersPage.toggleUser");
     if (self && user)
         users_.replace(std::move(*user));
 }
@@ -144,7 +144,7 @@ QCoro::Task<> AdminUsersController::_sendNewUser() {
 
     const QPointer<AdminUsersController> self(this);
     const Outcome<AdminUser> created =
-        co_await _send(service()->createUser(std::move(body)), "AdminUsersPage.createUser");
+        co_await sendForm(service().createUser(std::move(body)), "AdminUsersPage.createUser");
     if (self && created)
         loadUsers(1);
 }
@@ -156,8 +156,8 @@ QCoro::Task<> AdminUsersController::_sendPlanAssignment(qint64 userId) {
     const QString notes = form_.text("notes").trimmed();
     const QPointer<AdminUsersController> self(this);
     const Outcome<JsonMap> assigned =
-        co_await _send(service()->assignPlanToUser(notes, planId.toLongLong(), userId),
-                       "AdminUsersPage.assignPlan");
+        co_await sendForm(service().assignPlanToUser(notes, planId.toLongLong(), userId),
+                          "AdminUsersPage.assignPlan");
     if (self && assigned)
         reload();
 }

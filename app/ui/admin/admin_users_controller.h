@@ -22,21 +22,21 @@ public:
     void start() override;
     Q_INVOKABLE void loadUsers(qint64 page = 1);
     Q_INVOKABLE void loadPlans();
+    QCoro::Task<> loadPlansAsync();
     // Switches the user on or off; the row shows the backend's answer.
     Q_INVOKABLE void toggleUser(qint64 userId);
+    QCoro::Task<> toggleUserAsync(qint64 userId);
     // Open the dialogs; submitForm() sends them.
     Q_INVOKABLE void createUser();
     Q_INVOKABLE void assignPlan(qint64 userId);
     void submitForm() override;
 
 protected:
-    void _loadPage(qint64 page) override { loadUsers(page); }
+    void loadPage(qint64 page) override { loadUsers(page); }
 
 private:
     enum class Dialog { none, createUser, assignPlan };
 
-    QCoro::Task<> _loadPlans();
-    QCoro::Task<> _toggleUser(qint64 userId);
     QCoro::Task<> _sendNewUser();
     QCoro::Task<> _sendPlanAssignment(qint64 userId);
     // The plans the open dialog offers.

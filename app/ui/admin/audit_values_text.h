@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/api_response.h"
+#include "model/api_response.h"
 
 #include <QString>
 

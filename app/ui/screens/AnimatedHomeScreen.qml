@@ -3,6 +3,8 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zuvo.App
+import Zuvo.State
+import Zuvo.Controls
 
 // The servers screen: the status card with the user's traffic, then one card per server.
 // Picks a server, connects and disconnects on it; leaving through the back button hands the
@@ -11,8 +13,8 @@ Page {
     id: page
     objectName: "serversScreen"
 
-    // The opener's selected server (its JSON members; empty for none) and running flag.
-    property var selectedServer: ({})
+    // The opener's selected server (invalid for none) and running flag.
+    property serverView selectedServer
     property bool vpnRunning: false
     // Where "Upgrade" and a refusal a plan lifts lead; tests put a page of their own here.
     property url subscriptionPage: AppRoutes.subscription
@@ -33,7 +35,7 @@ Page {
         running: page.visible
     }
 
-    readonly property QtObject colors: M3Tokens.scheme(Material.theme)
+    readonly property ColorScheme colors: M3Tokens.scheme(Material.theme)
 
     function leave() {
         const stack = page.StackView.view
@@ -50,11 +52,8 @@ Page {
 
     ServersScreenController {
         id: controller
-        vpnProvider: SharedState.vpnProvider
-        authProvider: SharedState.authProvider
-        apiProvider: SharedState.apiProvider
-        deviceUsageProvider: SharedState.deviceUsageProvider
-        inputServer: page.selectedServer || ({})
+        state: SharedState
+        inputServer: page.selectedServer
         inputRunning: page.vpnRunning
 
         onMessageRequested: text => snackBars.show(text)

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Controls.Material
 import Zuvo.App
+import Zuvo.Controls
 
 // The body of the sign-in and sign-up pages: one card, at most 430 wide and centred, that
 // scrolls when the window is short. The card starts with an icon, a heading and a line of
@@ -18,7 +19,7 @@ Flickable {
     property string errorMessage
     default property alias form: formColumn.data
 
-    readonly property QtObject colors: M3Tokens.scheme(Material.theme)
+    readonly property ColorScheme colors: M3Tokens.scheme(Material.theme)
     // The box keeps its last sentence while it folds away.
     property string shownError
     onErrorMessageChanged: if (errorMessage !== "") shownError = errorMessage

@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Material
 import Zuvo.App
+import Zuvo.State
+import Zuvo.Controls
 
 // The access-code prompt that the home page offers once to a visitor without a session. Only
 // its actions close it: `finished` says true after a log-in, false after "Later".
@@ -9,11 +11,9 @@ M3Dialog {
     id: dialog
     objectName: "codeLoginDialog"
 
-    // The signed-in state it logs in; the run's own by default.
-    property AuthProvider authProvider: SharedState.authProvider
     signal finished(bool loggedIn)
 
-    readonly property QtObject colors: M3Tokens.scheme(Material.theme)
+    readonly property ColorScheme colors: M3Tokens.scheme(Material.theme)
 
     width: 320
     dismissible: false
@@ -21,7 +21,7 @@ M3Dialog {
 
     CodeLoginController {
         id: controller
-        authProvider: dialog.authProvider
+        state: SharedState
         onFinished: loggedIn => {
             dialog.close()
             dialog.finished(loggedIn)

@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Material
 import Zuvo.App
+import Zuvo.State
+import Zuvo.Controls
 
 // Asks the backend to mail a password-reset link. Opened from the sign-in page with the e-mail
 // its field holds; closes itself once the request was taken, and `sent` lets the page say so.
@@ -13,14 +15,14 @@ M3Dialog {
     property string signInEmail
     signal sent()
 
-    readonly property QtObject colors: M3Tokens.scheme(Material.theme)
+    readonly property ColorScheme colors: M3Tokens.scheme(Material.theme)
 
     title: qsTrId("auth.forgot_password.title")
     text: qsTrId("auth.forgot_password.message")
 
     PasswordResetController {
         id: controller
-        authProvider: SharedState.authProvider
+        state: SharedState
         initialEmail: dialog.signInEmail
         onSent: {
             dialog.close()

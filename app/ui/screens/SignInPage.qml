@@ -3,6 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Controls.Material
 import Zuvo.App
+import Zuvo.State
+import Zuvo.Controls
 
 // The sign-in page: a "Code" tab for the access code an administrator hands out and an
 // "Email" tab for e-mail and password, with the password-reset dialog. A successful sign-in
@@ -12,7 +14,7 @@ Page {
     id: page
     objectName: "signInPage"
 
-    readonly property QtObject colors: M3Tokens.scheme(Material.theme)
+    readonly property ColorScheme colors: M3Tokens.scheme(Material.theme)
 
     // Back to the page below, or to the home page when this one is alone on the stack.
     function goBack() {
@@ -29,7 +31,7 @@ Page {
 
     SignInController {
         id: controller
-        authProvider: SharedState.authProvider
+        state: SharedState
         // A fresh stack: nothing leads back to the sign-in page.
         onSignedIn: page.StackView.view.replace(null, AppRoutes.home)
         onMessage: text => snackBars.show(text)

@@ -3,6 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Controls.Material
 import Zuvo.App
+import Zuvo.State
+import Zuvo.Controls
 
 // The sign-up page: name, e-mail and a password typed twice. A successful sign-up replaces
 // this page with the home page; what was below it stays. Checks and the sequence live in
@@ -11,7 +13,7 @@ Page {
     id: page
     objectName: "signUpPage"
 
-    readonly property QtObject colors: M3Tokens.scheme(Material.theme)
+    readonly property ColorScheme colors: M3Tokens.scheme(Material.theme)
 
     // Back to the page below, or to the sign-in page when this one is alone on the stack.
     function goBack() {
@@ -29,7 +31,7 @@ Page {
 
     SignUpController {
         id: controller
-        authProvider: SharedState.authProvider
+        state: SharedState
         onSignedUp: page.StackView.view.replace(AppRoutes.home)
     }
 

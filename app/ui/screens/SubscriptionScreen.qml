@@ -3,6 +3,8 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zuvo.App
+import Zuvo.State
+import Zuvo.Controls
 
 // The plans the service sells, the user's own marked, and a purchase through the payment
 // page in the browser. The screen waits for the payment to be confirmed and then closes.
@@ -10,7 +12,7 @@ Page {
     id: page
     objectName: "subscriptionScreen"
 
-    readonly property QtObject colors: M3Tokens.scheme(Material.theme)
+    readonly property ColorScheme colors: M3Tokens.scheme(Material.theme)
     readonly property AuthProvider auth: SharedState.authProvider
     readonly property bool signedIn: auth.isAuthenticated
     readonly property bool hasPage: StackView.view !== null && StackView.index > 0
@@ -217,24 +219,16 @@ Page {
                         objectName: "planButton"
                         Layout.alignment: Qt.AlignRight
                         Layout.topMargin: M3Tokens.spacing.small
-                        readonly property bool buying: controller.checkoutBusy
-                                                       && controller.checkoutPriceId === slot.plan.priceId
-                        variant: slot.plan.action === SubscriptionScreenController.Upgrade
-                                 ? M3Button.Filled : M3Button.Tonal
-                        iconName: slot.plan.action === SubscriptionScreenController.CurrentPlan
-                                  ? "check" : ""
-                        text: {
-                            switch (slot.plan.action) {
-                            case SubscriptionScreenController.CurrentPlan:
-                                return qsTrId("subscription.plan.current_plan")
-                            case SubscriptionScreenController.Current:
-                                return qsTrId("subscription.plan.current")
-                            default:
-                                return qsTrId("subscription.plan.upgrade")
-                            }
+                        readonly property PlanButtonPresenter presenter: PlanButtonPresenter {
+                            plan: slot.plan
+                            checkoutBusy: controller.checkoutBusy
+                            checkoutPriceId: controller.checkoutPriceId
                         }
-                        busy: buying
-                        enabled: slot.plan.selectable && (!controller.checkoutBusy || buying)
+                        variant: presenter.filled ? M3Button.Filled : M3Button.Tonal
+                        iconName: presenter.iconName
+                        text: presenter.text
+                        busy: presenter.buying
+                        enabled: presenter.enabled
                         onClicked: controller.startCheckout(slot.plan.priceId)
                     }
                 }

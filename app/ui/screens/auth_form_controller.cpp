@@ -4,20 +4,22 @@
 #include "utils/exception_text.h"
 #include "utils/guarded_start.h"
 
-void AuthFormController::setAuthProvider(AuthProvider* provider) {
-    if (auth_ == provider)
+#include <stdexcept>
+
+void AuthFormController::setState(SharedState* state) {
+    if (state_ == state)
         return;
     disconnect(authChanges_);
-    auth_ = provider;
-    if (auth_)
+    state_ = state;
+    if (AuthProvider* provider = auth())
         authChanges_ =
-            connect(auth_, &AuthProvider::changed, this, &AuthFormController::busyChanged);
-    emit authProviderChanged();
+            connect(provider, &AuthProvider::changed, this, &AuthFormController::busyChanged);
+    emit stateChanged();
     emit busyChanged();
 }
 
 bool AuthFormController::busy() const {
-    return running_ || (auth_ && auth_->isLoading());
+    return running_ || (auth() && auth()->isLoading());
 }
 
 int AuthFormController::inputMaxLength() {
@@ -25,7 +27,7 @@ int AuthFormController::inputMaxLength() {
 }
 
 bool AuthFormController::sendRequest(Request request) {
-    if (!auth_ || busy())
+    if (!auth() || busy())
         return false;
     setErrorMessage(QString());
     startGuarded(_send(std::move(request)));
@@ -37,7 +39,10 @@ QCoro::Task<> AuthFormController::_send(Request request) {
     _setRunning(true);
     std::optional<QString> sentence;
     try {
-        QCoro::Task<std::optional<QString>> exchange = request(*auth_);
+        AuthProvider* provider = auth();
+        if (!provider)
+            throw std::logic_error("the form has no AuthProvider");
+        QCoro::Task<std::optional<QString>> exchange = request(*provider);
         sentence = co_await std::move(exchange);
     } catch (...) {
         sentence = exceptionText(std::current_exception());

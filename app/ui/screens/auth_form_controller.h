@@ -1,6 +1,7 @@
 #pragma once
 
 #include "providers/auth_provider.h"
+#include "providers/shared_state.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -10,8 +11,8 @@
 #include <functional>
 #include <optional>
 
-// What the sign-in, sign-up, password-reset and access-code forms share: the AuthProvider they
-// ask, whether their request runs, and the sentence of their last failure.
+// What the sign-in, sign-up, password-reset and access-code forms share: the state whose
+// AuthProvider they ask, whether their request runs, and the sentence of their last failure.
 //
 // A form sends one request at a time and none while AuthProvider runs another: AuthProvider
 // answers such a request with none at once, which would read as a success (a page opening the
@@ -20,26 +21,28 @@
 class AuthFormController : public QObject {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(AuthProvider* authProvider READ authProvider WRITE setAuthProvider NOTIFY
-                   authProviderChanged)
+    Q_PROPERTY(SharedState* state READ state WRITE setState NOTIFY stateChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
     Q_PROPERTY(int inputMaxLength READ inputMaxLength CONSTANT)
 
 public:
-    AuthProvider* authProvider() const { return auth_; }
-    void setAuthProvider(AuthProvider* provider);
+    SharedState* state() const { return state_; }
+    void setState(SharedState* state);
     bool busy() const;
     const QString& errorMessage() const { return errorMessage_; }
     static int inputMaxLength();
 
 signals:
-    void authProviderChanged();
+    void stateChanged();
     void busyChanged();
     void errorMessageChanged();
 
 protected:
     explicit AuthFormController(QObject* parent) : QObject(parent) {}
+
+    // The state's AuthProvider; null without one.
+    AuthProvider* auth() const { return state_ ? state_->authProvider() : nullptr; }
 
     using Request = std::function<QCoro::Task<std::optional<QString>>(AuthProvider&)>;
 
@@ -57,7 +60,7 @@ private:
     QCoro::Task<> _send(Request request);
     void _setRunning(bool running);
 
-    QPointer<AuthProvider> auth_;
+    QPointer<SharedState> state_;
     QMetaObject::Connection authChanges_;
     bool running_ = false;
     QString errorMessage_;

@@ -14,9 +14,9 @@ void CodeLoginController::submit(const QString& code) {
 }
 
 void CodeLoginController::later() {
-    if (busy() || !authProvider())
+    if (busy() || !auth())
         return;
-    authProvider()->markCodePromptShown();
+    auth()->markCodePromptShown();
     emit finished(false);
 }
 
@@ -25,7 +25,7 @@ void CodeLoginController::openSupportChat() {
 }
 
 void CodeLoginController::succeeded() {
-    if (AuthProvider* auth = authProvider())
-        auth->markCodePromptShown();
+    if (AuthProvider* provider = auth())
+        provider->markCodePromptShown();
     emit finished(true);
 }

@@ -2,21 +2,21 @@
 
 #include "exceptions/app_exception.h"
 #include "model/json_fields.h"
-#include "model/variant_json.h"
 #include "providers/api_provider.h"
 #include "providers/auth_provider.h"
+#include "providers/connect_with_checks.h"
 #include "providers/device_usage_provider.h"
+#include "providers/shared_state.h"
 #include "providers/user_view.h"
 #include "providers/vpn_provider.h"
+#include "services/api_error_mapper.h"
 #include "services/api_service.h"
 #include "services/server_access_check.h"
-#include "utils/api_error_mapper.h"
 #include "utils/app_logger.h"
 #include "utils/exception_text.h"
 #include "utils/failure_trace.h"
+#include "utils/guarded_start.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -28,11 +28,6 @@ void logFailure(const QString& operation, std::exception_ptr failure) {
                    exceptionText(failure) + QLatin1Char('\n') + traceAt());
 }
 
-QVariantMap toMap(const VpnServer& server) {
-    const std::string text = server.toJson().dump();
-    return QJsonDocument::fromJson(QByteArray::fromStdString(text)).object().toVariantMap();
-}
-
 bool sameServer(const std::optional<VpnServer>& a, const std::optional<VpnServer>& b) {
     if (!a || !b)
         return a.has_value() == b.has_value();
@@ -41,51 +36,34 @@ bool sameServer(const std::optional<VpnServer>& a, const std::optional<VpnServer
 
 } // namespace
 
-ServersScreenController::ServersScreenController(QObject* parent)
-    : QObject(parent), accessApi_(ApiService::create()) {
+ServersScreenController::ServersScreenController(QObject* parent) : QObject(parent) {
     usageTimer_.setInterval(kUsageInterval);
-    QObject::connect(&usageTimer_, &QTimer::timeout, this, [this] { runUsageCycle(); });
+    QObject::connect(&usageTimer_, &QTimer::timeout, this,
+                     [this] { startGuarded(runUsageCycle()); });
 }
 
 ServersScreenController::~ServersScreenController() = default;
 
-void ServersScreenController::setVpnProvider(VpnProvider* provider) {
-    if (vpn_ == provider)
+void ServersScreenController::setState(SharedState* state) {
+    if (state_ == state)
         return;
     QObject::disconnect(vpnChanged_);
-    vpn_ = provider;
-    if (vpn_) {
+    state_ = state;
+    if (VpnProvider* provider = vpn()) {
         // The provider's state decides busy.
-        vpnChanged_ = QObject::connect(vpn_, &VpnProvider::changed, this,
+        vpnChanged_ = QObject::connect(provider, &VpnProvider::stateChanged, this,
                                        &ServersScreenController::screenChanged);
     }
-    emit holdersChanged();
+    emit stateChanged();
     emit screenChanged();
 }
 
-void ServersScreenController::setAuthProvider(AuthProvider* provider) {
-    if (auth_ == provider)
-        return;
-    auth_ = provider;
-    emit holdersChanged();
+VpnProvider* ServersScreenController::vpn() const {
+    return state_ ? state_->vpnProvider() : nullptr;
 }
 
-void ServersScreenController::setApiProvider(ApiProvider* provider) {
-    if (api_ == provider)
-        return;
-    api_ = provider;
-    emit holdersChanged();
-}
-
-void ServersScreenController::setDeviceUsageProvider(DeviceUsageProvider* provider) {
-    if (deviceUsage_ == provider)
-        return;
-    deviceUsage_ = provider;
-    emit holdersChanged();
-}
-
-void ServersScreenController::setInputServer(const QVariantMap& server) {
-    const std::optional<VpnServer> given = variant_json::toRecord<VpnServer>(server);
+void ServersScreenController::setInputServer(const ServerView& server) {
+    const std::optional<VpnServer>& given = server.record();
     inputServer_ = server;
     if (!inputSeen_) {
         inputSeen_ = true;
@@ -109,10 +87,6 @@ void ServersScreenController::setInputRunning(bool running) {
     emit screenChanged();
 }
 
-QVariantMap ServersScreenController::selectedServerMap() const {
-    return selected_ ? toMap(*selected_) : QVariantMap();
-}
-
 bool ServersScreenController::serverChanged() const {
     return !sameServer(selected_, openedWith_);
 }
@@ -128,7 +102,7 @@ QVariant ServersScreenController::trafficLimitValue() const {
 bool ServersScreenController::busy() const {
     if (toggling_)
         return true;
-    return vpn_ && vpn_->isChangingConnection();
+    return vpn() && vpn()->isChangingConnection();
 }
 
 void ServersScreenController::setUsageInterval(int milliseconds) {
@@ -142,11 +116,11 @@ void ServersScreenController::start() {
     if (loadedOnce_)
         return;
     loadedOnce_ = true;
-    loadData();
+    reload();
 }
 
 void ServersScreenController::reload() {
-    loadData();
+    startGuarded(reloadAsync());
 }
 
 void ServersScreenController::select(int row) {
@@ -157,18 +131,19 @@ void ServersScreenController::select(int row) {
 }
 
 void ServersScreenController::toggle() {
-    toggleVpn();
+    startGuarded(toggleAsync());
 }
 
-QVariantMap ServersScreenController::serverAt(int row) const {
+ServerView ServersScreenController::serverAt(int row) const {
     if (row < 0 || row >= servers_.count())
         return {};
-    return toMap(servers_.servers().at(row));
+    return ServerView(servers_.servers().at(row));
 }
 
 QVariantMap ServersScreenController::result() const {
     return {
-        {QStringLiteral("selectedServer"), selected_ ? QVariant(toMap(*selected_)) : QVariant()},
+        {QStringLiteral("selectedServer"),
+         selected_ ? QVariant::fromValue(ServerView(*selected_)) : QVariant()},
         {QStringLiteral("vpnRunning"), vpnRunning_},
         {QStringLiteral("serverChanged"), serverChanged()},
     };
@@ -197,42 +172,33 @@ std::optional<qint64> ServersScreenController::usageFigure(const JsonMap& answer
     return ok ? parsed : 0;
 }
 
-QString ServersScreenController::connectionErrorText(const std::optional<VpnServer>& server) {
-    const QString name = server ? server->name.trimmed() : QString();
-    if (name.isEmpty()) {
-        return QStringLiteral("There was a problem connecting to the selected server. Please try "
-                              "another server.");
-    }
-    return QStringLiteral("There was a problem connecting to \"%1\". Please try another server.")
-        .arg(name);
-}
-
-QCoro::Task<> ServersScreenController::loadData() {
+QCoro::Task<> ServersScreenController::reloadAsync() {
     const QPointer<ServersScreenController> self(this);
     loading_ = true;
     emit screenChanged();
     std::exception_ptr failure;
     try {
-        if (!vpn_)
+        const QPointer<VpnProvider> provider = vpn();
+        if (!provider)
             throw std::runtime_error("the connection holder is missing");
-        const QPointer<VpnProvider> vpn = vpn_;
-        auto load = vpn->getServers();
+        auto load = provider->getServers();
         QList<VpnServer> list = co_await load;
         if (!self)
             co_return;
         std::optional<User> user;
-        if (auth_ && auth_->isAuthenticated()) {
-            const QPointer<AuthProvider> auth = auth_;
-            if (api_) {
-                auto fetch = api_->fetchUser();
+        const QPointer<AuthProvider> auth = state_ ? state_->authProvider() : nullptr;
+        const QPointer<ApiProvider> api = state_ ? state_->apiProvider() : nullptr;
+        if (auth && auth->isAuthenticated()) {
+            if (api) {
+                auto fetch = api->fetchUser();
                 user = co_await fetch;
                 if (!self)
                     co_return;
             }
             if (!user && auth)
                 user = auth->user();
-        } else if (auth_) {
-            user = auth_->user();
+        } else if (auth) {
+            user = auth->user();
         }
         servers_.setServers(std::move(list));
         user_ = std::move(user);
@@ -240,8 +206,8 @@ QCoro::Task<> ServersScreenController::loadData() {
             selected_ = servers_.servers().first();
         loading_ = false;
         loadError_.clear();
-        if (servers_.count() == 0 && api_ && !api_->errorMessageText().isEmpty()) {
-            loadError_ = api_->errorMessageText();
+        if (servers_.count() == 0 && api && !api->errorMessageText().isEmpty()) {
+            loadError_ = api->errorMessageText();
             showMessage(loadError_);
         }
         emit screenChanged();
@@ -264,11 +230,12 @@ QCoro::Task<> ServersScreenController::loadData() {
 }
 
 QCoro::Task<> ServersScreenController::pollUsage() {
-    if (!user_ || !api_)
+    const QPointer<ApiProvider> api = state_ ? state_->apiProvider() : nullptr;
+    if (!user_ || !api)
         co_return;
     const QPointer<ServersScreenController> self(this);
     try {
-        auto fetch = api_->fetchUsage();
+        auto fetch = api->fetchUsage();
         const std::optional<JsonMap> answer = co_await fetch;
         if (!self || !answer)
             co_return;
@@ -280,7 +247,7 @@ QCoro::Task<> ServersScreenController::pollUsage() {
     }
 }
 
-QCoro::Task<> ServersScreenController::toggleVpn() {
+QCoro::Task<> ServersScreenController::toggleAsync() {
     if (toggling_)
         co_return;
     if (!selected_) {
@@ -299,64 +266,32 @@ QCoro::Task<> ServersScreenController::toggleVpn() {
 
 QCoro::Task<> ServersScreenController::startVpn() {
     const QPointer<ServersScreenController> self(this);
-    const QPointer<VpnProvider> vpn = vpn_;
+    const QPointer<VpnProvider> provider = vpn();
+    const ConnectWithChecks userConnect(state_ ? state_->backend().api : nullptr, identity_);
     // The server and user of the moment of the press, whatever is picked meanwhile.
-    const VpnServer server = *selected_;
-    const std::optional<User> user = user_;
-    std::exception_ptr failure;
-    try {
-        auto ask = ServerAccessCheck::ask(accessApi_, identity_, server.id);
-        const ServerAccess access = co_await ask;
-        if (!self)
-            co_return;
-        if (!access.canStart) {
-            const QString message = access.messageOr(qtTrId("vpn.error.cannot_start_now"));
-            if (access.opensSubscription())
-                openSubscription(message);
-            else
-                showMessage(message);
-            co_return;
-        }
-        if (!vpn)
-            co_return;
-        co_await vpn->startVpn(user, server);
-        if (!self || !vpn)
-            co_return;
-        vpnRunning_ = vpn->isRunning() || vpn->state() == VpnViewState::connected;
-        emit screenChanged();
-        if (!vpnRunning_) {
-            const QString error = vpn->errorText().trimmed();
-            AppLogger::log(
-                QStringLiteral(
-                    "Selected server connection failed. serverId=%1, serverName=%2, xrayError=%3")
-                    .arg(server.id)
-                    .arg(server.name, error.isEmpty() ? QStringLiteral("none") : error));
-            showMessage(error.isEmpty() ? qtTrId("vpn.error.start_failed")
-                                        : connectionErrorText(selected_));
-            co_return;
-        }
-        if (deviceUsage_)
-            deviceUsage_->loadUsage();
-        usageTimer_.start();
-        co_return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    logFailure(QStringLiteral("_startVpn"), failure);
+    const ConnectOutcome outcome = co_await userConnect.run(provider, user_, selected_);
     if (!self)
         co_return;
-    if (vpn && !vpn->errorText().trimmed().isEmpty()) {
-        showMessage(connectionErrorText(selected_));
+    if (outcome.planRequired) {
+        openSubscription(outcome.message);
         co_return;
     }
-    const QString message = co_await mappedMessage(failure);
-    if (self)
-        showMessage(message);
+    if (provider) {
+        vpnRunning_ = provider->isConnected();
+        emit screenChanged();
+    }
+    if (!outcome.connected) {
+        showMessage(outcome.message);
+        co_return;
+    }
+    if (DeviceUsageProvider* usage = state_ ? state_->deviceUsageProvider() : nullptr)
+        startGuarded(usage->loadUsage());
+    usageTimer_.start();
 }
 
 QCoro::Task<> ServersScreenController::stopVpn() {
     const QPointer<ServersScreenController> self(this);
-    const QPointer<VpnProvider> vpn = vpn_;
+    const QPointer<VpnProvider> vpn = this->vpn();
     try {
         if (vpn)
             co_await vpn->stopVpn();
@@ -390,16 +325,19 @@ QCoro::Task<> ServersScreenController::runUsageCycle() {
 QCoro::Task<> ServersScreenController::checkAccessWhileRunning() {
     if (!providerRunning())
         co_return;
+    const QPointer<VpnProvider> vpn = this->vpn();
     // The server the tunnel was built for: a card tapped since only picks the next connect's
     // server, and must not end this connection on that server's terms.
     const std::optional<VpnServer> server =
-        vpn_->selectedServer() ? vpn_->selectedServer() : selected_;
+        vpn->selectedServer() ? vpn->selectedServer() : selected_;
     if (!server)
         co_return;
     const QPointer<ServersScreenController> self(this);
-    const QPointer<VpnProvider> vpn = vpn_;
+    const std::shared_ptr<ApiService> api = state_->backend().api;
     try {
-        auto ask = ServerAccessCheck::ask(accessApi_, identity_, server->id);
+        if (!api)
+            co_return;
+        auto ask = ServerAccessCheck::ask(api, identity_, server->id);
         const ServerAccess access = co_await ask;
         if (!self || !vpn || access.canStart)
             co_return;
@@ -424,7 +362,7 @@ QCoro::Task<QString> ServersScreenController::mappedMessage(std::exception_ptr f
 }
 
 bool ServersScreenController::providerRunning() const {
-    return vpn_ && (vpn_->isRunning() || vpn_->state() == VpnViewState::connected);
+    return vpn() && vpn()->isConnected();
 }
 
 void ServersScreenController::openSubscription(const QString& message) {

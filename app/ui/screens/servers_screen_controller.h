@@ -4,6 +4,7 @@
 #include "model/user.h"
 #include "model/vpn_server.h"
 #include "providers/server_list_model.h"
+#include "providers/server_view.h"
 #include "services/device_identity_service.h"
 
 #include <QCoroTask>
@@ -14,32 +15,24 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
-#include <memory>
 #include <optional>
 
-class ApiProvider;
-class ApiService;
-class AuthProvider;
-class DeviceUsageProvider;
+class SharedState;
 class VpnProvider;
 
 // The servers screen: the backend's servers, the one the user picks, connect and disconnect on
-// it, the user's traffic, and the backend's access check before every connect and every few
-// seconds while connected. What the user must read comes out as messageRequested; a refusal a
-// plan lifts as subscriptionRequested. The page hands result() to its opener on leaving.
+// it (the connect with its checks, ConnectWithChecks), the user's traffic, and the backend's
+// access check every few seconds while connected. What the user must read comes out as
+// messageRequested; a refusal a plan lifts as subscriptionRequested. The page hands result()
+// to its opener on leaving.
 class ServersScreenController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(VpnProvider* vpnProvider READ vpnProvider WRITE setVpnProvider NOTIFY holdersChanged)
-    Q_PROPERTY(
-        AuthProvider* authProvider READ authProvider WRITE setAuthProvider NOTIFY holdersChanged)
-    Q_PROPERTY(ApiProvider* apiProvider READ apiProvider WRITE setApiProvider NOTIFY holdersChanged)
-    Q_PROPERTY(DeviceUsageProvider* deviceUsageProvider READ deviceUsageProvider WRITE
-                   setDeviceUsageProvider NOTIFY holdersChanged)
+    Q_PROPERTY(SharedState* state READ state WRITE setState NOTIFY stateChanged)
 
-    // What the opener hands over: its selected server (JSON members; empty for none) and
-    // whether the VPN runs. Later changes apply as they do to an open screen.
-    Q_PROPERTY(QVariantMap inputServer READ inputServer WRITE setInputServer NOTIFY inputChanged)
+    // What the opener hands over: its selected server (invalid for none) and whether the VPN
+    // runs. Later changes apply as they do to an open screen.
+    Q_PROPERTY(ServerView inputServer READ inputServer WRITE setInputServer NOTIFY inputChanged)
     Q_PROPERTY(bool inputRunning READ inputRunning WRITE setInputRunning NOTIFY inputChanged)
 
     Q_PROPERTY(ServerListModel* servers READ servers CONSTANT)
@@ -47,7 +40,7 @@ class ServersScreenController : public QObject {
     // Why the last load gave no servers; empty when it did or when none failed.
     Q_PROPERTY(QString loadError READ loadError NOTIFY screenChanged)
     Q_PROPERTY(bool vpnRunning READ vpnRunning NOTIFY screenChanged)
-    Q_PROPERTY(QVariantMap selectedServer READ selectedServerMap NOTIFY screenChanged)
+    Q_PROPERTY(ServerView selectedServer READ selectedServerView NOTIFY screenChanged)
     Q_PROPERTY(bool hasSelectedServer READ hasSelectedServer NOTIFY screenChanged)
     Q_PROPERTY(qint64 selectedServerId READ selectedServerId NOTIFY screenChanged)
     Q_PROPERTY(bool serverChanged READ serverChanged NOTIFY screenChanged)
@@ -69,17 +62,11 @@ public:
     explicit ServersScreenController(QObject* parent = nullptr);
     ~ServersScreenController() override;
 
-    VpnProvider* vpnProvider() const { return vpn_; }
-    void setVpnProvider(VpnProvider* provider);
-    AuthProvider* authProvider() const { return auth_; }
-    void setAuthProvider(AuthProvider* provider);
-    ApiProvider* apiProvider() const { return api_; }
-    void setApiProvider(ApiProvider* provider);
-    DeviceUsageProvider* deviceUsageProvider() const { return deviceUsage_; }
-    void setDeviceUsageProvider(DeviceUsageProvider* provider);
+    SharedState* state() const { return state_; }
+    void setState(SharedState* state);
 
-    QVariantMap inputServer() const { return inputServer_; }
-    void setInputServer(const QVariantMap& server);
+    ServerView inputServer() const { return inputServer_; }
+    void setInputServer(const ServerView& server);
     bool inputRunning() const { return inputRunning_; }
     void setInputRunning(bool running);
 
@@ -88,7 +75,7 @@ public:
     QString loadError() const { return loadError_; }
     bool vpnRunning() const { return vpnRunning_; }
     const std::optional<VpnServer>& selectedServer() const { return selected_; }
-    QVariantMap selectedServerMap() const;
+    ServerView selectedServerView() const { return ServerView(selected_); }
     bool hasSelectedServer() const { return selected_.has_value(); }
     qint64 selectedServerId() const { return selected_ ? selected_->id : 0; }
     bool serverChanged() const;
@@ -111,26 +98,23 @@ public:
     Q_INVOKABLE void select(int row);
     // The status card's button and the selected card's button.
     Q_INVOKABLE void toggle();
-    // The row's server as its card reads it (JSON members).
-    Q_INVOKABLE QVariantMap serverAt(int row) const;
-    // What the back button hands the opener: {"selectedServer": map or null,
+    // The row's server as its card reads it.
+    Q_INVOKABLE ServerView serverAt(int row) const;
+    // What the back button hands the opener: {"selectedServer": serverView or null,
     // "vpnRunning": bool, "serverChanged": bool}.
     Q_INVOKABLE QVariantMap result() const;
 
-    // The same as the invokables, for callers that wait until they are done.
-    QCoro::Task<> loadData();
-    QCoro::Task<> toggleVpn();
+    QCoro::Task<> reloadAsync();
+    QCoro::Task<> toggleAsync();
+    // One turn of the usage and access cycle while connected.
     QCoro::Task<> runUsageCycle();
 
     // A usage figure: the first key, else the fallback key; a number is cut to an integer,
     // anything else read as trimmed decimal text, 0 when that fails. None when both are absent.
     static std::optional<qint64> usageFigure(const JsonMap& answer, const char* key,
                                              const char* fallbackKey);
-    // The server-specific text for a failed connect (English in every language).
-    static QString connectionErrorText(const std::optional<VpnServer>& server);
-
 signals:
-    void holdersChanged();
+    void stateChanged();
     void inputChanged();
     void screenChanged();
     void usageIntervalChanged();
@@ -146,22 +130,17 @@ private:
     QCoro::Task<> stopVpn();
     QCoro::Task<> checkAccessWhileRunning();
     QCoro::Task<QString> mappedMessage(std::exception_ptr failure) const;
+    VpnProvider* vpn() const;
     bool providerRunning() const;
     void openSubscription(const QString& message);
     void showMessage(const QString& text);
     void setToggling(bool toggling);
 
-    QPointer<VpnProvider> vpn_;
-    QPointer<AuthProvider> auth_;
-    QPointer<ApiProvider> api_;
-    QPointer<DeviceUsageProvider> deviceUsage_;
+    QPointer<SharedState> state_;
     QMetaObject::Connection vpnChanged_;
-
-    // The screen asks the access check through its own backend client.
-    std::shared_ptr<ApiService> accessApi_;
     DeviceIdentityService identity_;
 
-    QVariantMap inputServer_;
+    ServerView inputServer_;
     bool inputRunning_ = false;
     bool inputSeen_ = false;
     bool runningSeen_ = false;

@@ -5,6 +5,7 @@
 #include "utils/app_logger.h"
 #include "utils/exception_text.h"
 #include "utils/failure_trace.h"
+#include "utils/guarded_start.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
@@ -36,7 +37,7 @@ SubscriptionScreenController::PlanAction toPlanAction(PlanCardState::Action acti
 
 SubscriptionScreenController::SubscriptionScreenController(QObject* parent)
     : QObject(parent), openUrl_([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
-    connect(&pollTimer_, &QTimer::timeout, this, [this] { _checkSubscription(); });
+    connect(&pollTimer_, &QTimer::timeout, this, [this] { startGuarded(_checkSubscription()); });
 }
 
 void SubscriptionScreenController::setState(SharedState* state) {
@@ -98,14 +99,14 @@ QVariantList SubscriptionScreenController::planCards() const {
 }
 
 void SubscriptionScreenController::loadPlans() {
-    _loadPlans();
+    startGuarded(loadPlansAsync());
 }
 
 void SubscriptionScreenController::startCheckout(const QString& priceId) {
-    _startCheckout(priceId);
+    startGuarded(startCheckoutAsync(priceId));
 }
 
-QCoro::Task<> SubscriptionScreenController::_loadPlans() {
+QCoro::Task<> SubscriptionScreenController::loadPlansAsync() {
     if (loadRunning_ || !state_)
         co_return;
     const QPointer<SubscriptionScreenController> self(this);
@@ -139,7 +140,7 @@ QCoro::Task<> SubscriptionScreenController::_loadPlans() {
     emit plansChanged();
 }
 
-QCoro::Task<> SubscriptionScreenController::_startCheckout(QString priceId) {
+QCoro::Task<> SubscriptionScreenController::startCheckoutAsync(QString priceId) {
     if (checkoutBusy_ || !state_)
         co_return;
     checkoutBusy_ = true;
@@ -206,7 +207,7 @@ void SubscriptionScreenController::_startPolling() {
     pollTimer_.stop();
     pollCount_ = 0;
     pollTimer_.start(timing_.pollPeriod);
-    _checkSubscription();
+    startGuarded(_checkSubscription());
 }
 
 QCoro::Task<> SubscriptionScreenController::_checkSubscription() {

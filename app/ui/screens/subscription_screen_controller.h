@@ -65,12 +65,10 @@ public:
 
     // Loads the plan list; ignored while a load runs.
     Q_INVOKABLE void loadPlans();
+    QCoro::Task<> loadPlansAsync();
     // Buys the plan of that price; ignored while a checkout is open.
     Q_INVOKABLE void startCheckout(const QString& priceId);
-
-    QCoro::Task<> _loadPlans();
-    QCoro::Task<> _startCheckout(QString priceId);
-    QCoro::Task<> _checkSubscription();
+    QCoro::Task<> startCheckoutAsync(QString priceId);
 
 signals:
     void stateChanged();
@@ -89,6 +87,7 @@ private:
         std::optional<QString> endsAt;
         friend bool operator==(const MarkedAccount&, const MarkedAccount&) = default;
     };
+    QCoro::Task<> _checkSubscription();
     MarkedAccount _markedAccount() const;
     void _onAccountChanged();
     void _startPolling();

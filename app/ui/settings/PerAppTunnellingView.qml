@@ -4,6 +4,7 @@ import QtQuick.Controls.Material
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import Zuvo.App
+import Zuvo.Controls
 
 // The per-application tunnelling choice as one platform's settings view shows it: the mode,
 // the picker with the path it returned, the chosen applications and "OK". The platform's view
@@ -30,7 +31,7 @@ Page {
             view.closeRequested()
         }
     }
-    readonly property QtObject colors: M3Tokens.scheme(Material.theme)
+    readonly property ColorScheme colors: M3Tokens.scheme(Material.theme)
 
     Component.onCompleted: controller.load()
 

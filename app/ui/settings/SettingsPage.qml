@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Zuvo.App
+import Zuvo.Controls
 
 // The settings screen. Its platform's view is compiled and created on first use, in the
 // background; until it is there the screen shows a spinner, and an error page if it cannot be

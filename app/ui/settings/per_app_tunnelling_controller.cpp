@@ -72,10 +72,10 @@ void PerAppTunnellingController::load() {
     if (loadStarted_)
         return;
     loadStarted_ = true;
-    startGuarded(_loadData());
+    startGuarded(loadAsync());
 }
 
-QCoro::Task<> PerAppTunnellingController::_loadData() {
+QCoro::Task<> PerAppTunnellingController::loadAsync() {
     const QPointer<PerAppTunnellingController> self(this);
     co_await QCoro::sleepFor(framePause());
     if (!self)
@@ -179,10 +179,10 @@ void PerAppTunnellingController::save() {
     if (saving_)
         return;
     _setSaving(true);
-    startGuarded(_saveSettings());
+    startGuarded(saveAsync());
 }
 
-QCoro::Task<> PerAppTunnellingController::_saveSettings() {
+QCoro::Task<> PerAppTunnellingController::saveAsync() {
     const QPointer<PerAppTunnellingController> self(this);
     // Taken now: once "OK" is pressed the choice is written, even if the view closes meanwhile.
     const QString mode = mode_;

@@ -60,12 +60,14 @@ public:
 
     // Reads the stored choice once, after a frame's pause.
     Q_INVOKABLE void load();
+    QCoro::Task<> loadAsync();
     // A file the picker returned: lists it when it is an application of the platform.
     Q_INVOKABLE void addPickedFile(const QUrl& file);
     Q_INVOKABLE void addPath(const QString& path);
     Q_INVOKABLE void removePath(const QString& path);
     // Writes the mode, then the list; ignored while a save runs.
     Q_INVOKABLE void save();
+    QCoro::Task<> saveAsync();
 
 signals:
     void platformChanged();
@@ -79,8 +81,6 @@ signals:
     void saved(const QString& message);
 
 private:
-    QCoro::Task<> _loadData();
-    QCoro::Task<> _saveSettings();
     void _readStored();
     bool _keepsStored(const QString& entry) const;
     std::optional<QString> _entryForPicked(const QString& path) const;

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Layouts
 import Zuvo.App
+import Zuvo.State
+import Zuvo.Controls
 
 // How long the current connection has been up: "Connection Time" over the clock (00:00 while
 // no connection is up), in the digits of the language shown.

@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zuvo.App
+import Zuvo.State
+import Zuvo.Controls
 
 // The status card at the top of the servers screen: whether the VPN runs, with a power
 // button and a ring pulsing behind it, and the user's traffic against the allowance.

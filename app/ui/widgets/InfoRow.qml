@@ -1,5 +1,6 @@
 import QtQuick
 import Zuvo.App
+import Zuvo.Controls
 
 // A label and its value on one line: the label takes five ninths of the width, the value,
 // bold and at the end, four ninths; each is cut short with an ellipsis.

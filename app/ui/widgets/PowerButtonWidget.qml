@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Zuvo.App
+import Zuvo.State
+import Zuvo.Controls
 
 // The big power button of the home shell. Tapping it connects to the selected server (after
 // the internet and access checks) or disconnects; while the connection changes two rings of
@@ -16,7 +18,7 @@ Item {
     // The page a "Subscribe" action opens; tests put a page of their own in its place.
     property url subscriptionPage: AppRoutes.subscription
 
-    readonly property QtObject colors: M3Tokens.scheme(Material.theme)
+    readonly property ColorScheme colors: M3Tokens.scheme(Material.theme)
     // One turn of the rings, 0 to 1, repeating every 1400 ms while busy.
     property real phase: 0
 
@@ -45,7 +47,7 @@ Item {
 
     PowerButtonController {
         id: controller
-        vpnProvider: SharedState.vpnProvider
+        state: SharedState
         user: widget.user
         onMessageRequested: text => widget.showMessage(text)
         onSubscriptionOffered: message => widget.offerSubscription(message)

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Shapes
 import QtQuick.Controls.Material
 import Zuvo.App
+import Zuvo.Controls
 
 // The power button's 180 circle with its glow, in the colour of its state.
 Item {

@@ -1,5 +1,6 @@
 import QtQuick
 import Zuvo.App
+import Zuvo.Controls
 
 // "Get Premium": opens the support chat, where plans are sold and questions answered.
 M3Button {

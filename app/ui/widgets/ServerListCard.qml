@@ -2,15 +2,15 @@ import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zuvo.App
+import Zuvo.State
+import Zuvo.Controls
 
 // One server on the servers screen: avatar, name and flag, its traffic bar, its payment badge
 // and, for the selected server, the connect or stop button. The selected card is raised.
 M3Card {
     id: card
 
-    // The server's JSON members ("name", "flag", "server_Payment_type", "available",
-    // "traffic_used", "traffic_limit"), as VpnProvider.selectedServer holds them.
-    property var server: ({})
+    property serverView server
     // `selected` (of M3Card): it is the screen's selected server.
     // The VPN runs, on this server.
     property bool runningHere: false
@@ -23,12 +23,12 @@ M3Card {
     signal toggleRequested()
 
     readonly property ServerCardPresenter presenter: ServerCardPresenter {
-        server: card.server || ({})
+        server: card.server
         selected: card.selected
         runningHere: card.runningHere
         busy: card.busy
     }
-    readonly property string flagText: server && server.flag ? String(server.flag) : ""
+    readonly property string flagText: server.flag
 
     variant: M3Card.Elevated
     elevation: selected ? 8 : 2

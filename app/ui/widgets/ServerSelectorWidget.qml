@@ -3,6 +3,8 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zuvo.App
+import Zuvo.State
+import Zuvo.Controls
 
 // The selected server on the home shell: its flag and name, and "Change Server", which opens
 // the servers screen and hands the choice made there to the connection holder.
@@ -14,12 +16,9 @@ M3Card {
     // The page that chooses the server; tests put a page of their own in its place.
     property url serversPage: AppRoutes.servers
 
-    readonly property var server: SharedState.vpnProvider ? SharedState.vpnProvider.selectedServer
-                                                          : ({})
-    readonly property string flagText: server.flag !== undefined && server.flag !== null
-                                       ? String(server.flag) : ""
-    readonly property string serverName: server.name !== undefined && server.name !== null
-                                         ? String(server.name) : ""
+    readonly property VpnProvider vpn: SharedState.vpnProvider
+    readonly property string flagText: vpn ? vpn.selectedServer.flag : ""
+    readonly property string serverName: vpn ? vpn.selectedServer.name : ""
 
     variant: M3Card.Filled
     padding: M3Tokens.spacing.medium
@@ -35,7 +34,7 @@ M3Card {
 
     ServerSelectorController {
         id: controller
-        vpnProvider: SharedState.vpnProvider
+        state: SharedState
         user: selector.user
     }
 

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Layouts
 import Zuvo.App
+import Zuvo.State
+import Zuvo.Controls
 
 // This device's traffic: a download and an upload card, each with the current connection's
 // share and the total. Side by side from 620 wide, one above the other below that, compact

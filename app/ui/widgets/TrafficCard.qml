@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Zuvo.App
+import Zuvo.Controls
 
 // One direction of this device's traffic: its title and icon over two rows, the current
 // connection's share and the total.

@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zuvo.App
+import Zuvo.State
+import Zuvo.Controls
 
 // Laid over the whole body of the home shell: while the connection changes or a server loads,
 // a translucent dark layer takes every pointer event and says what is happening; otherwise
@@ -9,20 +11,12 @@ import Zuvo.App
 Item {
     id: overlay
 
-    readonly property QtObject colors: M3Tokens.scheme(Material.theme)
-    readonly property int vpnState: SharedState.vpnProvider ? SharedState.vpnProvider.state
-                                                         : VpnProvider.VpnViewState.idle
-    readonly property bool active: SharedState.vpnProvider !== null && SharedState.vpnProvider.isBusy
-    readonly property string message: {
-        switch (vpnState) {
-        case VpnProvider.VpnViewState.preparing:
-        case VpnProvider.VpnViewState.connecting:
-            return qsTrId("vpn.overlay.connecting") + "..."
-        case VpnProvider.VpnViewState.disconnecting:
-            return qsTrId("vpn.overlay.disconnecting") + "..."
-        default:
-            return qsTrId("vpn.overlay.please_wait") + "..."
-        }
+    readonly property ColorScheme colors: M3Tokens.scheme(Material.theme)
+    readonly property bool active: controller.active
+
+    BlockingOverlayController {
+        id: controller
+        state: SharedState
     }
 
     opacity: active ? 1 : 0
@@ -69,7 +63,7 @@ Item {
                 objectName: "overlayText"
                 Layout.fillWidth: true
                 Layout.minimumWidth: implicitWidth
-                text: overlay.message
+                text: controller.message
                 font: M3Tokens.type.titleMedium
                 horizontalAlignment: Text.AlignHCenter
                 Accessible.role: Accessible.AlertMessage

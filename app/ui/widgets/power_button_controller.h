@@ -8,9 +8,9 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-// The big power button's state and its tap: stop when connected, else check the internet,
-// ask the backend whether this device may use the selected server, and connect. What the
-// user must read comes out as messageRequested / subscriptionOffered; the view shows them.
+// The big power button's state and its tap: stop when connected, else the connect with its
+// checks (ConnectWithChecks). What the user must read comes out as messageRequested /
+// subscriptionOffered; the view shows them.
 class PowerButtonController : public VpnViewController {
     Q_OBJECT
     QML_ELEMENT
@@ -36,11 +36,7 @@ public:
 
     // A tap on the button; ignored while busy.
     Q_INVOKABLE void tap();
-    // The same, for callers that wait for the whole sequence.
-    QCoro::Task<> tapped();
-
-    // "There was a problem connecting to the selected server. Please try another server."
-    static QString serverProblemText();
+    QCoro::Task<> tapAsync();
 
 signals:
     void appearanceChanged();
@@ -51,9 +47,10 @@ signals:
     void subscriptionOffered(const QString& message);
 
 private:
-    QCoro::Task<> checkAndConnect();
+    QCoro::Task<> connectWithChecks();
     void setChecking(bool checking);
+    void followProvider();
 
-    QMetaObject::Connection vpnChanged_;
+    QList<QMetaObject::Connection> vpnChanges_;
     bool checking_ = false;
 };

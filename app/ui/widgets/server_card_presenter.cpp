@@ -11,7 +11,7 @@ const QString kFree = QStringLiteral("free");
 
 ServerCardPresenter::ServerCardPresenter(QObject* parent) : QObject(parent) {}
 
-void ServerCardPresenter::setServer(const QVariantMap& server) {
+void ServerCardPresenter::setServer(const ServerView& server) {
     if (server_ == server)
         return;
     server_ = server;
@@ -39,13 +39,8 @@ void ServerCardPresenter::setBusy(bool busy) {
     emit changed();
 }
 
-QString ServerCardPresenter::text(const char* key) const {
-    const QVariant value = server_.value(QLatin1String(key));
-    return value.isNull() ? QString() : value.toString();
-}
-
 QString ServerCardPresenter::name() const {
-    return text("name");
+    return server_.name();
 }
 
 QString ServerCardPresenter::initial() const {
@@ -58,16 +53,15 @@ QString ServerCardPresenter::initial() const {
 }
 
 bool ServerCardPresenter::isPaid() const {
-    return text("server_Payment_type") == kPaid;
+    return server_.serverPaymentType() == kPaid;
 }
 
 bool ServerCardPresenter::isFree() const {
-    return text("server_Payment_type") == kFree;
+    return server_.serverPaymentType() == kFree;
 }
 
 bool ServerCardPresenter::isAvailable() const {
-    const QVariant value = server_.value(QStringLiteral("available"));
-    return value.metaType() == QMetaType::fromType<bool>() && value.toBool();
+    return server_.available();
 }
 
 bool ServerCardPresenter::selectable() const {
@@ -81,8 +75,7 @@ StatusTone::Tone ServerCardPresenter::avatarTone() const {
 }
 
 double ServerCardPresenter::trafficFraction() const {
-    return TrafficMeter::fraction(server_.value(QStringLiteral("traffic_used")),
-                                  server_.value(QStringLiteral("traffic_limit")));
+    return TrafficMeter::fraction(server_.trafficUsed(), server_.trafficLimit());
 }
 
 StatusTone::Tone ServerCardPresenter::trafficTone() const {

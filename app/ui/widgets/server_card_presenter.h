@@ -1,10 +1,10 @@
 #pragma once
 
+#include "providers/server_view.h"
 #include "status_tone.h"
 
 #include <QObject>
 #include <QString>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 // What one row of the servers screen shows for a server: which servers may be chosen, the
@@ -12,8 +12,7 @@
 class ServerCardPresenter : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // The server's JSON members, as VpnProvider.selectedServer holds them.
-    Q_PROPERTY(QVariantMap server READ server WRITE setServer NOTIFY changed)
+    Q_PROPERTY(ServerView server READ server WRITE setServer NOTIFY changed)
     Q_PROPERTY(bool selected READ selected WRITE setSelected NOTIFY changed)
     Q_PROPERTY(bool runningHere READ runningHere WRITE setRunningHere NOTIFY changed)
     Q_PROPERTY(bool busy READ busy WRITE setBusy NOTIFY changed)
@@ -39,8 +38,8 @@ public:
 
     explicit ServerCardPresenter(QObject* parent = nullptr);
 
-    const QVariantMap& server() const { return server_; }
-    void setServer(const QVariantMap& server);
+    const ServerView& server() const { return server_; }
+    void setServer(const ServerView& server);
     bool selected() const { return selected_; }
     void setSelected(bool selected);
     bool runningHere() const { return runningHere_; }
@@ -66,9 +65,7 @@ signals:
     void changed();
 
 private:
-    QString text(const char* key) const;
-
-    QVariantMap server_;
+    ServerView server_;
     bool selected_ = false;
     bool runningHere_ = false;
     bool busy_ = false;

@@ -1,10 +1,11 @@
 #include "server_selector_controller.h"
 
 #include "model/user.h"
-#include "model/variant_json.h"
 #include "model/vpn_server.h"
+#include "providers/server_view.h"
 #include "providers/vpn_provider.h"
 #include "signed_in_user.h"
+#include "utils/guarded_start.h"
 
 #include <QJSValue>
 
@@ -26,29 +27,33 @@ bool isTrue(const QVariant& value) {
 ServerSelectorController::ServerSelectorController(QObject* parent) : VpnViewController(parent) {}
 
 QVariantMap ServerSelectorController::serversScreenProperties() const {
+    const VpnProvider* provider = vpn();
     return {
-        {QStringLiteral("selectedServer"), vpn_ ? vpn_->selectedServerMap() : QVariantMap()},
-        {QStringLiteral("vpnRunning"), vpn_ && vpn_->state() == VpnViewState::connected},
+        {QStringLiteral("selectedServer"),
+         QVariant::fromValue(provider ? provider->selectedServerView() : ServerView())},
+        {QStringLiteral("vpnRunning"), provider && provider->state() == VpnViewState::connected},
     };
 }
 
 void ServerSelectorController::applyResult(const QVariant& result) {
-    resultApplied(result);
+    startGuarded(applyResultAsync(result));
 }
 
-QCoro::Task<> ServerSelectorController::resultApplied(QVariant result) {
+QCoro::Task<> ServerSelectorController::applyResultAsync(QVariant result) {
     const QVariantMap answer = mapOf(result);
-    if (!vpn_ || !isTrue(answer.value(QStringLiteral("serverChanged"))))
+    const QPointer<VpnProvider> provider = vpn();
+    if (!provider || !isTrue(answer.value(QStringLiteral("serverChanged"))))
         co_return;
-    const std::optional<VpnServer> server =
-        variant_json::toRecord<VpnServer>(answer.value(QStringLiteral("selectedServer")));
+    const QVariant chosen = answer.value(QStringLiteral("selectedServer"));
+    if (chosen.metaType() != QMetaType::fromType<ServerView>())
+        co_return;
+    const std::optional<VpnServer> server = chosen.value<ServerView>().record();
     if (!server)
         co_return;
     const bool running = isTrue(answer.value(QStringLiteral("vpnRunning")));
-    const QPointer<VpnProvider> vpn = vpn_;
     const std::optional<User> user = signedInUser(user_);
     try {
-        co_await vpn->updateServer(user, *server, running);
+        co_await provider->updateServer(user, *server, running);
     } catch (...) {
         // A failed stop ends in the provider's state, which the views show.
     }

@@ -10,7 +10,7 @@
 // and what it does with the choice that screen hands back.
 //
 // The servers screen emits closedWithResult(result) when, and only when, the user leaves it
-// through its back button; result is {"selectedServer": map, "vpnRunning": bool,
+// through its back button; result is {"selectedServer": serverView, "vpnRunning": bool,
 // "serverChanged": bool}.
 class ServerSelectorController : public VpnViewController {
     Q_OBJECT
@@ -19,11 +19,10 @@ class ServerSelectorController : public VpnViewController {
 public:
     explicit ServerSelectorController(QObject* parent = nullptr);
 
-    // The servers screen's initial properties: "selectedServer" (the provider's selection, an
-    // empty map when none) and "vpnRunning" (the state is connected).
+    // The servers screen's initial properties: "selectedServer" (the provider's selection, a
+    // serverView; invalid when none) and "vpnRunning" (the state is connected).
     Q_INVOKABLE QVariantMap serversScreenProperties() const;
     // Hands a changed choice to the provider; any other result changes nothing.
     Q_INVOKABLE void applyResult(const QVariant& result);
-    // The same, for callers that wait until the provider has acted on it.
-    QCoro::Task<> resultApplied(QVariant result);
+    QCoro::Task<> applyResultAsync(QVariant result);
 };

@@ -1,7 +1,7 @@
 #include "signed_in_user.h"
 
-#include "model/variant_json.h"
 #include "providers/user_view.h"
+#include "ui/variant_json.h"
 
 std::optional<User> signedInUser(const QVariant& value) {
     if (value.metaType() == QMetaType::fromType<UserView>())

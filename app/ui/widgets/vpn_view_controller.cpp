@@ -1,14 +1,18 @@
 #include "vpn_view_controller.h"
 
-#include "providers/vpn_provider.h"
+#include "providers/shared_state.h"
 
 VpnViewController::VpnViewController(QObject* parent) : QObject(parent) {}
 
-void VpnViewController::setVpnProvider(VpnProvider* provider) {
-    if (vpn_ == provider)
+void VpnViewController::setState(SharedState* state) {
+    if (state_ == state)
         return;
-    vpn_ = provider;
-    emit vpnProviderChanged();
+    state_ = state;
+    emit stateChanged();
+}
+
+VpnProvider* VpnViewController::vpn() const {
+    return state_ ? state_->vpnProvider() : nullptr;
 }
 
 void VpnViewController::setUser(const QVariant& user) {

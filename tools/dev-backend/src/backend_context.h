@@ -9,6 +9,7 @@
 #include "storage/database.h"
 
 #include <string>
+#include <vector>
 
 namespace zuvo::devbackend {
 
@@ -23,6 +24,8 @@ struct BackendContext {
     AuditTrail audit;
     // Scheme, host and port the backend is reached at; set once the listener is bound.
     std::string publicBaseUrl;
+    // Where a checkout may send the browser back to, besides publicBaseUrl (BackendConfig).
+    std::vector<std::string> returnOrigins;
 };
 
 } // namespace zuvo::devbackend

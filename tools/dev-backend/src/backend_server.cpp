@@ -42,9 +42,10 @@ BackendServer::BackendServer(BackendConfig config, const Clock& clock)
                LoginThrottle(clock, kMaxLoginFailures, kLoginFailureWindow),
                TrafficMeter(clock),
                AuditTrail(clock),
-               {}},
+               {},
+               config_.returnOrigins},
       router_(RequestAuthenticator(context_)), probeRouter_(noAuthentication()) {
-    database_.transaction([](Connection& connection) { applySchema(connection); });
+    database_.changeSchema(applySchema);
     registerAuthRoutes(router_, context_);
     registerUserRoutes(router_, context_);
     registerDeviceRoutes(router_, context_);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zuvo::devbackend {
 
@@ -26,6 +27,9 @@ struct BackendConfig {
     int tokenMinutes = 15;
     int passwordIterations = PasswordHasher::kDefaultIterations;
     bool logRequests = false;
+    // Origins ("scheme://host:port", as httpOrigin writes them) that a checkout may return to
+    // besides the backend's own.
+    std::vector<std::string> returnOrigins;
 };
 
 // The reference backend: the database, the services, the main HTTP listener with every route

@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include "domain/account_rules.h"
+#include "http/url_origin.h"
 
 #include <charconv>
 #include <functional>
@@ -34,6 +35,22 @@ std::string password(const std::string& option, const std::string& value) {
     return value;
 }
 
+// "scheme://host[:port]", nothing after it but an optional "/".
+std::string returnOrigin(const std::string& value) {
+    const auto origin = httpOrigin(value);
+    const size_t authority = value.find("://");
+    const size_t path =
+        authority == std::string::npos ? std::string::npos : value.find('/', authority + 3);
+    const bool onlyOrigin = path == std::string::npos
+                                ? value.find_first_of("?#") == std::string::npos
+                                : path == value.size() - 1;
+    if (!origin || !onlyOrigin) {
+        throw CommandLineError(
+            "--return-origin needs an origin such as https://zuvo.example, not \"" + value + "\"");
+    }
+    return *origin;
+}
+
 } // namespace
 
 ListenAddress parseListenAddress(const std::string& text) {
@@ -63,6 +80,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         {"--probe-listen",
          [&](const std::string& v) {
              line.config.probeListen = parseListenAddress(v);
+         }},
+        {"--return-origin",
+         [&](const std::string& v) {
+             line.config.returnOrigins.push_back(returnOrigin(v));
          }},
         {"--token-minutes",
          [&](const std::string& v) {
@@ -141,10 +162,12 @@ std::string usageText() {
            "[--admin-password P]\n"
            "                   [--user-email E] [--user-password P] [--access-code C] "
            "[--token-minutes N]\n"
-           "                   [--probe-listen HOST:PORT]\n"
+           "                   [--probe-listen HOST:PORT] [--return-origin ORIGIN]...\n"
            "The reference backend of Zuvo VPN. Port 0 picks a free port; the first line of "
            "standard output is\n"
-           "the base URL. --seed fills an empty database with demo accounts, plans and servers.\n";
+           "the base URL. --seed fills an empty database with demo accounts, plans and servers.\n"
+           "A checkout returns the browser to this backend's own address or to a "
+           "--return-origin.\n";
 }
 
 } // namespace zuvo::devbackend

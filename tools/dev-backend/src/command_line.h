@@ -22,7 +22,7 @@ struct CommandLine {
 
 // dev-backend --listen HOST:PORT --db FILE [--seed] [--admin-email E] [--admin-password P]
 //             [--user-email E] [--user-password P] [--access-code C] [--token-minutes N]
-//             [--probe-listen HOST:PORT]
+//             [--probe-listen HOST:PORT] [--return-origin ORIGIN]...
 // Each option takes its value as the next argument or after "=". Throws CommandLineError.
 CommandLine parseCommandLine(int argc, const char* const* argv);
 

@@ -162,6 +162,32 @@ TEST_F(AdminTest, ServersAreCreatedUpdatedAndDeletedWithAuditEntries) {
     EXPECT_EQ(servers.size(), 7u);
 }
 
+// The key's content never reaches the log, but whether one is set does.
+TEST_F(AdminTest, TheAuditLogHidesAnSshKeyButShowsItCleared) {
+    struct Change {
+        const char* from;
+        const char* to;
+        const char* loggedBefore;
+        const char* loggedAfter;
+    };
+    for (const Change& change :
+         {Change{"", "key text", "", "[redacted]"}, Change{"key text", "", "[redacted]", ""},
+          Change{"key text", "other key", "[redacted]", "[redacted]"}}) {
+        SCOPED_TRACE(std::string(change.from) + " -> " + change.to);
+        const HttpAnswer created = backend.post(
+            "/api/admin/servers",
+            Json{{"name", "Oslo"}, {"host", "osl.example"}, {"ssh_key", change.from}}, admin);
+        ASSERT_EQ(created.status, 201) << created.text;
+        EXPECT_EQ(latestAudit()["new_values"]["ssh_key"], change.loggedBefore);
+        const std::string path =
+            "/api/admin/servers/" + std::to_string(created.body["id"].get<int>());
+        ASSERT_EQ(backend.put(path, Json{{"ssh_key", change.to}}, admin).status, 200);
+        const Json update = latestAudit();
+        EXPECT_EQ(update["old_values"]["ssh_key"], change.loggedBefore);
+        EXPECT_EQ(update["new_values"]["ssh_key"], change.loggedAfter);
+    }
+}
+
 TEST_F(AdminTest, PlansAreCreatedUpdatedAndDeletedWithAuditEntries) {
     const Json body{{"key", "pro"},       {"name", "Pro"},       {"price_cents", 1999},
                     {"currency", "usd"},  {"interval", "month"}, {"stripe_price_id", "price_pro"},

@@ -100,5 +100,51 @@ TEST_F(CheckoutTest, RefusesBadRequests) {
         401);
 }
 
+// After paying, the browser goes where the checkout says: only this backend's own pages and the
+// origins its operator allowed may be named there.
+TEST(CheckoutReturnTest, ReturnsOnlyToItsOwnOriginOrAnAllowedOne) {
+    TestBackend backend(1000, {"https://shop.zuvo.example:443"});
+    const std::string user = backend.userToken();
+    const std::string own = backend.url();
+    const std::string otherPort = own.substr(0, own.rfind(':')) + ":1";
+    struct Return {
+        std::string url;
+        bool taken;
+    };
+    for (const Return& target : {
+             Return{own + "/payment-success", true},
+             Return{"https://shop.zuvo.example/thanks?order=1", true},
+             Return{"https://Shop.Zuvo.Example:443", true},
+             Return{"https://evil.example/", false},
+             Return{"https://shop.zuvo.example:8443/", false},
+             Return{"http://shop.zuvo.example/", false},
+             Return{"https://shop.zuvo.example.evil.example/", false},
+             Return{otherPort + "/payment-success", false},
+             Return{own + "@evil.example/", false},
+             Return{"https://evil.example\\@shop.zuvo.example/", false},
+             Return{"https://shop.zuvo.example%2F@evil.example/", false},
+         }) {
+        for (const char* field : {"success_url", "cancel_url"}) {
+            SCOPED_TRACE(std::string(field) + " " + target.url);
+            const HttpAnswer answer = backend.post(
+                "/api/stripe/checkout",
+                Json{{"price_id", "price_premium_monthly"}, {field, target.url}}, user);
+            if (!target.taken) {
+                EXPECT_EQ(answer.status, 422) << answer.text;
+                EXPECT_TRUE(answer.body.value("errors", Json::object()).contains(field))
+                    << answer.text;
+                continue;
+            }
+            ASSERT_EQ(answer.status, 200) << answer.text;
+            if (std::string(field) == "cancel_url") {
+                const std::string page = answer.body["url"].get<std::string>().substr(own.size());
+                const HttpAnswer canceled = fetch(own, "POST", page + "/cancel");
+                EXPECT_EQ(canceled.status, 303);
+                EXPECT_EQ(canceled.headers.find("Location")->second, target.url);
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace zuvo::devbackend::test

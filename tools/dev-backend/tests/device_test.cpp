@@ -71,6 +71,58 @@ TEST_F(DeviceTest, ADeviceTakenOverByAnotherAccountGetsNewEngineCredentials) {
     EXPECT_NE(back.body["xray_client_uuid"], owned.body["xray_client_uuid"]);
 }
 
+// A device that changes hands outside the console leaves a trace for administrators, in the name
+// of the account that took it.
+TEST_F(DeviceTest, EveryTakeOverIsAuditedInTheNameOfTheAccountThatTookIt) {
+    const std::string admin = backend.adminToken();
+    const std::string user = backend.userToken();
+    const std::int64_t adminId = backend.get("/api/me", admin).body["id"];
+    const std::int64_t userId = backend.get("/api/me", user).body["id"];
+    const auto claims = [&] { // newest first
+        const HttpAnswer log =
+            backend.get("/api/admin/audit-logs/paginate-last?per_page=100", admin);
+        Json entries = Json::array();
+        for (const Json& entry : log.body["data"]) {
+            if (entry["action"] == "claimed")
+                entries.push_back(entry);
+        }
+        return entries;
+    };
+    const Json shared{{"device_uid", "shared-uid"}};
+    const std::int64_t deviceId =
+        backend.post("/api/device/register", shared, user).body["device_id"];
+    EXPECT_TRUE(claims().empty()) << "a new device changes no hands";
+
+    // Registering it, signing in from it, and being allowed on a server with it each take it.
+    ASSERT_EQ(backend.post("/api/device/register", shared, admin).status, 200);
+    ASSERT_EQ(backend
+                  .post("/api/login", Json{{"email", TestBackend::kUserEmail},
+                                           {"password", TestBackend::kUserPassword},
+                                           {"device_uid", "shared-uid"}})
+                  .status,
+              200);
+    const HttpAnswer allowed =
+        backend.post("/api/device/access-status",
+                     Json{{"device_uid", "shared-uid"}, {"server_id", kFreeServer}}, admin);
+    ASSERT_EQ(allowed.body["can_start"], true) << allowed.text;
+    ASSERT_EQ(backend.post("/api/device/register", shared, admin).status, 200);
+
+    const Json entries = claims();
+    ASSERT_EQ(entries.size(), 3u) << "a device that stays with its owner leaves no entry";
+    const std::int64_t owners[] = {userId, adminId, userId, adminId}; // oldest first
+    for (int i = 0; i < 3; ++i) {
+        const Json& entry = entries[2 - i];
+        SCOPED_TRACE(entry.dump());
+        EXPECT_EQ(entry["auditable_type"], "Device");
+        EXPECT_EQ(entry["auditable_id"], deviceId);
+        EXPECT_EQ(entry["user_id"], owners[i + 1]);
+        EXPECT_EQ(entry["ip_address"], "127.0.0.1");
+        EXPECT_EQ(entry["old_values"]["user_id"], owners[i]);
+        EXPECT_EQ(entry["new_values"]["user_id"], owners[i + 1]);
+        EXPECT_NE(entry["old_values"]["xray_client_uuid"], entry["new_values"]["xray_client_uuid"]);
+    }
+}
+
 // One access-status scenario: what the test arranges before the free user asks for a server.
 struct AccessCase {
     const char* name;

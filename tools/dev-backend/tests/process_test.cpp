@@ -99,8 +99,9 @@ TEST(ProcessTest, PrintsItsUrlFirstServesBothListenersAndStopsOnSignals) {
     const std::string database = (directory.path() / "db.sqlite").string();
     {
         BackendProcess process({"--listen", "127.0.0.1:0", "--db", database, "--seed",
-                                "--admin-email", "boss@zuvo.test", "--probe-listen",
-                                "127.0.0.1:0"});
+                                "--admin-email", "boss@zuvo.test", "--probe-listen", "127.0.0.1:0",
+                                "--return-origin", "https://Shop.Zuvo.Example/",
+                                "--return-origin=http://127.0.0.2:8080"});
         const std::string url = process.readLine();
         ASSERT_TRUE(url.starts_with("http://127.0.0.1:")) << url;
         const std::string probeUrl = valueAfter(process.readLine(), "probe: ");
@@ -117,6 +118,16 @@ TEST(ProcessTest, PrintsItsUrlFirstServesBothListenersAndStopsOnSignals) {
             fetch(url, "POST", "/api/login",
                   Json{{"email", "boss@zuvo.test"}, {"password", adminPassword}}.dump());
         EXPECT_EQ(login.status, 200) << login.text;
+        const std::string token = login.body.value("accessToken", "");
+        for (const char* target : {"https://shop.zuvo.example/thanks", "http://127.0.0.2:8080/",
+                                   "http://evil.example/"}) {
+            const HttpAnswer checkout = fetch(
+                url, "POST", "/api/stripe/checkout",
+                Json{{"price_id", "price_premium_yearly"}, {"success_url", target}}.dump(), token);
+            EXPECT_EQ(checkout.status,
+                      std::string(target).find("evil") == std::string::npos ? 200 : 422)
+                << target << ": " << checkout.text;
+        }
         EXPECT_EQ(process.stop(SIGTERM), 0);
     }
     {
@@ -139,7 +150,13 @@ TEST(ProcessTest, RefusesABadCommandLine) {
                                    "a@zuvo.test"},
           std::vector<std::string>{"--listen", "127.0.0.1:0", "--db", "x", "--seed",
                                    "--token-minutes", "0"},
-          std::vector<std::string>{"--listen", "127.0.0.1:0", "--db", "x", "--frobnicate"}}) {
+          std::vector<std::string>{"--listen", "127.0.0.1:0", "--db", "x", "--frobnicate"},
+          std::vector<std::string>{"--listen", "127.0.0.1:0", "--db", "x", "--return-origin",
+                                   "ftp://shop.zuvo.example"},
+          std::vector<std::string>{"--listen", "127.0.0.1:0", "--db", "x", "--return-origin",
+                                   "https://shop.zuvo.example/thanks"},
+          std::vector<std::string>{"--listen", "127.0.0.1:0", "--db", "x", "--return-origin",
+                                   "https://user@shop.zuvo.example"}}) {
         BackendProcess process(arguments);
         EXPECT_EQ(process.readLine(), "") << "nothing on standard output";
         EXPECT_EQ(process.wait(), 2);

@@ -48,10 +48,11 @@ HttpAnswer fetch(const std::string& baseUrl, const std::string& method, const st
     return answer;
 }
 
-TestBackend::TestBackend(int passwordIterations) {
+TestBackend::TestBackend(int passwordIterations, std::vector<std::string> returnOrigins) {
     BackendConfig config;
     config.databaseFile = directory_.path() / "backend.sqlite";
     config.passwordIterations = passwordIterations;
+    config.returnOrigins = std::move(returnOrigins);
     server_ = std::make_unique<BackendServer>(config, clock_);
     seedIfEmpty(server_->context(),
                 SeedOptions{kAdminEmail, kAdminPassword, kUserEmail, kUserPassword, kAccessCode});

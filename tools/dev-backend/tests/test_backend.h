@@ -10,6 +10,7 @@
 #include <httplib.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zuvo::devbackend::test {
 
@@ -58,8 +59,9 @@ public:
     static constexpr const char* kAccessCode = "DEMO2345";
 
     // Tests hash with few rounds (the stored format is the same); a test that needs sign-ins to
-    // overlap asks for more.
-    explicit TestBackend(int passwordIterations = 1000);
+    // overlap asks for more. `returnOrigins` as BackendConfig has them.
+    explicit TestBackend(int passwordIterations = 1000,
+                         std::vector<std::string> returnOrigins = {});
 
     const std::string& url() const { return server_->baseUrl(); }
     ManualClock& clock() { return clock_; }

@@ -11,31 +11,46 @@ namespace {
 
 constexpr std::array<std::string_view, 3> kSecretKeys{"ssh_key", "password", "password_hash"};
 
+// An empty or missing secret is shown as it is, so an administrator can tell a key that was
+// cleared from one that was set. (A JSON text is never `empty()` in nlohmann's sense.)
+bool holdsSecret(const Json& value) {
+    return !value.is_null() && !(value.is_string() && value.get_ref<const std::string&>().empty());
+}
+
 std::optional<std::string> storedValues(const Json& values) {
     if (!values.is_object())
         return std::nullopt;
     Json copy = values;
     for (std::string_view key : kSecretKeys) {
-        if (const auto it = copy.find(std::string(key));
-            it != copy.end() && !(it->is_string() && it->empty())) {
+        if (const auto it = copy.find(std::string(key)); it != copy.end() && holdsSecret(*it))
             *it = "[redacted]";
-        }
     }
     return copy.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 } // namespace
 
+AuditActor AuditActor::callerOf(const RequestContext& context) {
+    return AuditActor{context.caller().user.id, context.clientAddress()};
+}
+
 void AuditTrail::record(Connection& connection, const RequestContext& context,
                         const std::string& action, const std::string& auditableType,
                         std::optional<std::int64_t> auditableId, const Json& oldValues,
                         const Json& newValues) const {
+    record(connection, AuditActor::callerOf(context), action, auditableType, auditableId, oldValues,
+           newValues);
+}
+
+void AuditTrail::record(Connection& connection, const AuditActor& actor, const std::string& action,
+                        const std::string& auditableType, std::optional<std::int64_t> auditableId,
+                        const Json& oldValues, const Json& newValues) const {
     AuditLogRecord entry;
-    entry.userId = context.caller().user.id;
+    entry.userId = actor.userId;
     entry.action = action;
     entry.auditableType = auditableType;
     entry.auditableId = auditableId;
-    entry.ipAddress = context.clientAddress();
+    entry.ipAddress = actor.address;
     entry.oldValues = storedValues(oldValues);
     entry.newValues = storedValues(newValues);
     entry.createdAt = clock_.nowSeconds();
@@ -43,6 +58,14 @@ void AuditTrail::record(Connection& connection, const RequestContext& context,
 }
 
 void AuditTrail::recordChanges(Connection& connection, const RequestContext& context,
+                               const std::string& action, const std::string& auditableType,
+                               std::int64_t auditableId, const Json& before,
+                               const Json& after) const {
+    recordChanges(connection, AuditActor::callerOf(context), action, auditableType, auditableId,
+                  before, after);
+}
+
+void AuditTrail::recordChanges(Connection& connection, const AuditActor& actor,
                                const std::string& action, const std::string& auditableType,
                                std::int64_t auditableId, const Json& before,
                                const Json& after) const {
@@ -66,7 +89,7 @@ void AuditTrail::recordChanges(Connection& connection, const RequestContext& con
     }
     if (newValues.empty())
         return;
-    record(connection, context, action, auditableType, auditableId, oldValues, newValues);
+    record(connection, actor, action, auditableType, auditableId, oldValues, newValues);
 }
 
 } // namespace zuvo::devbackend

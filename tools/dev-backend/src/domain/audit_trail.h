@@ -12,8 +12,18 @@ namespace zuvo::devbackend {
 class Connection;
 class RequestContext;
 
-// Writes the audit-log entry of an administrative change: who (the signed-in administrator),
-// from where, what and the values before and after. Secret-bearing members never reach the log.
+// The account that made a change, and the address it called from.
+struct AuditActor {
+    std::int64_t userId = 0;
+    std::string address;
+
+    // The signed-in caller of a request.
+    static AuditActor callerOf(const RequestContext& context);
+};
+
+// Writes the audit-log entry of a change: who (the signed-in administrator, or the account whose
+// own action changed a record it did not hold), from where, what and the values before and
+// after. Secret-bearing members never reach the log.
 class AuditTrail {
 public:
     explicit AuditTrail(const Clock& clock) : clock_(clock) {}
@@ -21,11 +31,17 @@ public:
     void record(Connection& connection, const RequestContext& context, const std::string& action,
                 const std::string& auditableType, std::optional<std::int64_t> auditableId,
                 const Json& oldValues, const Json& newValues) const;
+    void record(Connection& connection, const AuditActor& actor, const std::string& action,
+                const std::string& auditableType, std::optional<std::int64_t> auditableId,
+                const Json& oldValues, const Json& newValues) const;
 
     // Records only the members that differ between the two JSON objects; nothing when none do.
     void recordChanges(Connection& connection, const RequestContext& context,
                        const std::string& action, const std::string& auditableType,
                        std::int64_t auditableId, const Json& before, const Json& after) const;
+    void recordChanges(Connection& connection, const AuditActor& actor, const std::string& action,
+                       const std::string& auditableType, std::int64_t auditableId,
+                       const Json& before, const Json& after) const;
 
 private:
     const Clock& clock_;

@@ -1,5 +1,6 @@
 #include "domain/device_registry.h"
 
+#include "domain/record_json.h"
 #include "security/secure_random.h"
 #include "storage/device_repository.h"
 
@@ -29,21 +30,25 @@ void assignOwner(DeviceRecord& device, std::optional<std::int64_t> owner) {
     device.xrayClientUuid = randomUuid();
 }
 
-DeviceClaim claimDevice(Connection& connection, const std::string& deviceUid, std::int64_t userId,
+DeviceClaim claimDevice(Connection& connection, const AuditTrail& audit,
+                        const std::string& deviceUid, const AuditActor& claimant,
                         std::int64_t now) {
     DeviceRepository devices(connection);
     if (auto existing = devices.findByUid(deviceUid)) {
-        if (existing->userId != userId) {
-            assignOwner(*existing, userId);
+        if (existing->userId != claimant.userId) {
+            const Json before = adminDeviceJson(*existing);
+            assignOwner(*existing, claimant.userId);
             existing->updatedAt = now;
             devices.update(*existing);
             existing = devices.findById(existing->id);
+            audit.recordChanges(connection, claimant, "claimed", "Device", existing->id, before,
+                                adminDeviceJson(*existing));
         }
         return DeviceClaim{std::move(*existing), false};
     }
     DeviceRecord device;
     device.deviceUid = deviceUid;
-    device.userId = userId;
+    device.userId = claimant.userId;
     device.createdAt = now;
     device.updatedAt = now;
     return DeviceClaim{insertDevice(connection, std::move(device)), true};

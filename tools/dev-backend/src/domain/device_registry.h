@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/audit_trail.h"
 #include "storage/records.h"
 
 #include <cstdint>
@@ -24,10 +25,11 @@ DeviceRecord insertDevice(Connection& connection, DeviceRecord device);
 // not open the new owner's access.
 void assignOwner(DeviceRecord& device, std::optional<std::int64_t> owner);
 
-// The device with this uid, now belonging to `userId`: created when unknown, taken over when it
-// belonged to nobody or to another account (the same machine signed in with another account),
-// with new engine credentials then. A device that stays with its owner keeps its credentials.
-DeviceClaim claimDevice(Connection& connection, const std::string& deviceUid, std::int64_t userId,
-                        std::int64_t now);
+// The device with this uid, now belonging to the claimant: created when unknown, taken over when
+// it belonged to nobody or to another account (the same machine signed in with another account),
+// with new engine credentials then and an audit-log entry in the claimant's name. A device that
+// stays with its owner keeps its credentials.
+DeviceClaim claimDevice(Connection& connection, const AuditTrail& audit,
+                        const std::string& deviceUid, const AuditActor& claimant, std::int64_t now);
 
 } // namespace zuvo::devbackend

@@ -1,5 +1,6 @@
 #include "http/request_fields.h"
 
+#include "http/hidden_characters.h"
 #include "http/http_error.h"
 
 namespace zuvo::devbackend {
@@ -126,6 +127,13 @@ std::optional<bool> RequestFields::optionalFlag(std::string_view key) {
         return *value == 1;
     addError(key, "The " + label(key) + " field must be true or false.");
     return std::nullopt;
+}
+
+void RequestFields::refuseHiddenCharacters(std::string_view key, std::string_view text) {
+    if (!hasError(key) && containsHiddenCharacter(text)) {
+        addError(key, "The " + label(key) +
+                          " field must not contain control or text-direction characters.");
+    }
 }
 
 void RequestFields::addError(std::string_view key, const std::string& message) {

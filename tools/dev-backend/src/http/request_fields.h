@@ -33,6 +33,10 @@ public:
     // true/false, or the integers 1/0.
     std::optional<bool> optionalFlag(std::string_view key);
 
+    // For texts shown to people as they are (names, hosts): refuses control and text-direction
+    // characters (see containsHiddenCharacter).
+    void refuseHiddenCharacters(std::string_view key, std::string_view text);
+
     void addError(std::string_view key, const std::string& message);
     bool hasError(std::string_view key) const;
     // Throws a 422 HttpError whose message is the first sentence when any rule was broken.

@@ -12,8 +12,10 @@ namespace {
 void applyPlanFields(Connection& connection, RequestContext& context, PlanRecord& plan,
                      bool creating) {
     RequestFields fields = context.fields();
-    if (creating || fields.has("name"))
+    if (creating || fields.has("name")) {
         plan.name = fields.requiredText("name");
+        fields.refuseHiddenCharacters("name", plan.name);
+    }
     if (const auto key = fields.optionalText("key", 64))
         plan.key = *key;
     if (const auto price = fields.optionalInteger("price_cents", 0, 100'000'000))

@@ -20,6 +20,8 @@ void applyServerFields(RequestContext& context, ServerRecord& server, bool creat
             } else if (const auto text = fields.optionalText(field.jsonKey, field.maxLength)) {
                 server.*field.text = *text;
             }
+            if (field.shownAsIs)
+                fields.refuseHiddenCharacters(field.jsonKey, server.*field.text);
             break;
         case ServerField::Kind::integer:
             if (const auto number =

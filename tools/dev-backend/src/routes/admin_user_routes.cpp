@@ -50,6 +50,8 @@ void createUser(BackendContext& backend, RequestContext& context) {
     RequestFields fields = context.fields();
     const auto code = readCode(fields);
     const auto name = fields.optionalText("name");
+    if (name)
+        fields.refuseHiddenCharacters("name", *name);
     auto email = fields.optionalText("email");
     if (email && email->empty())
         email.reset();

@@ -44,8 +44,10 @@ LoginThrottle::Attempt startAttempt(LoginThrottle& throttle, const std::string& 
 void answerWithSession(BackendContext& backend, RequestContext& context, const UserRecord& user,
                        const std::optional<std::string>& deviceUid, int status) {
     const Json answer = backend.database.transaction([&](Connection& connection) {
-        if (deviceUid)
-            claimDevice(connection, *deviceUid, user.id, backend.clock.nowSeconds());
+        if (deviceUid) {
+            claimDevice(connection, backend.audit, *deviceUid,
+                        AuditActor{user.id, context.clientAddress()}, backend.clock.nowSeconds());
+        }
         const IssuedTokens tokens = backend.tokens.issue(connection, user.id);
         return authenticationAnswer(tokens, currentUserJson(backend, connection, user));
     });
@@ -107,6 +109,7 @@ void logInByCode(BackendContext& backend, RequestContext& context) {
 void signUp(BackendContext& backend, RequestContext& context) {
     RequestFields fields = context.fields();
     const std::string name = fields.requiredText("name");
+    fields.refuseHiddenCharacters("name", name);
     const std::string email = fields.requiredText("email");
     const std::string password =
         fields.requiredText("password", kMaxPasswordInput, RequestFields::Trim::no);

@@ -3,6 +3,7 @@
 #include "http/html_page.h"
 #include "http/http_error.h"
 #include "http/router.h"
+#include "http/url_origin.h"
 #include "routes/routes.h"
 #include "security/secure_random.h"
 #include "storage/checkout_session_repository.h"
@@ -22,18 +23,22 @@ constexpr std::size_t kMaxUrlLength = 2048;
 // without blanks or control characters are taken.
 bool isReturnUrl(const std::string& url) {
     const std::string_view text(url);
-    size_t hostStart = 0;
-    if (text.starts_with("https://")) {
-        hostStart = 8;
-    } else if (text.starts_with("http://")) {
-        hostStart = 7;
-    } else {
+    if (!text.starts_with("https://") && !text.starts_with("http://"))
         return false;
-    }
-    if (text.size() > kMaxUrlLength || hostStart >= text.size() || text[hostStart] == '/')
-        return false;
-    return std::none_of(text.begin(), text.end(),
+    return text.size() <= kMaxUrlLength &&
+           std::none_of(text.begin(), text.end(),
                         [](unsigned char c) { return c <= 0x20 || c == 0x7f; });
+}
+
+// The browser arrives from a payment with the user's trust, so it is sent back only to this
+// backend's own pages or to an origin the operator allowed: anything else is an open redirect.
+bool leadsToAllowedOrigin(const BackendContext& backend, const std::string& url) {
+    const auto origin = httpOrigin(url);
+    if (!origin)
+        return false;
+    return origin == httpOrigin(backend.publicBaseUrl) ||
+           std::find(backend.returnOrigins.begin(), backend.returnOrigins.end(), *origin) !=
+               backend.returnOrigins.end();
 }
 
 std::string priceText(const PlanRecord& plan) {
@@ -64,12 +69,18 @@ void expiredPage(RequestContext& context) {
                           "expired or was canceled. Start the purchase again from Zuvo VPN.</p>"));
 }
 
-std::optional<std::string> readReturnUrl(RequestFields& fields, const std::string& key) {
+std::optional<std::string> readReturnUrl(const BackendContext& backend, RequestFields& fields,
+                                         const std::string& key) {
     auto url = fields.optionalText(key, kMaxUrlLength);
     if (!url || url->empty())
         return std::nullopt;
     if (!isReturnUrl(*url)) {
         fields.addError(key, "The " + RequestFields::label(key) + " must be an http or https URL.");
+        return std::nullopt;
+    }
+    if (!leadsToAllowedOrigin(backend, *url)) {
+        fields.addError(key, "The " + RequestFields::label(key) +
+                                 " must lead back to this service or to an allowed origin.");
         return std::nullopt;
     }
     return url;
@@ -78,8 +89,8 @@ std::optional<std::string> readReturnUrl(RequestFields& fields, const std::strin
 void createCheckout(BackendContext& backend, RequestContext& context) {
     RequestFields fields = context.fields();
     const std::string priceId = fields.requiredText("price_id");
-    const auto successUrl = readReturnUrl(fields, "success_url");
-    const auto cancelUrl = readReturnUrl(fields, "cancel_url");
+    const auto successUrl = readReturnUrl(backend, fields, "success_url");
+    const auto cancelUrl = readReturnUrl(backend, fields, "cancel_url");
     fields.check();
 
     const std::string sessionId = "cs_" + randomToken(24);

@@ -33,7 +33,8 @@ void registerDevice(BackendContext& backend, RequestContext& context) {
 
     const DeviceClaim claim = backend.database.transaction([&](Connection& connection) {
         const std::int64_t now = backend.clock.nowSeconds();
-        DeviceClaim claimed = claimDevice(connection, *deviceUid, context.caller().user.id, now);
+        DeviceClaim claimed =
+            claimDevice(connection, backend.audit, *deviceUid, AuditActor::callerOf(context), now);
         if (platform)
             claimed.device.platform = *platform;
         if (source)
@@ -90,7 +91,9 @@ void accessStatus(BackendContext& backend, RequestContext& context) {
         const AccessDecision decided = decideAccess(request);
         if (decided.canStart || owned) {
             DeviceRecord seen = decided.canStart
-                                    ? claimDevice(connection, *deviceUid, user.id, now).device
+                                    ? claimDevice(connection, backend.audit, *deviceUid,
+                                                  AuditActor::callerOf(context), now)
+                                          .device
                                     : *device;
             seen.lastSeenAt = now;
             seen.updatedAt = now;

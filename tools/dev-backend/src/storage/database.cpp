@@ -144,6 +144,38 @@ void Connection::fail(int code) const {
 
 Database::Database(const std::filesystem::path& file) : connection_(file) {}
 
+void Database::changeSchema(const std::function<void(Connection&)>& work) {
+    const std::lock_guard lock(mutex_);
+    // Takes effect only outside a transaction.
+    connection_.execute("PRAGMA foreign_keys = OFF");
+    struct EnforceAgain {
+        Connection& connection;
+        ~EnforceAgain() {
+            try {
+                connection.execute("PRAGMA foreign_keys = ON");
+            } catch (const SqliteError&) {
+                // The connection is unusable then; the next statement reports it.
+            }
+        }
+    } enforceAgain{connection_};
+    connection_.execute("BEGIN IMMEDIATE");
+    try {
+        work(connection_);
+        {
+            Statement violations = connection_.prepare("PRAGMA foreign_key_check");
+            if (violations.step()) {
+                throw SqliteError(SQLITE_CONSTRAINT_FOREIGNKEY,
+                                  "the schema change left a reference in " + violations.text(0) +
+                                      " without its row in " + violations.text(2));
+            }
+        }
+        connection_.execute("COMMIT");
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
 void Database::rollback() noexcept {
     try {
         connection_.execute("ROLLBACK");

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -124,6 +125,11 @@ public:
             throw;
         }
     }
+
+    // Work that rebuilds tables, in one IMMEDIATE transaction like the above. Foreign keys are
+    // not enforced while it runs (dropping a referenced table would cascade into its children);
+    // they are checked before the commit instead.
+    void changeSchema(const std::function<void(Connection&)>& work);
 
 private:
     void rollback() noexcept;

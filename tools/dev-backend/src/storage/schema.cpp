@@ -2,17 +2,26 @@
 
 #include "storage/database.h"
 
+#include <array>
 #include <string>
+#include <string_view>
 
 namespace zuvo::devbackend {
 namespace {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
+
+struct Table {
+    const char* name;
+    const char* columns;
+};
 
 // Times are Unix seconds; the traffic meter's two marks are milliseconds. Booleans are 0/1.
-constexpr const char* kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS plans (
-    id INTEGER PRIMARY KEY,
+// Ids are AUTOINCREMENT: the audit log names records by id, so an id must never come back once
+// its row is deleted (plain INTEGER PRIMARY KEY hands the newest deleted id out again).
+constexpr std::array<Table, 9> kTables{{
+    {"plans", R"sql(
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
     key TEXT NOT NULL DEFAULT '',
     name TEXT NOT NULL,
     price_cents INTEGER NOT NULL DEFAULT 0,
@@ -22,13 +31,9 @@ CREATE TABLE IF NOT EXISTS plans (
     traffic_limit INTEGER NOT NULL DEFAULT 0,
     devices_number INTEGER NOT NULL DEFAULT 0,
     created_at INTEGER NOT NULL,
-    updated_at INTEGER NOT NULL
-);
-CREATE UNIQUE INDEX IF NOT EXISTS plans_key ON plans(key) WHERE key <> '';
-CREATE UNIQUE INDEX IF NOT EXISTS plans_stripe_price_id ON plans(stripe_price_id) WHERE stripe_price_id <> '';
-
-CREATE TABLE IF NOT EXISTS users (
-    id INTEGER PRIMARY KEY,
+    updated_at INTEGER NOT NULL)sql"},
+    {"users", R"sql(
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
     uuid TEXT NOT NULL UNIQUE,
     code TEXT UNIQUE,
     name TEXT NOT NULL DEFAULT '',
@@ -45,28 +50,20 @@ CREATE TABLE IF NOT EXISTS users (
     subscription_renewed_at INTEGER,
     subscription_canceled_at INTEGER,
     created_at INTEGER NOT NULL,
-    updated_at INTEGER NOT NULL
-);
-
-CREATE TABLE IF NOT EXISTS sessions (
-    id INTEGER PRIMARY KEY,
+    updated_at INTEGER NOT NULL)sql"},
+    {"sessions", R"sql(
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
     user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
     created_at INTEGER NOT NULL,
-    revoked_at INTEGER
-);
-
-CREATE TABLE IF NOT EXISTS tokens (
+    revoked_at INTEGER)sql"},
+    {"tokens", R"sql(
     token_hash TEXT PRIMARY KEY,
     session_id INTEGER NOT NULL REFERENCES sessions(id) ON DELETE CASCADE,
     kind TEXT NOT NULL CHECK (kind IN ('access', 'refresh')),
     expires_at INTEGER NOT NULL,
-    used_at INTEGER
-);
-CREATE INDEX IF NOT EXISTS tokens_session ON tokens(session_id);
-CREATE INDEX IF NOT EXISTS tokens_expiry ON tokens(expires_at);
-
-CREATE TABLE IF NOT EXISTS servers (
-    id INTEGER PRIMARY KEY,
+    used_at INTEGER)sql"},
+    {"servers", R"sql(
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
     name TEXT NOT NULL,
     host TEXT NOT NULL,
     port INTEGER NOT NULL,
@@ -99,11 +96,9 @@ CREATE TABLE IF NOT EXISTS servers (
     ssh_vless_flow TEXT NOT NULL DEFAULT '',
     ssh_timeout TEXT NOT NULL DEFAULT '',
     created_at INTEGER NOT NULL,
-    updated_at INTEGER NOT NULL
-);
-
-CREATE TABLE IF NOT EXISTS devices (
-    id INTEGER PRIMARY KEY,
+    updated_at INTEGER NOT NULL)sql"},
+    {"devices", R"sql(
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
     device_uid TEXT NOT NULL UNIQUE,
     device_uid_source TEXT NOT NULL DEFAULT '',
     user_id INTEGER REFERENCES users(id) ON DELETE SET NULL,
@@ -118,13 +113,9 @@ CREATE TABLE IF NOT EXISTS devices (
     allowed_until_ms INTEGER,
     metered_until_ms INTEGER,
     created_at INTEGER NOT NULL,
-    updated_at INTEGER NOT NULL
-);
-CREATE INDEX IF NOT EXISTS devices_user ON devices(user_id);
-CREATE INDEX IF NOT EXISTS devices_allowed ON devices(allowed_until_ms);
-
-CREATE TABLE IF NOT EXISTS subscriptions (
-    id INTEGER PRIMARY KEY,
+    updated_at INTEGER NOT NULL)sql"},
+    {"subscriptions", R"sql(
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
     user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
     plan_id INTEGER REFERENCES plans(id) ON DELETE SET NULL,
     plan_name TEXT NOT NULL,
@@ -138,11 +129,8 @@ CREATE TABLE IF NOT EXISTS subscriptions (
     stripe_price_id TEXT,
     notes TEXT,
     payment_type TEXT NOT NULL,
-    created_at INTEGER NOT NULL
-);
-CREATE INDEX IF NOT EXISTS subscriptions_user ON subscriptions(user_id);
-
-CREATE TABLE IF NOT EXISTS checkout_sessions (
+    created_at INTEGER NOT NULL)sql"},
+    {"checkout_sessions", R"sql(
     id TEXT PRIMARY KEY,
     user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
     plan_id INTEGER NOT NULL REFERENCES plans(id) ON DELETE CASCADE,
@@ -150,11 +138,9 @@ CREATE TABLE IF NOT EXISTS checkout_sessions (
     cancel_url TEXT NOT NULL,
     status TEXT NOT NULL CHECK (status IN ('open', 'paid', 'canceled')),
     created_at INTEGER NOT NULL,
-    expires_at INTEGER NOT NULL
-);
-
-CREATE TABLE IF NOT EXISTS audit_logs (
-    id INTEGER PRIMARY KEY,
+    expires_at INTEGER NOT NULL)sql"},
+    {"audit_logs", R"sql(
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
     user_id INTEGER,
     action TEXT NOT NULL,
     auditable_type TEXT NOT NULL,
@@ -162,9 +148,45 @@ CREATE TABLE IF NOT EXISTS audit_logs (
     ip_address TEXT,
     old_values TEXT,
     new_values TEXT,
-    created_at INTEGER NOT NULL
-);
+    created_at INTEGER NOT NULL)sql"},
+}};
+
+constexpr const char* kIndexes = R"sql(
+CREATE UNIQUE INDEX IF NOT EXISTS plans_key ON plans(key) WHERE key <> '';
+CREATE UNIQUE INDEX IF NOT EXISTS plans_stripe_price_id ON plans(stripe_price_id) WHERE stripe_price_id <> '';
+CREATE INDEX IF NOT EXISTS tokens_session ON tokens(session_id);
+CREATE INDEX IF NOT EXISTS tokens_expiry ON tokens(expires_at);
+CREATE INDEX IF NOT EXISTS devices_user ON devices(user_id);
+CREATE INDEX IF NOT EXISTS devices_allowed ON devices(allowed_until_ms);
+CREATE INDEX IF NOT EXISTS subscriptions_user ON subscriptions(user_id);
 )sql";
+
+bool hasAutoincrementId(const Table& table) {
+    return std::string_view(table.columns).find("AUTOINCREMENT") != std::string_view::npos;
+}
+
+void createTables(Connection& connection) {
+    for (const Table& table : kTables) {
+        connection.execute(
+            ("CREATE TABLE IF NOT EXISTS " + std::string(table.name) + " (" + table.columns + ")")
+                .c_str());
+    }
+}
+
+// Version 1 gave ids without AUTOINCREMENT. SQLite cannot add it to a table, so each such table
+// is copied into its new form; rows, ids and references stay as they were.
+void addAutoincrementIds(Connection& connection) {
+    for (const Table& table : kTables) {
+        if (!hasAutoincrementId(table))
+            continue;
+        const std::string name = table.name;
+        const std::string rebuilt = "rebuilt_" + name;
+        connection.execute(("CREATE TABLE " + rebuilt + " (" + table.columns + ")").c_str());
+        connection.execute(("INSERT INTO " + rebuilt + " SELECT * FROM " + name).c_str());
+        connection.execute(("DROP TABLE " + name).c_str());
+        connection.execute(("ALTER TABLE " + rebuilt + " RENAME TO " + name).c_str());
+    }
+}
 
 } // namespace
 
@@ -179,7 +201,10 @@ void applySchema(Connection& connection) {
         throw SqliteError(0, "the database was written by a newer dev-backend (schema " +
                                  std::to_string(version) + ")");
     }
-    connection.execute(kSchema);
+    if (version == 1)
+        addAutoincrementIds(connection);
+    createTables(connection);
+    connection.execute(kIndexes);
     connection.execute(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
 }
 

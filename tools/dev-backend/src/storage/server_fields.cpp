@@ -4,13 +4,20 @@ namespace zuvo::devbackend {
 namespace {
 
 ServerField text(std::string_view key, std::string_view column, std::string ServerRecord::*member,
-                 std::size_t maxLength = 255, bool required = false) {
+                 std::size_t maxLength = 255) {
     return ServerField{.jsonKey = key,
                        .column = column,
                        .kind = ServerField::Kind::text,
                        .text = member,
-                       .required = required,
                        .maxLength = maxLength};
+}
+
+// A required text that is shown as it is: the server's name and host.
+ServerField identifying(std::string_view key, std::string ServerRecord::*member) {
+    ServerField field = text(key, key, member);
+    field.required = true;
+    field.shownAsIs = true;
+    return field;
 }
 
 ServerField integer(std::string_view key, std::string_view column,
@@ -34,8 +41,8 @@ ServerField flag(std::string_view key, std::string_view column, bool ServerRecor
 const std::vector<ServerField>& serverFields() {
     using S = ServerRecord;
     static const std::vector<ServerField> fields{
-        text("name", "name", &S::name, 255, true),
-        text("host", "host", &S::host, 255, true),
+        identifying("name", &S::name),
+        identifying("host", &S::host),
         integer("port", "port", &S::port, 1, 65535),
         text("type", "type", &S::type),
         text("cert_domain", "cert_domain", &S::certDomain),

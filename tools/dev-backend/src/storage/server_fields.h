@@ -21,6 +21,9 @@ struct ServerField {
     std::int64_t ServerRecord::*integer = nullptr;
     bool ServerRecord::*flag = nullptr;
     bool required = false;
+    // Shown and used as it is (the name in lists, the host in the engine's configuration and
+    // the routes): no control or text-direction characters.
+    bool shownAsIs = false;
     std::size_t maxLength = 255;
     std::int64_t minimum = 0;
     std::int64_t maximum = INT64_MAX;
