@@ -2,10 +2,17 @@
 
 #include "services/preferences_writer.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 std::unique_ptr<Preferences>& sharedSlot() {
-    static std::unique_ptr<Preferences> slot;
+    static std::unique_ptr<Preferences> slot = [] {
+        // The store's last write and its thread end while the application still exists: a
+        // static destroyed after it would write through a QSettings with no application.
+        qAddPostRoutine([] { sharedSlot().reset(); });
+        return std::unique_ptr<Preferences>();
+    }();
     return slot;
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/vpn_server.h"
 
+#include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <optional>

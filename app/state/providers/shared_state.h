@@ -40,7 +40,7 @@ public:
         UserUsageProvider* userUsage = nullptr;
         SubscriptionHistoryProvider* subscriptionHistory = nullptr;
         // The clients the holders were built over; screens that talk to the backend use them.
-        BackendAccess backend;
+        BackendAccess backend{};
     };
 
     explicit SharedState(Holders holders, QObject* parent = nullptr);
