@@ -54,16 +54,26 @@ UninstPage instfiles
 !macroend
 
 ; Stops and deletes the service if it is there, and waits (at most 30 s) until the service
-; manager has let it go: a deleted service stays until its last handle is closed.
+; manager has let it go: a deleted service stays until its last handle is closed. Whether it
+; is gone is asked of the service manager itself: sc.exe's exit code cannot tell (Wine's is 1
+; for every failure).
 !macro RemoveService
   nsExec::ExecToLog '"$SYSDIR\sc.exe" stop ${SERVICE}'
   Pop $0
+  nsExec::ExecToLog '"$SYSDIR\sc.exe" delete ${SERVICE}'
+  Pop $0
+  ; SC_MANAGER_CONNECT (1), SERVICE_QUERY_STATUS (4).
+  System::Call 'advapi32::OpenSCManagerW(p 0, p 0, i 1) p .r4'
   StrCpy $1 0
   ${Do}
-    nsExec::ExecToLog '"$SYSDIR\sc.exe" delete ${SERVICE}'
-    Pop $0
-    ${If} $0 == 1060 ; no such service
+    System::Call 'advapi32::OpenServiceW(p r4, w "${SERVICE}", i 4) p .r5 ?e'
+    Pop $7
+    ${If} $5 == 0
+    ${AndIf} $7 == 1060 ; no such service
       ${Break}
+    ${EndIf}
+    ${If} $5 != 0
+      System::Call 'advapi32::CloseServiceHandle(p r5)'
     ${EndIf}
     IntOp $1 $1 + 1
     ${If} $1 > 60
@@ -71,6 +81,7 @@ UninstPage instfiles
     ${EndIf}
     Sleep 500
   ${Loop}
+  System::Call 'advapi32::CloseServiceHandle(p r4)'
 !macroend
 
 Function .onInit
