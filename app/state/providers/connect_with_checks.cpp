@@ -2,9 +2,9 @@
 
 #include "providers/vpn/busy_state_text.h"
 #include "providers/vpn_provider.h"
+#include "services/api_error_mapper.h"
 #include "services/api_service.h"
 #include "services/server_access_check.h"
-#include "services/api_error_mapper.h"
 #include "utils/app_logger.h"
 #include "utils/exception_text.h"
 #include "utils/failure_trace.h"
