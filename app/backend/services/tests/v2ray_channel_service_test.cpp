@@ -172,20 +172,22 @@ private:
             &zuvo::client::runtimeConfigFile);
     }
 
-    // Wraps the real handler so that `isRunning` answers only after `delay`.
-    // The first isRunning call ends the engine and waits until the service has seen it end.
+    // The first isRunning call that finds the engine running ends it and waits until the
+    // service has seen it end (the clean-up before the start asks too, with no engine yet).
     void endEngineBeforeIsRunning(const std::filesystem::path& endFile) {
         auto real = realHandler();
         ServiceProcess* service = service_.get();
         registry_->setHandler(
             "v2ray",
             [real, endFile, service](const MethodCall& call, std::unique_ptr<MethodResult> result) {
-                if (call.method == "isRunning") {
+                const auto running = [service] {
+                    return service->request("xray_status").value_or("").find("running=true") !=
+                           std::string::npos;
+                };
+                if (call.method == "isRunning" && running()) {
                     zuvo::test_support::writeWholeFile(endFile, "");
                     const auto limit = std::chrono::steady_clock::now() + 60s;
-                    while (service->request("xray_status").value_or("").find("running=true") !=
-                               std::string::npos &&
-                           std::chrono::steady_clock::now() < limit) {
+                    while (running() && std::chrono::steady_clock::now() < limit) {
                         std::this_thread::sleep_for(10ms);
                     }
                 }
