@@ -6,6 +6,7 @@
 #include "service/caller_admission.h"
 #include "service/engine_operations.h"
 #include "service/route_helper_operations.h"
+#include "service/route_host.h"
 #include "service/service_log.h"
 
 namespace zuvo::service {
@@ -77,7 +78,8 @@ constexpr std::u16string_view kAccessDeniedAnswer = u"ok=false;exitCode=5;messag
 
 std::string describe(const platform::Caller& caller) {
     return "process " + std::to_string(caller.processId) + " (account " +
-           (caller.known() ? caller.account : std::string("unknown")) + ")";
+           (caller.known() ? caller.account : std::string("unknown")) +
+           (caller.image.empty() ? std::string() : ", " + caller.image) + ")";
 }
 
 } // namespace
@@ -163,6 +165,9 @@ std::u16string CommandDispatcher::dispatch(std::u16string_view action, std::u16s
         const auto host = nextToken(rest, nullptr);
         if (host.empty()) {
             return u"ok=false;exitCode=-3;message=missing serverHost";
+        }
+        if (!isRouteHost(host)) {
+            return u"ok=false;exitCode=-3;message=invalid serverHost";
         }
         logAnswer = true;
         if (!mayChangeEngine(action, caller, engine_.queryEngine().running)) {

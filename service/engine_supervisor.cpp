@@ -31,6 +31,8 @@ std::u16string currentRun(const std::u16string& text) {
     return end == std::u16string::npos ? std::u16string() : text.substr(end + 1);
 }
 
+constexpr std::chrono::milliseconds kStartCheckPoll{20};
+
 std::string withoutLineEnd(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
         text.pop_back();
@@ -55,6 +57,16 @@ std::filesystem::path EngineSupervisor::outputLogPath() const {
 
 std::filesystem::path EngineSupervisor::errorLogPath() const {
     return settings_.privateFolder / "xray_error.log";
+}
+
+std::uint32_t EngineSupervisor::prepareDataFolder() {
+    const auto code = platform::prepareDataFolder(settings_.dataFolder);
+    if (code != 0) {
+        log_.writeServiceLog(u"[XRAY] cannot use the data folder " +
+                             platform::pathToUtf16(settings_.dataFolder) + u". Error=" +
+                             platform::utf8ToUtf16(std::to_string(code)));
+    }
+    return code;
 }
 
 std::filesystem::path EngineSupervisor::engineRecordPath() const {
@@ -200,7 +212,9 @@ OperationResult EngineSupervisor::startEngine(const std::filesystem::path& confi
     request.workingDirectory = settings_.workingDirectory;
     request.outputFile = platform::pathToUtf8(outputLogPath());
     request.endsWithParent = true;
+    request.withoutPrivileges = true;
 
+    const auto outputBefore = platform::regularFileSize(outputLogPath()).value_or(0);
     platform::SpawnFailure spawnFailure;
     auto process = platform::Process::spawn(request, &spawnFailure);
     if (!process) {
@@ -213,20 +227,58 @@ OperationResult EngineSupervisor::startEngine(const std::filesystem::path& confi
     // Recorded before anything else: the service may be killed at any moment from here on.
     recordEngine(process->id());
 
-    // An engine that rejects its configuration ends at once; waiting for the exit instead of
-    // sleeping answers such a start without the full delay.
-    if (process->waitForExit(settings_.startCheckDelay)) {
+    switch (checkStart(*process, outputBefore)) {
+    case StartCheck::Ended: {
         const auto query = process->exitCode();
-        if (query.ok && query.code != platform::kStillActive) {
-            log_.writeServiceLog("[XRAY] exited immediately. Code=" + std::to_string(query.code));
-            forgetEngine();
-            return failure(query.code);
-        }
+        log_.writeServiceLog("[XRAY] exited immediately. Code=" + std::to_string(query.code));
+        forgetEngine();
+        return failure(query.code);
+    }
+    case StartCheck::Stopped:
+        process->terminate(settings_.stopWait);
+        forgetEngine();
+        log_.writeServiceLog("[XRAY] start abandoned: the service is stopping.");
+        return failure(kOperationAborted);
+    case StartCheck::Running:
+        break;
     }
     engine_ = std::move(process);
     log_.writeServiceLog(u"[XRAY] started successfully with config: " +
                          platform::pathToUtf16(configPath));
     return {true, 0};
+}
+
+// A busy or scanned machine can take seconds before a new process runs code of its own, so the
+// check delay counts from when the engine began: its first output (the engine names its version
+// before it reads its configuration), or the end of the begin limit for one that stays silent.
+EngineSupervisor::StartCheck EngineSupervisor::checkStart(platform::Process& engine,
+                                                          std::uint64_t outputBefore) {
+    using Clock = std::chrono::steady_clock;
+    const auto beginBy = Clock::now() + settings_.beginLimit;
+    std::optional<Clock::time_point> checkUntil;
+    for (;;) {
+        if (stop_ != nullptr && stop_->requested()) {
+            return StartCheck::Stopped;
+        }
+        const auto now = Clock::now();
+        if (!checkUntil &&
+            (now >= beginBy ||
+             platform::regularFileSize(outputLogPath()).value_or(0) > outputBefore)) {
+            checkUntil = now + settings_.startCheckDelay;
+        }
+        if (checkUntil && now >= *checkUntil) {
+            break;
+        }
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(checkUntil.value_or(beginBy) - now);
+        if (engine.waitForExit(std::min(left, kStartCheckPoll))) {
+            return StartCheck::Ended;
+        }
+    }
+    // Never "started" for an engine that has ended by the time the answer goes out.
+    const auto query = engine.exitCode();
+    return query.ok && query.code != platform::kStillActive ? StartCheck::Ended
+                                                            : StartCheck::Running;
 }
 
 OperationResult EngineSupervisor::stopEngine() {

@@ -1,6 +1,8 @@
 #include "client/service_pipe_client.h"
 #include "client/tests/fake_service.h"
+#include "platform/paths.h"
 
+#include <future>
 #include <gtest/gtest.h>
 
 namespace zuvo::client {
@@ -110,6 +112,27 @@ TEST(ServicePipeClientTest, ConnectsAgainWhileTheServiceIsBetweenInstances) {
               "Cannot connect to ZuvoVPNService pipe. Error=2");
     EXPECT_EQ(service.requests.size(), 10u);
 }
+
+#ifdef _WIN32
+// Anyone may serve the service's pipe name while the service is down; the client asks the
+// service manager which process the service is and sends nothing to any other.
+TEST(ServicePipeClientTest, SendsNothingToAServerThatIsNotTheRunningService) {
+    const std::string endpoint = platform::defaultServiceEndpointName();
+    auto rival = platform::ipc::listen(endpoint);
+    ASSERT_TRUE(rival);
+    platform::ipc::StopSignal stop;
+    auto received = std::async(std::launch::async, [&] { return rival->nextRequest(stop); });
+
+    ServicePipeClient client(endpoint);
+    const ServiceResult result = client.sendServiceCommand(u"status");
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message.rfind("Cannot connect to ZuvoVPNService pipe. Error=", 0), 0u)
+        << result.message;
+    EXPECT_NE(result.message, "Cannot connect to ZuvoVPNService pipe. Error=0");
+    stop.request();
+    EXPECT_NE(received.get().outcome, platform::ipc::ReceiveResult::Outcome::Received);
+}
+#endif
 
 // The map the UI module receives: the same four entries whether the service answered, the
 // exchange failed or it threw.

@@ -93,10 +93,12 @@ class EngineThatDiesLater : public EngineLifecycle,
                             public ::testing::WithParamInterface<CrashCase> {};
 
 TEST_P(EngineThatDiesLater, IsReportedByStatusAndReplacedByTheNextStart) {
+    const auto endNow = service.root() / "end-now";
     auto settings = GetParam().settings;
-    settings.emplace_back("exit_after_ms", "1000");
+    settings.emplace_back("exit_on_file", platform::pathToUtf8(endNow));
     service.standIns().set(StandIn::Engine, settings);
     ASSERT_EQ(service.request(config("c.json")), kStarted);
+    test_support::writeWholeFile(endNow, "");
     EXPECT_EQ(statusOnceEnded(), "ok=true;exitCode=" + std::string(GetParam().code) +
                                      ";running=false;message=xray status");
 

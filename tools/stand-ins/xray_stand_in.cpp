@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -72,6 +73,24 @@ std::optional<std::string> errorLogFile(const std::optional<std::string>& text) 
     return file.is_string() ? std::optional<std::string>(file.get<std::string>()) : std::nullopt;
 }
 
+// With "exit_after_ms" or "exit_on_file": runs (and says so) for that long, or until the file
+// exists, before the run ends as the other settings say.
+void runUntilTold(const zuvo::standin::StandIn& standIn) {
+    const auto delay = standIn.numberSetting("exit_after_ms");
+    const auto file = standIn.setting("exit_on_file");
+    if (!delay && !file) {
+        return;
+    }
+    std::printf("Xray stand-in running\n");
+    std::fflush(stdout);
+    if (delay) {
+        zuvo::standin::sleepMilliseconds(*delay);
+    }
+    while (file && !std::filesystem::exists(zuvo::platform::pathFromUtf8(*file))) {
+        zuvo::standin::sleepMilliseconds(10);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -85,7 +104,6 @@ int main(int argc, char** argv) {
     }
 #endif
     standIn.recordCall();
-    standIn.recordProcessId();
     // Read once, before any control applies: what the engine would have seen is recorded even
     // for a run that ends at once.
     const auto configuration = readConfiguration(standIn.arguments());
@@ -93,19 +111,13 @@ int main(int argc, char** argv) {
 
 #ifndef _WIN32
     if (const auto signal = standIn.numberSetting("raise")) {
-        if (const auto delay = standIn.numberSetting("exit_after_ms")) {
-            sleepMilliseconds(*delay);
-        }
+        runUntilTold(standIn);
         std::signal(*signal, SIG_DFL);
         std::raise(*signal);
     }
 #endif
     if (const auto code = standIn.numberSetting("exit")) {
-        if (const auto delay = standIn.numberSetting("exit_after_ms")) {
-            std::printf("Xray stand-in running\n");
-            std::fflush(stdout);
-            sleepMilliseconds(*delay);
-        }
+        runUntilTold(standIn);
         std::fprintf(stderr, "%s\n", standIn.setting("message").value_or("stand-in exit").c_str());
         return *code;
     }
