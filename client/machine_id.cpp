@@ -45,7 +45,7 @@ std::optional<std::string> readMachineId() {
 
 std::optional<std::string> readMachineId() {
     const auto file =
-        platform::environmentValue("ZUVO_VPN_MACHINE_ID_FILE").value_or("/etc/machine-id");
+        platform::overrideValue("ZUVO_VPN_MACHINE_ID_FILE").value_or("/etc/machine-id");
     std::ifstream in(platform::pathFromUtf8(file), std::ios::binary);
     if (!in) {
         return std::nullopt;

@@ -22,7 +22,7 @@ std::filesystem::path userStateFolder() {
 #endif
 
 std::vector<std::filesystem::path> processLogFiles() {
-    if (auto file = platform::environmentValue("ZUVO_VPN_NATIVE_LOG")) {
+    if (auto file = platform::overrideValue("ZUVO_VPN_NATIVE_LOG")) {
         return {platform::pathFromUtf8(*file)};
     }
     std::vector<std::filesystem::path> files;

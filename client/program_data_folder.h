@@ -4,8 +4,8 @@
 
 namespace zuvo::client {
 
-// The data folder shared with the service, where the runtime configuration goes; created
-// when missing (a failure shows up when the file is written). ZUVO_VPN_DATA_DIR overrides it.
+// The data folder shared with the service (platform::serviceDataFolder), where the runtime
+// configuration goes; created when missing (a failure shows up when the file is written).
 std::filesystem::path programDataFolder();
 
 // programDataFolder() / "xray_config_runtime.json"

@@ -1,5 +1,7 @@
 #include "client/service_pipe_client.h"
 
+#include "platform/paths.h"
+#include "platform/service_server_check.h"
 #include "platform/utf.h"
 
 #include <algorithm>
@@ -78,12 +80,24 @@ int parseExitCode(std::string_view answer) {
     return static_cast<int>(number);
 }
 
+std::string_view answerMessage(std::string_view answer) {
+    constexpr std::string_view kField = ";message=";
+    const auto at = answer.find(kField);
+    return at == std::string_view::npos ? std::string_view() : answer.substr(at + kField.size());
+}
+
 ServicePipeClient::ServicePipeClient(std::string endpointName, Exchange exchange,
                                      ConnectRetry retry)
     : endpointName_(std::move(endpointName)), exchange_(std::move(exchange)), retry_(retry) {
     if (!exchange_) {
-        exchange_ = [](const std::string& endpoint, std::string_view request) {
-            return platform::ipc::exchange(endpoint, request);
+        // The installed service is checked; an endpoint of a test's own service is not.
+        platform::ipc::ServerCheck check;
+        if (endpointName_ == platform::defaultServiceEndpointName()) {
+            check = platform::serviceServerCheck(platform::kServiceName);
+        }
+        exchange_ = [check](const std::string& endpoint, std::string_view request) {
+            return platform::ipc::exchange(endpoint, request, platform::ipc::kAnswerWaitLimit,
+                                           check);
         };
     }
 }

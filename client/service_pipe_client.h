@@ -21,9 +21,9 @@ struct ServiceResult {
     nlohmann::json toJson() const;
 };
 
-// The service serves one client at a time and makes a new pipe instance only after each
-// client, so a request right behind another can find no free instance (error 2 or 231).
-// Such a connect, where nothing was sent yet, is tried again after a short pause.
+// The service serves one client at a time with one more waiting, so a request right behind
+// two others finds no free endpoint (error 231, or 2 while the service makes its first pipe
+// instance). Such a connect, where nothing was sent yet, is tried again after a short pause.
 struct ConnectRetry {
     int attempts = 10; // connects in all
     std::chrono::milliseconds pause{20};
@@ -37,7 +37,9 @@ public:
     using Exchange = std::function<platform::ipc::ExchangeResult(const std::string& endpoint,
                                                                  std::string_view request)>;
 
-    // Without `exchange`, the real endpoint (platform::ipc::exchange).
+    // Without `exchange`, the real endpoint (platform::ipc::exchange); at the installed
+    // endpoint the server must be the running service (platform::serviceServerCheck) before
+    // anything is sent.
     explicit ServicePipeClient(std::string endpointName, Exchange exchange = {},
                                ConnectRetry retry = {});
 
@@ -61,5 +63,9 @@ private:
 // white space and a sign allowed, digits up to the first other character); -1 when absent,
 // without digits or outside the 32-bit signed range.
 int parseExitCode(std::string_view answer);
+
+// The "message" field of an answer line: everything behind the first ";message=" (the fields
+// before it hold none, and the message runs to the end); empty when there is none.
+std::string_view answerMessage(std::string_view answer);
 
 } // namespace zuvo::client

@@ -142,7 +142,15 @@ void V2RayChannelHandler::isRunning(channel::MethodResult& result) {
 }
 
 void V2RayChannelHandler::getXrayLastError(channel::MethodResult& result) {
-    result.success(service_.sendServiceCommand(u"xray_last_error").message);
+    // Only the engine's own text: the UI reads it for the cause of a failed tunnel, and an
+    // unreachable service has none to give.
+    const ServiceResult answer = service_.sendServiceCommand(u"xray_last_error");
+    if (!answer.ok) {
+        log_->write("[v2ray_channel] getXrayLastError: " + answer.message);
+        result.success(std::string());
+        return;
+    }
+    result.success(std::string(answerMessage(answer.message)));
 }
 
 void V2RayChannelHandler::getLastNativeResponse(channel::MethodResult& result) {

@@ -2,12 +2,13 @@
 
 #include "client/native_log.h"
 #include "client/runtime_config.h"
+#include "platform/paths.h"
 
 namespace zuvo::client {
 
 V2RayEngine::~V2RayEngine() {
-    log_.write("[V2RayEngine] stop xray.exe called");
-    log_.write("[V2RayEngine] xray.exe stopped");
+    log_.write(std::string("[V2RayEngine] released; ") + platform::kEngineFileName +
+               " stays with the service as it is");
 }
 
 std::string V2RayEngine::buildRuntimeConfig(std::string_view baseConfig, std::string_view mode,

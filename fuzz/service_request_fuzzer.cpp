@@ -9,6 +9,7 @@
 #include "service/command_dispatcher.h"
 #include "service/engine_operations.h"
 #include "service/route_helper_operations.h"
+#include "service/route_host.h"
 #include "service/service_log.h"
 
 #include <cstddef>
@@ -105,6 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (routeHelper.ranWith) {
         const std::u16string& host = *routeHelper.ranWith;
         require(!host.empty(), "the route helper never gets an empty host");
+        require(isRouteHost(host), "the route helper gets only host names and IP literals");
         for (const char16_t c : host) {
             require(!isWideSpace(c), "a host is one token");
         }

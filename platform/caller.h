@@ -19,6 +19,9 @@ struct Caller {
     bool administrator = false;
     // POSIX: the groups the client's process holds, the primary one first. Empty on Windows.
     std::vector<std::uint32_t> groupIds;
+    // Windows: the program file of the client's process (UTF-8), as the system recorded it
+    // when the process started; empty on POSIX, or when it cannot be read.
+    std::string image;
 
     // False when the endpoint could not tell who the client is; such a client is refused.
     bool known() const { return !account.empty(); }

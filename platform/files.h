@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -10,14 +11,19 @@
 namespace zuvo::platform {
 
 // Appends the bytes to the file in one write, creating it (owner read-write, group read)
-// when missing; others may read and write it meanwhile. False when it cannot be opened or
-// written.
+// when missing; others may read and write it meanwhile. A link at the path is refused, not
+// followed, and so (on Windows) is a file with a second name or one that another account
+// owns: the folder may be open to others. False when it cannot be opened or written.
 bool appendToFile(const std::filesystem::path& file, std::string_view bytes);
 
 // The last `maxBytes` bytes of the regular file at `file`; empty when there is none. A link at
 // the path is not followed: a privileged reader must not be led out of a folder others may
 // write to.
 std::string readRegularFileTail(const std::filesystem::path& file, std::size_t maxBytes);
+
+// Size of the regular file at `file` in bytes; nullopt when there is none. A link at the path is
+// not followed.
+std::optional<std::uint64_t> regularFileSize(const std::filesystem::path& file);
 
 struct FileBelowRead {
     enum class Outcome {
@@ -46,6 +52,14 @@ struct FileBelowRead {
 // even by a swap between a check and the read.
 FileBelowRead readFileBelow(const std::filesystem::path& folder, const std::filesystem::path& file,
                             std::size_t maxBytes);
+
+// Windows: makes `folder` the data folder that the service's users share: created when
+// missing, owned by this process's account, with a protected DACL that gives LocalSystem and
+// the Administrators full control and lets interactive users create files and change only the
+// ones they created. An existing folder is taken over; a link or junction at the path, or
+// anything but a folder, is refused (access denied). Returns 0 or a system error code.
+// POSIX: nothing (the package's tmpfiles rule makes the folder); returns 0.
+std::uint32_t prepareDataFolder(const std::filesystem::path& folder);
 
 // Makes `folder` a folder that only this process's account can use (owner-only on POSIX;
 // LocalSystem, the Administrators and the account on Windows), creating it when missing.

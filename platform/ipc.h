@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,8 +27,9 @@ inline constexpr std::chrono::milliseconds kAnswerTakeLimit{1000};
 // After a stop request the service gives a client that much more to take its answer.
 inline constexpr std::chrono::milliseconds kAnswerTakeLimitAfterStop{250};
 // How long the client waits for its answer: longer than the longest action, a route helper
-// run (70 s) after which the engine's stop grace (5 s) may still follow.
-inline constexpr std::chrono::milliseconds kAnswerWaitLimit{90000};
+// run (70 s) after which the engine's stop grace (5 s) may still follow, twice over, as one
+// client may be waiting for its turn behind another.
+inline constexpr std::chrono::milliseconds kAnswerWaitLimit{160000};
 
 // Windows system error codes the client reports; POSIX maps its failures onto them so the
 // texts the UI shows are the same on both back ends.
@@ -49,12 +51,18 @@ struct ExchangeResult {
     bool timedOut() const { return stage == Stage::Read && errorCode == kErrorTimeout; }
 };
 
-// One request, one answer: connect, write the message, read at most kAnswerReadLimit bytes,
-// close. Nothing waits for a free endpoint: a service that is busy answers kErrorPipeBusy
-// at once. A read of zero bytes or of an over-long answer ends in Stage::Read, and so does
-// an answer that has not come within `answerTimeLimit` (kErrorTimeout).
+// Whether the server at the other end may be sent a request, from its process id: 0 when it
+// may, else the system error code the exchange fails with, in its connect stage.
+using ServerCheck = std::function<std::uint32_t(std::uint32_t serverProcessId)>;
+
+// One request, one answer: connect, check the server when `checkServer` is given, write the
+// message, read at most kAnswerReadLimit bytes, close. Nothing waits for a free endpoint: a
+// service that is busy answers kErrorPipeBusy at once. A read of zero bytes or of an over-long
+// answer ends in Stage::Read, and so does an answer that has not come within
+// `answerTimeLimit` (kErrorTimeout).
 ExchangeResult exchange(const std::string& endpointName, std::string_view requestBytes,
-                        std::chrono::milliseconds answerTimeLimit = kAnswerWaitLimit);
+                        std::chrono::milliseconds answerTimeLimit = kAnswerWaitLimit,
+                        const ServerCheck& checkServer = {});
 
 // ---- server side -------------------------------------------------------------------------
 
@@ -110,11 +118,11 @@ public:
     virtual ~Listener() = default;
     // Waits for the next request or the stop signal, whichever comes first (a stop raised
     // before the call counts). No client is waited for longer than kRequestTimeLimit.
-    // On Windows each call creates the one pipe instance that exists while the server
-    // listens, so clients that come while it serves find none (busy, or not found between
-    // two instances). On POSIX the requests of all connected clients are read side by side
-    // and handed out in the order they arrived; clients that connect while the server is
-    // busy wait in the socket's backlog, and once that is full a client is told busy.
+    // On Windows one pipe instance is always pending, so a client that comes while the
+    // server serves another connects and waits for its turn; one more is told busy. On POSIX the
+    // requests of all connected clients are read side by side and handed out in the order they
+    // arrived; clients that connect while the server is busy wait in the socket's backlog, and once
+    // that is full a client is told busy.
     virtual ReceiveResult nextRequest(const StopSignal& stop) = 0;
 };
 
@@ -123,10 +131,12 @@ struct ListenError {
     std::string what;
 };
 
-// Opens the endpoint for serving. On POSIX this creates the socket's folder when missing
-// (0750 with the service's group, see posix/service_group.h; owner only without it),
-// replaces a stale socket file, refuses to steal one a live server owns, and sets mode 0660
-// with the service's group when it exists (owner only otherwise).
+// Opens the endpoint for serving. On Windows the first pipe instance must be the first of its
+// name: when another process holds the name, `error` says so and the listener keeps trying to
+// make it (each round fails until the name is free). On POSIX this creates the socket's folder
+// when missing (0750 with the service's group, see posix/service_group.h; owner only without
+// it), replaces a stale socket file, refuses to steal one a live server owns, and sets mode
+// 0660 with the service's group when it exists (owner only otherwise).
 std::unique_ptr<Listener> listen(const std::string& endpointName, ListenError* error = nullptr);
 
 // Connects to the endpoint and closes at once, waking a server blocked in accept. Never

@@ -3,9 +3,20 @@
 #include "platform/utf.h"
 
 #include <algorithm>
-#include <cwctype>
+
+#ifdef _WIN32
+#include "platform/windows/final_path.h"
+#endif
 
 namespace zuvo::platform {
+
+std::optional<std::string> overrideValue([[maybe_unused]] const char* name) {
+#ifdef ZUVO_ENVIRONMENT_OVERRIDES
+    return environmentValue(name);
+#else
+    return std::nullopt;
+#endif
+}
 
 std::string moduleDirectory() {
     const std::string path = modulePath();
@@ -14,9 +25,13 @@ std::string moduleDirectory() {
 }
 
 std::string serviceEndpointName() {
-    if (auto name = environmentValue("ZUVO_VPN_PIPE")) {
+    if (auto name = overrideValue("ZUVO_VPN_PIPE")) {
         return *name;
     }
+    return defaultServiceEndpointName();
+}
+
+std::string defaultServiceEndpointName() {
 #ifdef _WIN32
     return R"(\\.\pipe\zuvo_vpn_service_pipe)";
 #else
@@ -25,18 +40,18 @@ std::string serviceEndpointName() {
 }
 
 std::filesystem::path serviceDataFolder() {
-    if (auto folder = environmentValue("ZUVO_VPN_DATA_DIR")) {
+    if (auto folder = overrideValue("ZUVO_VPN_DATA_DIR")) {
         return pathFromUtf8(*folder);
     }
 #ifdef _WIN32
-    return pathFromUtf8(R"(C:\ProgramData\ZUVO-VPN)");
+    return machineDataFolder() / L"ZUVO-VPN";
 #else
-    return "/var/lib/zuvo-vpn";
+    return machineDataFolder() / "zuvo-vpn";
 #endif
 }
 
 std::filesystem::path servicePrivateFolder() {
-    if (auto folder = environmentValue("ZUVO_VPN_PRIVATE_DIR")) {
+    if (auto folder = overrideValue("ZUVO_VPN_PRIVATE_DIR")) {
         return pathFromUtf8(*folder);
     }
 #ifdef _WIN32
@@ -50,10 +65,7 @@ namespace {
 
 bool sameName(const std::filesystem::path& a, const std::filesystem::path& b) {
 #ifdef _WIN32
-    const auto& x = a.native();
-    const auto& y = b.native();
-    return std::equal(x.begin(), x.end(), y.begin(), y.end(),
-                      [](wchar_t l, wchar_t r) { return std::towlower(l) == std::towlower(r); });
+    return windows::samePathText(a.native(), b.native());
 #else
     return a == b;
 #endif

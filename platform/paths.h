@@ -7,8 +7,21 @@
 
 namespace zuvo::platform {
 
+// The engine's executable as this system names it.
+#ifdef _WIN32
+inline constexpr const char* kEngineFileName = "xray.exe";
+#else
+inline constexpr const char* kEngineFileName = "xray";
+#endif
+
 // Value of an environment variable, or nullopt when unset or empty.
 std::optional<std::string> environmentValue(const char* name);
+
+// A ZUVO_VPN_* setting of the environment that moves an installed location, so tests and the
+// demo run unprivileged in a folder of their own. Builds without ZUVO_ENVIRONMENT_OVERRIDES
+// (the shipped Windows build) never read one: there the service's caller could otherwise
+// point the service elsewhere. nullopt when unset, empty, or not honoured.
+std::optional<std::string> overrideValue(const char* name);
 
 // Folder of the running executable with its trailing separator; empty when unknown.
 std::string moduleDirectory();
@@ -16,13 +29,21 @@ std::string moduleDirectory();
 // Full path of the running executable (UTF-8).
 std::string modulePath();
 
-// Endpoint of the service: ZUVO_VPN_PIPE, else "\\.\pipe\zuvo_vpn_service_pipe" on Windows
-// and "/run/zuvo-vpn/service.sock" on POSIX.
+// The service's name with the service manager.
+inline constexpr const char* kServiceName = "ZuvoVPNService";
+
+// Endpoint of the service: ZUVO_VPN_PIPE, else defaultServiceEndpointName().
 std::string serviceEndpointName();
+// "\\.\pipe\zuvo_vpn_service_pipe" on Windows and "/run/zuvo-vpn/service.sock" on POSIX.
+std::string defaultServiceEndpointName();
+
+// The folder for the machine's program data: the system's ProgramData folder on Windows (as
+// the shell names it, which is where the system put it, not always C:), "/var/lib" on POSIX.
+std::filesystem::path machineDataFolder();
 
 // The data folder, where the client program writes the engine's configuration:
-// ZUVO_VPN_DATA_DIR, else "C:\ProgramData\ZUVO-VPN" on Windows and "/var/lib/zuvo-vpn" on
-// POSIX. Not created here.
+// ZUVO_VPN_DATA_DIR, else "ZUVO-VPN" in the machine's ProgramData on Windows and
+// "/var/lib/zuvo-vpn" on POSIX. Not created here.
 std::filesystem::path serviceDataFolder();
 
 // The service's private folder, which only the service may write to: the engine's copy of its

@@ -19,8 +19,8 @@ PhysicalNetworkQuery physicalNetworkAnswer(std::string output) {
     if (output.find("DOWN") != std::string::npos) {
         return {.answered = true, .up = false, .status = std::move(output), .failure = {}};
     }
-    // The query always writes one of the two words; anything else means it did not run (a
-    // missing cmdlet, a broken or stub PowerShell), which says nothing about the adapters.
+    // The query always gives one of the two words; anything else says nothing about the
+    // adapters.
     constexpr std::size_t kQuoted = 200;
     return PhysicalNetworkQuery::failed(
         "the adapter query gave no answer" +

@@ -21,18 +21,16 @@ struct PhysicalNetworkQuery {
     }
 };
 
-// Most bytes of the query's output that are read; the rest is ignored.
-inline constexpr std::size_t kPhysicalNetworkOutputLimit = 64 * 1024;
-
-// Asks whether a physical network adapter is up. Windows runs Windows PowerShell's
-// `Get-NetAdapter -Physical` query, killed after `limit` or as soon as `stop` is requested;
-// Linux reads /sys/class/net (or the folder in ZUVO_VPN_SYSFS_NET_DIR): devices with a
-// `device` link whose `operstate` is "up". Blocks the calling thread; never throws.
+// Asks whether a physical network adapter is up. Windows asks the IP helper for the adapters
+// the system counts as hardware (those `Get-NetAdapter -Physical` lists); Linux reads
+// /sys/class/net (or the folder in ZUVO_VPN_SYSFS_NET_DIR): devices with a `device` link whose
+// `operstate` is "up". Both answer at once; a stop requested before the call ends it with no
+// answer. Never throws.
 PhysicalNetworkQuery queryPhysicalNetwork(std::chrono::milliseconds limit,
                                           std::stop_token stop = {});
 
-// Reads a query's output (standard output and standard error), trimmed and upper-cased: up
-// when it holds "UP", down when it holds "DOWN", and no answer when it holds neither.
+// Reads a query's answer, trimmed and upper-cased: up when it holds "UP", down when it holds
+// "DOWN", and no answer when it holds neither.
 PhysicalNetworkQuery physicalNetworkAnswer(std::string output);
 
 } // namespace zuvo::platform

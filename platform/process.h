@@ -28,10 +28,14 @@ struct SpawnRequest {
     std::string outputFile;
     // Added to (or replacing in) the caller's environment; the rest is inherited.
     std::vector<std::pair<std::string, std::string>> environment;
-    // POSIX: the child is killed when the thread that started it ends (with its process, for
-    // a caller's main thread), also when that happens while it is still being started.
-    // Windows children are tied to the service by its job object instead.
+    // The child ends when this process ends, however it ends. Windows: it and whatever it
+    // starts (one job object for all such children, closed by the system with the process).
+    // POSIX: it is killed when the thread that started it ends (with its process, for a
+    // caller's main thread), also when that happens while it is still being started.
     bool endsWithParent = false;
+    // Windows: the child runs with this process's token less every privilege but the one to
+    // pass through folders; its groups stay as they are.
+    bool withoutPrivileges = false;
 };
 
 struct SpawnFailure {
@@ -47,7 +51,8 @@ struct ExitCodeQuery {
 
 // A child process: no console window on Windows, its own process group on POSIX (so a
 // terminal's Ctrl+C reaches only the parent, which stops its children in order). A death by
-// signal N reads as exit code 128 + N.
+// signal N reads as exit code 128 + N. On Windows a child gets no handle of this process but its
+// output file (an explicit handle list; its standard input is the null device).
 class Process {
 public:
     struct Impl;

@@ -1,10 +1,12 @@
 #include "service/command_dispatcher.h"
 
+#include "platform/ipc.h"
 #include "platform/paths.h"
 #include "platform/utf.h"
 #include "service/caller_admission.h"
 #include "service/engine_operations.h"
 #include "service/route_helper_operations.h"
+#include "service/route_host.h"
 #include "service/service_log.h"
 
 namespace zuvo::service {
@@ -57,11 +59,27 @@ std::u16string_view configPathArgument(std::u16string_view rest) {
     return rest;
 }
 
+// The engine's text as the message of one answer the client can take whole: when it is too
+// long, its newest part, which holds the latest failure.
+std::u16string lastErrorAnswer(std::u16string_view text) {
+    constexpr std::u16string_view kPrefix = u"ok=true;exitCode=0;message=";
+    // Code units, the terminating NUL included.
+    constexpr std::size_t kRoom = platform::ipc::kAnswerReadLimit / 2 - 1 - kPrefix.size();
+    if (text.size() > kRoom) {
+        text = text.substr(text.size() - kRoom);
+        if (!text.empty() && text.front() >= 0xDC00 && text.front() <= 0xDFFF) {
+            text.remove_prefix(1); // the second half of a cut pair
+        }
+    }
+    return std::u16string(kPrefix) + std::u16string(text);
+}
+
 constexpr std::u16string_view kAccessDeniedAnswer = u"ok=false;exitCode=5;message=access denied";
 
 std::string describe(const platform::Caller& caller) {
     return "process " + std::to_string(caller.processId) + " (account " +
-           (caller.known() ? caller.account : std::string("unknown")) + ")";
+           (caller.known() ? caller.account : std::string("unknown")) +
+           (caller.image.empty() ? std::string() : ", " + caller.image) + ")";
 }
 
 } // namespace
@@ -108,7 +126,7 @@ std::u16string CommandDispatcher::dispatch(std::u16string_view action, std::u16s
         return u"ok=true;exitCode=0;message=service running";
     }
     if (action == u"xray_last_error") {
-        return u"ok=true;exitCode=0;message=" + engine_.readEngineErrorText();
+        return lastErrorAnswer(engine_.readEngineErrorText());
     }
     if (action == u"xray_status") {
         logAnswer = true;
@@ -147,6 +165,9 @@ std::u16string CommandDispatcher::dispatch(std::u16string_view action, std::u16s
         const auto host = nextToken(rest, nullptr);
         if (host.empty()) {
             return u"ok=false;exitCode=-3;message=missing serverHost";
+        }
+        if (!isRouteHost(host)) {
+            return u"ok=false;exitCode=-3;message=invalid serverHost";
         }
         logAnswer = true;
         if (!mayChangeEngine(action, caller, engine_.queryEngine().running)) {

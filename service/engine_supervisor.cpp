@@ -1,6 +1,7 @@
 #include "service/engine_supervisor.h"
 
 #include "platform/files.h"
+#include "platform/log_line.h"
 #include "platform/paths.h"
 #include "platform/process_identity.h"
 #include "platform/utf.h"
@@ -12,18 +13,25 @@ namespace zuvo::service {
 
 namespace {
 
-#ifdef _WIN32
-constexpr const char* kEngineFileName = "xray.exe";
-#else
-constexpr const char* kEngineFileName = "xray";
-#endif
-
 // A record is one short line; anything longer is not one of ours.
 constexpr std::size_t kEngineRecordLimit = 256;
 
 OperationResult failure(std::uint32_t code) {
     return {false, code};
 }
+
+// What follows the last run marker's line; all of the text when it holds none.
+std::u16string currentRun(const std::u16string& text) {
+    const std::u16string marker = platform::utf8ToUtf16(EngineSupervisor::kRunMarker);
+    const auto at = text.rfind(marker);
+    if (at == std::u16string::npos) {
+        return text;
+    }
+    const auto end = text.find(u'\n', at + marker.size());
+    return end == std::u16string::npos ? std::u16string() : text.substr(end + 1);
+}
+
+constexpr std::chrono::milliseconds kStartCheckPoll{20};
 
 std::string withoutLineEnd(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
@@ -51,6 +59,16 @@ std::filesystem::path EngineSupervisor::errorLogPath() const {
     return settings_.privateFolder / "xray_error.log";
 }
 
+std::uint32_t EngineSupervisor::prepareDataFolder() {
+    const auto code = platform::prepareDataFolder(settings_.dataFolder);
+    if (code != 0) {
+        log_.writeServiceLog(u"[XRAY] cannot use the data folder " +
+                             platform::pathToUtf16(settings_.dataFolder) + u". Error=" +
+                             platform::utf8ToUtf16(std::to_string(code)));
+    }
+    return code;
+}
+
 std::filesystem::path EngineSupervisor::engineRecordPath() const {
     return settings_.privateFolder / "xray_engine.id";
 }
@@ -71,12 +89,13 @@ std::uint32_t EngineSupervisor::stopRecordedEngine() {
     const std::string process =
         " left running by an earlier run (process " + std::to_string(stop.processId) + ")";
     if (stop.outcome == Outcome::Failed) {
-        log_.writeServiceLog(std::string("[XRAY] cannot stop ") + kEngineFileName + process +
-                             ". Error=" + std::to_string(stop.errorCode));
+        log_.writeServiceLog(std::string("[XRAY] cannot stop ") + platform::kEngineFileName +
+                             process + ". Error=" + std::to_string(stop.errorCode));
         return stop.errorCode;
     }
     if (stop.outcome == Outcome::Stopped) {
-        log_.writeServiceLog(std::string("[XRAY] stopped ") + kEngineFileName + process + ".");
+        log_.writeServiceLog(std::string("[XRAY] stopped ") + platform::kEngineFileName + process +
+                             ".");
     }
     forgetEngine();
     return 0;
@@ -106,10 +125,16 @@ std::uint32_t EngineSupervisor::preparePrivateFolder() {
     return code;
 }
 
-void EngineSupervisor::explainRefusal(std::string_view reason) {
-    platform::appendToFile(outputLogPath(), std::string(kServiceName) +
-                                                ": configuration refused: " + std::string(reason) +
-                                                "\n");
+void EngineSupervisor::beginRun() {
+    for (const auto& log : {outputLogPath(), errorLogPath()}) {
+        std::string line = platform::formatLogLine(platform::localTimeNow(), kRunMarker);
+        // On a line of its own, also after a run that ended in the middle of one.
+        const std::string last = platform::readRegularFileTail(log, 1);
+        if (!last.empty() && last.back() != '\n') {
+            line.insert(line.begin(), '\n');
+        }
+        platform::appendToFile(log, line);
+    }
 }
 
 EngineSupervisor::RunConfig
@@ -121,27 +146,25 @@ EngineSupervisor::readRunConfig(const std::filesystem::path& configPath) {
     case Outcome::Refused:
         log_.writeServiceLog(u"[XRAY] refused a configuration outside the data folder: " +
                              requested);
-        return {{}, failure(kAccessDenied)};
+        return {{}, failure(kAccessDenied), {}};
     case Outcome::Failed:
         log_.writeServiceLog(u"[XRAY] cannot read the configuration " + requested + u". Error=" +
                              platform::utf8ToUtf16(std::to_string(read.errorCode)));
-        return {{}, failure(read.errorCode)};
+        return {{}, failure(read.errorCode), {}};
     case Outcome::TooLarge: {
         const std::string reason = "larger than " + std::to_string(kConfigLimit) + " bytes";
         log_.writeServiceLog(u"[XRAY] refused a configuration " + platform::utf8ToUtf16(reason) +
                              u": " + requested);
-        explainRefusal(reason);
-        return {{}, failure(kFileTooLarge)};
+        return {{}, failure(kFileTooLarge), reason};
     }
     case Outcome::Read:
         break;
     }
     try {
-        return {engineRunConfig(read.bytes, settings_.privateFolder), std::nullopt};
+        return {engineRunConfig(read.bytes, settings_.privateFolder), std::nullopt, {}};
     } catch (const EngineConfigError& error) {
         log_.writeServiceLog(u"[XRAY] refused a configuration that is not usable: " + requested);
-        explainRefusal(error.what());
-        return {{}, failure(kInvalidData)};
+        return {{}, failure(kInvalidData), error.what()};
     }
 }
 
@@ -153,12 +176,19 @@ OperationResult EngineSupervisor::startEngine(const std::filesystem::path& confi
     // A refused configuration is refused also while an engine runs.
     const auto config = readRunConfig(configPath);
     if (config.refusal) {
+        beginRun();
+        if (!config.reason.empty()) {
+            platform::appendToFile(outputLogPath(),
+                                   std::string(kServiceName) +
+                                       ": configuration refused: " + config.reason + "\n");
+        }
         return *config.refusal;
     }
     if (engine_) {
         const auto query = engine_->exitCode();
         if (query.ok && query.code == platform::kStillActive) {
-            log_.writeServiceLog(std::string("[XRAY] ") + kEngineFileName + " already running.");
+            log_.writeServiceLog(std::string("[XRAY] ") + platform::kEngineFileName +
+                                 " already running.");
             return {true, 0};
         }
         engine_.reset();
@@ -175,13 +205,16 @@ OperationResult EngineSupervisor::startEngine(const std::filesystem::path& confi
         return failure(writeError);
     }
 
+    beginRun();
     platform::SpawnRequest request;
     request.executable = settings_.enginePath;
     request.arguments = {"run", "-config", platform::pathToUtf8(runConfigPath())};
     request.workingDirectory = settings_.workingDirectory;
     request.outputFile = platform::pathToUtf8(outputLogPath());
     request.endsWithParent = true;
+    request.withoutPrivileges = true;
 
+    const auto outputBefore = platform::regularFileSize(outputLogPath()).value_or(0);
     platform::SpawnFailure spawnFailure;
     auto process = platform::Process::spawn(request, &spawnFailure);
     if (!process) {
@@ -194,20 +227,58 @@ OperationResult EngineSupervisor::startEngine(const std::filesystem::path& confi
     // Recorded before anything else: the service may be killed at any moment from here on.
     recordEngine(process->id());
 
-    // An engine that rejects its configuration ends at once; waiting for the exit instead of
-    // sleeping answers such a start without the full delay.
-    if (process->waitForExit(settings_.startCheckDelay)) {
+    switch (checkStart(*process, outputBefore)) {
+    case StartCheck::Ended: {
         const auto query = process->exitCode();
-        if (query.ok && query.code != platform::kStillActive) {
-            log_.writeServiceLog("[XRAY] exited immediately. Code=" + std::to_string(query.code));
-            forgetEngine();
-            return failure(query.code);
-        }
+        log_.writeServiceLog("[XRAY] exited immediately. Code=" + std::to_string(query.code));
+        forgetEngine();
+        return failure(query.code);
+    }
+    case StartCheck::Stopped:
+        process->terminate(settings_.stopWait);
+        forgetEngine();
+        log_.writeServiceLog("[XRAY] start abandoned: the service is stopping.");
+        return failure(kOperationAborted);
+    case StartCheck::Running:
+        break;
     }
     engine_ = std::move(process);
     log_.writeServiceLog(u"[XRAY] started successfully with config: " +
                          platform::pathToUtf16(configPath));
     return {true, 0};
+}
+
+// A busy or scanned machine can take seconds before a new process runs code of its own, so the
+// check delay counts from when the engine began: its first output (the engine names its version
+// before it reads its configuration), or the end of the begin limit for one that stays silent.
+EngineSupervisor::StartCheck EngineSupervisor::checkStart(platform::Process& engine,
+                                                          std::uint64_t outputBefore) {
+    using Clock = std::chrono::steady_clock;
+    const auto beginBy = Clock::now() + settings_.beginLimit;
+    std::optional<Clock::time_point> checkUntil;
+    for (;;) {
+        if (stop_ != nullptr && stop_->requested()) {
+            return StartCheck::Stopped;
+        }
+        const auto now = Clock::now();
+        if (!checkUntil &&
+            (now >= beginBy ||
+             platform::regularFileSize(outputLogPath()).value_or(0) > outputBefore)) {
+            checkUntil = now + settings_.startCheckDelay;
+        }
+        if (checkUntil && now >= *checkUntil) {
+            break;
+        }
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(checkUntil.value_or(beginBy) - now);
+        if (engine.waitForExit(std::min(left, kStartCheckPoll))) {
+            return StartCheck::Ended;
+        }
+    }
+    // Never "started" for an engine that has ended by the time the answer goes out.
+    const auto query = engine.exitCode();
+    return query.ok && query.code != platform::kStillActive ? StartCheck::Ended
+                                                            : StartCheck::Running;
 }
 
 OperationResult EngineSupervisor::stopEngine() {
@@ -217,13 +288,19 @@ OperationResult EngineSupervisor::stopEngine() {
         return {true, 0};
     }
     const auto query = engine_->exitCode();
-    if (query.ok && query.code == platform::kStillActive) {
-        log_.writeServiceLog(std::string("[XRAY] terminating ") + kEngineFileName);
+    const bool running = query.ok && query.code == platform::kStillActive;
+    if (running) {
+        log_.writeServiceLog(std::string("[XRAY] terminating ") + platform::kEngineFileName);
         engine_->terminate(settings_.stopWait);
     }
     engine_.reset();
     forgetEngine();
-    log_.writeServiceLog("[XRAY] stopped.");
+    if (running) {
+        log_.writeServiceLog("[XRAY] stopped.");
+    } else {
+        log_.writeServiceLog(std::string("[XRAY] ") + platform::kEngineFileName +
+                             " was no longer running; its record is cleared.");
+    }
     return {true, 0};
 }
 
@@ -240,11 +317,14 @@ EngineStatus EngineSupervisor::queryEngine() {
 }
 
 std::u16string EngineSupervisor::readEngineErrorText() const {
-    auto text = readFileTail(outputLogPath(), kErrorTextLimit);
-    if (text.empty()) {
-        text = readFileTail(errorLogPath(), kErrorTextLimit);
+    // The engine prints its start-up to the output log and what goes wrong while it runs to
+    // its error log: the two together say why a tunnel failed.
+    std::u16string text = currentRun(readFileTail(outputLogPath(), kErrorTextLimit));
+    const std::u16string errors = currentRun(readFileTail(errorLogPath(), kErrorTextLimit));
+    if (!text.empty() && !errors.empty() && text.back() != u'\n') {
+        text += u'\n';
     }
-    return text;
+    return text + errors;
 }
 
 std::u16string readFileTail(const std::filesystem::path& file, std::size_t maxBytes) {

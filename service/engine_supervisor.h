@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ipc.h"
 #include "platform/process.h"
 #include "service/engine_operations.h"
 
@@ -9,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace zuvo::service {
 
@@ -28,6 +30,9 @@ public:
         std::filesystem::path privateFolder; // only the service writes here
         std::string workingDirectory;
         std::chrono::milliseconds startCheckDelay{700};
+        // How long a new engine may take to begin (its first output) before the check delay
+        // counts from then on anyway.
+        std::chrono::milliseconds beginLimit{15000};
         std::chrono::milliseconds stopWait{5000};
     };
 
@@ -36,16 +41,28 @@ public:
     static constexpr std::uint32_t kAccessDenied = 5;
     static constexpr std::uint32_t kInvalidData = 13;
     static constexpr std::uint32_t kFileTooLarge = 223;
+    static constexpr std::uint32_t kOperationAborted = 995; // a start cut short by a stop
     static constexpr std::size_t kErrorTextLimit = 8192;
+    // Both engine logs carry on across runs; every new run begins with a line holding this in
+    // each, and only what follows the last such line is read back.
+    static constexpr std::string_view kRunMarker = "ZuvoVPNService: a new engine run begins";
     static constexpr std::size_t kConfigLimit = 1024 * 1024;
 
     EngineSupervisor(Settings settings, ServiceLog& log);
     ~EngineSupervisor() override;
 
+    // Makes the data folder the folder its users share (platform::prepareDataFolder); logs a
+    // refusal. Done when the service starts, before any client can have made it.
+    std::uint32_t prepareDataFolder();
+
     // Creates the private folder owner-only, or makes an existing one so; logs a refusal.
     // Every start does this too; doing it when the service starts leaves no one the time
     // to take the name first.
     std::uint32_t preparePrivateFolder();
+
+    // A start that is still checking its engine when `stop` is raised gives up: the engine is
+    // ended and the start answers kOperationAborted.
+    void setStopSignal(const platform::ipc::StopSignal* stop) { stop_ = stop; }
 
     // Stops the engine an earlier run of the service recorded and left running (it was killed
     // too hard to stop it), so that there are never two. 0, or the system error code when it
@@ -55,6 +72,7 @@ public:
     OperationResult startEngine(const std::filesystem::path& configPath) override;
     OperationResult stopEngine() override;
     EngineStatus queryEngine() override;
+    // What the engine wrote in the current run: its output log, then its own error log.
     std::u16string readEngineErrorText() const override;
 
     std::filesystem::path runConfigPath() const;
@@ -64,15 +82,22 @@ public:
     std::filesystem::path engineRecordPath() const;
 
 private:
-    // The text the engine is to run with, or the answer that refuses the start.
+    // The text the engine is to run with, or the answer that refuses the start and the
+    // reason to leave where `xray_last_error` finds it (empty: none to leave).
     struct RunConfig {
         std::string text;
         std::optional<OperationResult> refusal;
+        std::string reason;
     };
     RunConfig readRunConfig(const std::filesystem::path& configPath);
 
-    // Puts the reason of a refused configuration where `xray_last_error` finds it.
-    void explainRefusal(std::string_view reason);
+    // Marks both logs, so that nothing an earlier run wrote is read back as this run's.
+    void beginRun();
+
+    enum class StartCheck { Running, Ended, Stopped };
+    // Watches a new engine until it has run for the check delay since it began; the output
+    // log's size before the start tells when it has begun.
+    StartCheck checkStart(platform::Process& engine, std::uint64_t outputBefore);
 
     // Under the engine lock.
     std::uint32_t stopRecordedEngine();
@@ -83,6 +108,7 @@ private:
     ServiceLog& log_;
     std::mutex lock_;                         // the engine lock
     std::optional<platform::Process> engine_; // the engine record
+    const platform::ipc::StopSignal* stop_ = nullptr;
 };
 
 // The last `maxBytes` bytes of a file as text; invalid or cut UTF-8 becomes U+FFFD. Empty

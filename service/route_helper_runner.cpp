@@ -21,6 +21,12 @@ OperationResult RouteHelperRunner::runHiddenProcess(const std::string& executabl
     request.executable = executable;
     request.arguments = std::move(arguments);
     request.workingDirectory = settings_.workingDirectory;
+    // It changes the machine's routes, so it keeps the service's privileges. On Windows it
+    // runs in the service's job like the engine; the Linux helper is left to finish, as one cut
+    // short would leave routes without the state file that lets a stop remove them.
+#ifdef _WIN32
+    request.endsWithParent = true;
+#endif
 
     platform::SpawnFailure failure;
     auto process = platform::Process::spawn(request, &failure);

@@ -4,7 +4,7 @@
 
 namespace zuvo::service {
 
-ServiceRuntime::ServiceRuntime(ServiceSettings settings)
+ServiceRuntime::ServiceRuntime(ServiceSettings settings, std::unique_ptr<CallerAdmission> admission)
     : settings_(std::move(settings)), log_(settings_.logFile, settings_.logSizeLimit),
       engine_({settings_.enginePath, settings_.dataFolder, settings_.privateFolder,
                settings_.workingDirectory},
@@ -12,7 +12,7 @@ ServiceRuntime::ServiceRuntime(ServiceSettings settings)
       routeHelper_(
           {settings_.routeHelperPath, settings_.workingDirectory, settings_.routeHelperTimeout},
           log_),
-      admission_(systemCallerAdmission()), dispatcher_(engine_, routeHelper_, *admission_, log_) {}
+      admission_(std::move(admission)), dispatcher_(engine_, routeHelper_, *admission_, log_) {}
 
 bool ServiceRuntime::run(const platform::ipc::StopSignal& stop,
                          const std::function<void()>& reportRunning,
@@ -23,10 +23,13 @@ bool ServiceRuntime::run(const platform::ipc::StopSignal& stop,
     }
     log_.writeServiceLog(std::string(kServiceName) + " started.");
     reportRunning();
+    engine_.prepareDataFolder();
     if (engine_.preparePrivateFolder() == 0) {
         engine_.stopLeftoverEngine();
     }
+    engine_.setStopSignal(&stop);
     PipeServer(*listener, dispatcher_, log_).runPipeServer(stop);
+    engine_.setStopSignal(nullptr);
     engine_.stopEngine();
     listener.reset();
     log_.writeServiceLog(std::string(kServiceName) + " stopped.");

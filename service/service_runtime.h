@@ -17,7 +17,9 @@ namespace zuvo::service {
 // (POSIX) runs between start and stop. Hosts stay thin shells over it.
 class ServiceRuntime {
 public:
-    explicit ServiceRuntime(ServiceSettings settings);
+    // `admission` decides who may ask (the system's rule unless a test host says otherwise).
+    explicit ServiceRuntime(ServiceSettings settings,
+                            std::unique_ptr<CallerAdmission> admission = systemCallerAdmission());
 
     ServiceLog& log() { return log_; }
     const ServiceSettings& settings() const { return settings_; }

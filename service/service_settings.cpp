@@ -10,19 +10,26 @@ namespace {
 
 #ifdef _WIN32
 constexpr const char* kExecutableSuffix = ".exe";
-[[maybe_unused]] constexpr const char* kDefaultLogFile = R"(C:\ProgramData\zuvo_vpn_service.log)";
 #else
 constexpr const char* kExecutableSuffix = "";
-// The service's own folder under /var/log: it runs as its own account, which may write there only.
-[[maybe_unused]] constexpr const char* kDefaultLogFile = "/var/log/zuvo-vpn/zuvo_vpn_service.log";
 #endif
 
+// Beside the data folder in ProgramData on Windows; on POSIX the service's own folder under
+// /var/log: it runs as its own account, which may write there only.
+[[maybe_unused]] std::filesystem::path defaultLogFile() {
+#ifdef _WIN32
+    return platform::machineDataFolder() / L"zuvo_vpn_service.log";
+#else
+    return "/var/log/zuvo-vpn/zuvo_vpn_service.log";
+#endif
+}
+
 std::optional<std::filesystem::path> logFileSetting() {
-    if (auto file = platform::environmentValue("ZUVO_VPN_SERVICE_LOG")) {
+    if (auto file = platform::overrideValue("ZUVO_VPN_SERVICE_LOG")) {
         return platform::pathFromUtf8(*file);
     }
 #ifdef ZUVO_SERVICE_LOG_DEFAULT
-    return platform::pathFromUtf8(kDefaultLogFile);
+    return defaultLogFile();
 #else
     return std::nullopt;
 #endif
@@ -30,7 +37,7 @@ std::optional<std::filesystem::path> logFileSetting() {
 
 // A positive whole number.
 std::optional<long long> numberSetting(const char* name) {
-    const auto text = platform::environmentValue(name);
+    const auto text = platform::overrideValue(name);
     long long value = 0;
     if (!text) {
         return std::nullopt;
@@ -50,9 +57,9 @@ ServiceSettings ServiceSettings::fromEnvironment() {
     settings.endpointName = platform::serviceEndpointName();
     settings.dataFolder = platform::serviceDataFolder();
     settings.privateFolder = platform::servicePrivateFolder();
-    settings.enginePath = platform::environmentValue("ZUVO_VPN_ENGINE_PATH")
+    settings.enginePath = platform::overrideValue("ZUVO_VPN_ENGINE_PATH")
                               .value_or(folder + "xray" + kExecutableSuffix);
-    settings.routeHelperPath = platform::environmentValue("ZUVO_VPN_ROUTE_HELPER_PATH")
+    settings.routeHelperPath = platform::overrideValue("ZUVO_VPN_ROUTE_HELPER_PATH")
                                    .value_or(folder + "pathmender" + kExecutableSuffix);
     settings.workingDirectory = folder;
     settings.logFile = logFileSetting();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/paths.h"
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -8,7 +10,7 @@
 
 namespace zuvo::service {
 
-inline constexpr const char* kServiceName = "ZuvoVPNService";
+inline constexpr const char* kServiceName = platform::kServiceName;
 
 // Where the service listens, keeps its data and finds its executables. The defaults are the
 // installed locations; ZUVO_VPN_* environment variables override them for tests and the demo.

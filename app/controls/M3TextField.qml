@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
 import QtQuick.Controls.Material
-import QtQuick.Controls.Material.impl
 
 // Material 3 outlined text field: 56 high, a label that rests inside the field and floats into
 // the boundary once the field has focus or text, an optional leading icon, supporting text or
@@ -20,6 +19,10 @@ T.TextField {
     // Hides the text and offers the eye button that reveals it.
     property bool password: false
     property bool revealed: false
+    // How long the cursor blinks after the field gets the focus or the cursor moves; then it
+    // stays lit, as on Windows (its caret time-out) and GTK, so that a field left with the
+    // focus draws no frames.
+    property int cursorBlinkTime: 5000
 
     readonly property ColorScheme colors: M3Tokens.scheme(Material.theme)
     // A text field is no Control and has no `mirrored` of its own.
@@ -67,7 +70,45 @@ T.TextField {
     selectedTextColor: colors.contentOnPrimary
     echoMode: password && !revealed ? TextInput.Password : TextInput.Normal
     passwordCharacter: "\u2022"
-    cursorDelegate: CursorDelegate {}
+    cursorDelegate: Rectangle {
+        id: cursor
+        objectName: "fieldCursor"
+
+        readonly property bool blinking: blink.running
+        property int toggles: 0
+
+        color: field.Material.accentColor
+        width: 2
+        visible: field.activeFocus && !field.readOnly && field.selectionStart === field.selectionEnd
+
+        function wake() {
+            toggles = 0
+            opacity = 1
+            // A new blink phase, only where the binding lets the timer run.
+            if (blink.running)
+                blink.restart()
+        }
+
+        Connections {
+            target: field
+            function onCursorPositionChanged() { cursor.wake() }
+            function onActiveFocusChanged() { cursor.wake() }
+        }
+
+        Timer {
+            id: blink
+            interval: Qt.styleHints.cursorFlashTime / 2
+            // An even count ends lit.
+            running: field.activeFocus && !field.readOnly && interval > 0
+                     && cursor.toggles < 2 * Math.ceil(field.cursorBlinkTime / interval / 2)
+            repeat: true
+            onTriggered: {
+                cursor.opacity = cursor.opacity > 0 ? 0 : 1
+                ++cursor.toggles
+            }
+            onRunningChanged: cursor.opacity = 1
+        }
+    }
     hoverEnabled: true
     selectByMouse: true
 

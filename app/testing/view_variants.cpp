@@ -14,7 +14,8 @@ void grabVariants(const OffscreenView& view, const QString& name) {
     };
     for (const Variant& variant : {Variant{"light", ThemeController::ThemeMode::Light, "en"},
                                    Variant{"dark", ThemeController::ThemeMode::Dark, "en"},
-                                   Variant{"arabic", ThemeController::ThemeMode::Light, "ar"}}) {
+                                   Variant{"arabic", ThemeController::ThemeMode::Light, "ar"},
+                                   Variant{"persian", ThemeController::ThemeMode::Dark, "fa"}}) {
         ThemeController::instance().setThemeMode(variant.mode);
         AppLocalizations::instance().apply(QString::fromLatin1(variant.language));
         view.grabToPng(name + QLatin1Char('_') + QString::fromLatin1(variant.suffix));

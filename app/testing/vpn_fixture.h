@@ -117,7 +117,9 @@ public:
 // "v2ray" channel served by the program's own handler on a channel thread.
 class NativeSide {
 public:
-    NativeSide() {
+    // `environment` adds to the service's (see ServiceProcess).
+    explicit NativeSide(const zuvo::test_support::ServiceProcess::Environment& environment = {})
+        : service(environment) {
         useFastChannelTiming();
         qputenv("ZUVO_VPN_DATA_DIR", zuvo::platform::pathToUtf8(service.dataDir()).c_str());
         log_ = std::make_shared<zuvo::client::NativeLog>(
@@ -166,7 +168,9 @@ private:
 // scriptable servers on 127.0.0.1; preferences live in a temporary file.
 class VpnFixture : public NativeSide {
 public:
-    explicit VpnFixture(VpnTiming timing = fastTiming()) {
+    explicit VpnFixture(VpnTiming timing = fastTiming(),
+                        const zuvo::test_support::ServiceProcess::Environment& environment = {})
+        : NativeSide(environment) {
         storeDeviceClientId();
         provider = std::make_unique<VpnProvider>(options(timing));
     }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zuvo.App
 import Zuvo.State
@@ -8,11 +9,16 @@ import Zuvo.Controls
 // The administration console: five tabs (plans, servers, users, devices, audit log) under a
 // bottom navigation bar; only the chosen tab's page exists, and each opens afresh. The drawer
 // offers it to administrators only, and it checks again on every change of the signed-in
-// state: anyone else sees "Access denied" and no request is sent.
+// state: anyone else sees "Access denied" and no request is sent. When the backend ends the
+// session (a 401), the tab signs the user out and the console offers the sign-in page.
 Page {
     id: page
 
     objectName: "adminHomePage"
+
+    readonly property ColorScheme colors: M3Tokens.scheme(Material.theme)
+    // A tab's request was refused for the session: signing in again is the way back.
+    property bool sessionEnded: false
 
     readonly property AuthProvider auth: SharedState.authProvider
     readonly property bool allowed: auth !== null && auth.isAdmin
@@ -26,6 +32,10 @@ Page {
         Component { AdminAuditLogsPage {} }
     ]
     property int selectedTab: 0
+
+    background: Rectangle {
+        color: page.colors.surface
+    }
 
     header: M3TopAppBar {
         title: page.allowed ? qsTrId("admin.console.title").arg(page.titles[page.selectedTab])
@@ -43,12 +53,32 @@ Page {
         sourceComponent: page.pages[page.selectedTab]
     }
 
+    Connections {
+        target: tab.item ? tab.item.tabController : null
+        function onSessionEndedChanged() {
+            if (tab.item.tabController.sessionEnded)
+                page.sessionEnded = true
+        }
+    }
+
     M3Label {
         objectName: "accessDenied"
         anchors.centerIn: parent
-        visible: !page.allowed
+        visible: !page.allowed && !page.sessionEnded
         text: qsTrId("admin.access_denied")
         font: M3Tokens.type.titleMedium
+    }
+
+    M3StatusView {
+        objectName: "sessionEnded"
+        anchors.fill: parent
+        visible: !page.allowed && page.sessionEnded
+        iconName: "lock"
+        text: qsTrId("admin.session_ended")
+        actionText: qsTrId("auth.sign_in.action")
+        // A fresh stack: the sign-in page leads home, where the console is offered again
+        // only to an administrator.
+        onActionTriggered: page.StackView.view.replace(null, AppRoutes.signIn)
     }
 
     footer: M3NavigationBar {

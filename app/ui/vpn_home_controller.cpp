@@ -107,6 +107,8 @@ QCoro::Task<> VpnHomeController::_initializeApp() {
     }
     vpn->startInternetWatchdog(user_);
     co_await _showCodeLoginDialogIfNeeded();
+    if (self)
+        emit startUpFinished();
 }
 
 QCoro::Task<> VpnHomeController::_showCodeLoginDialogIfNeeded() {

@@ -58,6 +58,8 @@ signals:
     void message(const QString& text);
     // The session has ended: the page starts the root decision on a fresh stack.
     void loggedOut();
+    // The start has run to its end; the access-code dialog, when due, was asked for before.
+    void startUpFinished();
 
 private:
     QCoro::Task<> _initializeApp();

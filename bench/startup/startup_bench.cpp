@@ -1,7 +1,8 @@
 // Start-up of zuvo_vpn against the floor, the smallest Qt Quick Controls (Material) window
 // built in the same run: time from process start to the first frame on screen and resident
 // memory one second later (median of kRuns after one warm-up run each), then the CPU that the
-// client uses while it idles on its home shell with no connection.
+// client uses while it idles on its home shell with no connection, and the frames it draws
+// meanwhile (nothing changes on screen, so there should be none).
 //
 // Run on a display (or under xvfb-run): <build>/bench/startup/startup_bench
 #include "platform/paths.h"
@@ -16,6 +17,7 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <unistd.h>
@@ -25,7 +27,7 @@ namespace {
 
 constexpr int kRuns = 5;
 constexpr int kIdleSeconds = 30;
-constexpr double kStartGoal = 1.5; // times the floor, for time and memory alike
+constexpr double kStartGoal = 1.3; // times the floor, for time and memory alike
 constexpr double kIdleGoalPercent = 1.0;
 
 struct Sample {
@@ -102,6 +104,35 @@ Sample measure(const QString& program, const QProcessEnvironment& environment) {
     sample.residentMiB = residentMiB(pid);
     stop(process);
     return sample;
+}
+
+struct FrameCount {
+    int all = 0;
+    int afterFirstSecond = 0;
+};
+
+// Reads the program's "frame" lines for `milliseconds`, as they come (each is flushed when its
+// frame has been swapped).
+FrameCount countFrames(QProcess& process, qint64 milliseconds) {
+    FrameCount count;
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray pending;
+    while (clock.elapsed() < milliseconds) {
+        process.waitForReadyRead(int(milliseconds - clock.elapsed()));
+        pending += process.readAllStandardOutput();
+        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+            if (pending.left(end) == "frame") {
+                ++count.all;
+                if (clock.elapsed() > 1000)
+                    ++count.afterFirstSecond;
+            }
+            pending.remove(0, end + 1);
+        }
+        if (process.state() == QProcess::NotRunning)
+            throw std::runtime_error("the client ended while it idled");
+    }
+    return count;
 }
 
 struct Figures {
@@ -209,15 +240,21 @@ int main(int argc, char* argv[]) {
              QStringLiteral(ZUVO_VPN_PATH)},
             nullptr);
         // The start-up's own work (sign-in restore, server list, registration) ends first.
-        QThread::sleep(10);
+        countFrames(idle, 10000);
         const long long before = cpuTicks(pid);
-        QThread::sleep(kIdleSeconds);
+        const FrameCount frames = countFrames(idle, kIdleSeconds * 1000);
         const long long after = cpuTicks(pid);
         stop(idle);
         const double percent =
             100.0 * double(after - before) / double(sysconf(_SC_CLK_TCK)) / kIdleSeconds;
         std::printf("  idle CPU      zuvo_vpn %.2f %% of one core over %d s (goal < %.1f %%)\n",
                     percent, kIdleSeconds, kIdleGoalPercent);
+        std::printf("  idle frames   %d in %d s, %d after its first second (goal: none)\n",
+                    frames.all, kIdleSeconds, frames.afterFirstSecond);
+        double load[3] = {};
+        if (getloadavg(load, 3) == 3)
+            std::printf("  machine load  %.2f %.2f %.2f (1, 5, 15 min) on %ld cores\n", load[0],
+                        load[1], load[2], sysconf(_SC_NPROCESSORS_ONLN));
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "startup: %s\n", error.what());

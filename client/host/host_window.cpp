@@ -1,6 +1,7 @@
 #include "client/host/host_window.h"
 
 #include "client/host/title_bar_theme.h"
+#include "client/host/window_cloak.h"
 #include "client/host/window_placement.h"
 
 #include <QAbstractNativeEventFilter>
@@ -49,6 +50,7 @@ HostWindow::~HostWindow() = default;
 void HostWindow::show() {
     if (!window_)
         return;
+    conceal();
     // Frames are swapped on the render thread; the news comes here queued.
     firstFrameConnection_ = connect(
         window_, &QQuickWindow::frameSwapped, this,
@@ -56,11 +58,30 @@ void HostWindow::show() {
             disconnect(firstFrameConnection_);
             if (firstFrameShown_)
                 return;
+            reveal();
             firstFrameShown_ = true;
             emit firstFrame();
         },
         Qt::QueuedConnection);
     window_->show();
+}
+
+// A window renders only once it is shown; until its first frame is drawn it is shown off the
+// screen: cloaked where the system can, else fully transparent.
+void HostWindow::conceal() {
+#ifdef Q_OS_WIN
+    cloaked_ = setWindowCloaked(reinterpret_cast<void*>(window_->winId()), true);
+#endif
+    if (!cloaked_)
+        window_->setOpacity(0.0);
+}
+
+void HostWindow::reveal() {
+    if (cloaked_)
+        setWindowCloaked(reinterpret_cast<void*>(window_->winId()), false);
+    else
+        window_->setOpacity(1.0);
+    cloaked_ = false;
 }
 
 } // namespace zuvo::host

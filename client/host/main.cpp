@@ -30,10 +30,15 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "Failed to create view controller.\n%s\n", e.what());
         return 1;
     }
-    // For bench/startup: says when the first frame is on screen, and which process it is.
+    // For bench/startup: says when the first frame is on screen, and which process it is, then
+    // every frame drawn after it.
     if (qEnvironmentVariableIsSet("ZUVO_VPN_STARTUP_REPORT")) {
         QObject::connect(&program->window(), &zuvo::host::HostWindow::firstFrame, [] {
             std::printf("first-frame pid=%lld\n", QCoreApplication::applicationPid());
+            std::fflush(stdout);
+        });
+        QObject::connect(program->window().window(), &QQuickWindow::frameSwapped, [] {
+            std::printf("frame\n");
             std::fflush(stdout);
         });
     }

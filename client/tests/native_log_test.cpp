@@ -6,6 +6,7 @@
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <sstream>
 #include <thread>
 
 namespace zuvo::client {
@@ -48,17 +49,24 @@ TEST(NativeLogTest, NoWritableFileIsNotAnError) {
     EXPECT_EQ(readFile(dir.path() / "not-a-folder"), "x");
 }
 
+// Each thread writes entries of its own letter and number, so a torn or reordered entry shows
+// wherever it happens.
 TEST(NativeLogTest, EntriesFromManyThreadsNeverInterleave) {
     test_support::TempDir dir;
     const auto file = dir.path() / "runner_native.log";
-    NativeLog log({file}, &fixedTime);
-    const std::string text(2000, 'x');
+    constexpr int kThreads = 4;
+    constexpr int kEntries = 50;
+    constexpr std::size_t kLength = 20000;
+    NativeLog log({file}, &fixedTime, std::uintmax_t(64) << 20);
+    const auto entry = [&](int thread, int index) {
+        return std::string(kLength, char('a' + thread)) + " #" + std::to_string(index);
+    };
 
     std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t) {
-        threads.emplace_back([&] {
-            for (int i = 0; i < 50; ++i) {
-                log.write(text);
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kEntries; ++i) {
+                log.write(entry(t, i));
             }
         });
     }
@@ -66,11 +74,22 @@ TEST(NativeLogTest, EntriesFromManyThreadsNeverInterleave) {
         thread.join();
     }
 
-    std::string expected;
-    for (int i = 0; i < 200; ++i) {
-        expected += "[2025-03-07 09:05:01] " + text + "\n";
+    std::istringstream lines(readFile(file));
+    std::vector<int> next(kThreads, 0);
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        ++count;
+        const std::string prefix = "[2025-03-07 09:05:01] ";
+        ASSERT_GT(line.size(), prefix.size() + kLength) << "entry " << count;
+        ASSERT_EQ(line.substr(0, prefix.size()), prefix) << "entry " << count;
+        const int thread = line[prefix.size()] - 'a';
+        ASSERT_TRUE(thread >= 0 && thread < kThreads) << "entry " << count;
+        ASSERT_EQ(line.substr(prefix.size()), entry(thread, next[thread]))
+            << "entry " << count << " of thread " << thread;
+        ++next[thread];
     }
-    EXPECT_EQ(readFile(file), expected);
+    EXPECT_EQ(next, std::vector<int>(kThreads, kEntries));
 }
 
 TEST(NativeLogTest, StaysBoundedKeepingOneOlderFile) {

@@ -20,13 +20,19 @@ TEST(ProgramDataFolderTest, TheOverrideIsUsedAndCreated) {
 }
 
 #ifdef _WIN32
-TEST(ProgramDataFolderTest, FollowsTheProgramDataVariable) {
+// The user's own environment does not move the folder: the service, which never sees it,
+// would look elsewhere and refuse every configuration.
+TEST(ProgramDataFolderTest, IsTheServicesFolderWhateverTheUsersEnvironmentSays) {
     test_support::TempDir dir;
+    const auto original = platform::environmentValue("ProgramData");
     setEnvironment("ZUVO_VPN_DATA_DIR", std::nullopt);
     setEnvironment("ProgramData", platform::pathToUtf8(dir.path()));
+    const auto folder = programDataFolder();
+    setEnvironment("ProgramData", original);
 
-    EXPECT_EQ(programDataFolder(), dir.path() / "ZUVO-VPN");
-    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "ZUVO-VPN"));
+    EXPECT_EQ(folder, platform::serviceDataFolder());
+    EXPECT_EQ(folder, platform::machineDataFolder() / "ZUVO-VPN");
+    EXPECT_FALSE(platform::pathBelow(dir.path(), folder));
 }
 #endif
 

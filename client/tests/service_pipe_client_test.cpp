@@ -1,6 +1,8 @@
 #include "client/service_pipe_client.h"
 #include "client/tests/fake_service.h"
+#include "platform/paths.h"
 
+#include <future>
 #include <gtest/gtest.h>
 
 namespace zuvo::client {
@@ -111,12 +113,65 @@ TEST(ServicePipeClientTest, ConnectsAgainWhileTheServiceIsBetweenInstances) {
     EXPECT_EQ(service.requests.size(), 10u);
 }
 
-TEST(ServicePipeClientTest, ResultMapHasItsFourEntries) {
-    ServiceResult result;
-    EXPECT_EQ(result.toJson(), (nlohmann::json{{"ok", false},
-                                               {"exitCode", -1},
-                                               {"timedOut", false},
-                                               {"message", "Unknown service failure"}}));
+#ifdef _WIN32
+// Anyone may serve the service's pipe name while the service is down; the client asks the
+// service manager which process the service is and sends nothing to any other.
+TEST(ServicePipeClientTest, SendsNothingToAServerThatIsNotTheRunningService) {
+    const std::string endpoint = platform::defaultServiceEndpointName();
+    auto rival = platform::ipc::listen(endpoint);
+    ASSERT_TRUE(rival);
+    platform::ipc::StopSignal stop;
+    auto received = std::async(std::launch::async, [&] { return rival->nextRequest(stop); });
+
+    ServicePipeClient client(endpoint);
+    const ServiceResult result = client.sendServiceCommand(u"status");
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message.rfind("Cannot connect to ZuvoVPNService pipe. Error=", 0), 0u)
+        << result.message;
+    EXPECT_NE(result.message, "Cannot connect to ZuvoVPNService pipe. Error=0");
+    stop.request();
+    EXPECT_NE(received.get().outcome, platform::ipc::ReceiveResult::Outcome::Received);
+}
+#endif
+
+// The map the UI module receives: the same four entries whether the service answered, the
+// exchange failed or it threw.
+TEST(ServicePipeClientTest, EveryOutcomeReachesTheCallerAsTheFourEntries) {
+    struct Case {
+        const char* name;
+        ServicePipeClient::Exchange exchange;
+        nlohmann::json expected;
+    };
+    const std::vector<Case> cases{
+        {"answered",
+         [](const std::string&, std::string_view) {
+             return FakeService::answer("ok=true;exitCode=0;message=service running");
+         },
+         {{"ok", true},
+          {"exitCode", 0},
+          {"timedOut", false},
+          {"message", "ok=true;exitCode=0;message=service running"}}},
+        {"refused",
+         [](const std::string&, std::string_view) {
+             return FakeService::failure(Stage::Write, 232);
+         },
+         {{"ok", false},
+          {"exitCode", -1},
+          {"timedOut", false},
+          {"message", "WriteFile to service failed. Error=232"}}},
+        {"threw",
+         [](const std::string&, std::string_view) -> platform::ipc::ExchangeResult {
+             throw std::runtime_error("out of handles");
+         },
+         {{"ok", false},
+          {"exitCode", -1},
+          {"timedOut", false},
+          {"message", "Service exchange failed: out of handles"}}},
+    };
+    for (const auto& c : cases) {
+        ServicePipeClient client("endpoint", c.exchange);
+        EXPECT_EQ(client.sendServiceCommand(u"xray_status").toJson(), c.expected) << c.name;
+    }
 }
 
 } // namespace

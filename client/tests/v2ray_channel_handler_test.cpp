@@ -125,9 +125,37 @@ TEST_F(V2RayChannelHandlerTest, StopIsLoggedAndEndingTheHandlerTouchesNoEngine) 
     thread_.stop();
 
     EXPECT_EQ(service_.requests, std::vector<std::string>{"xray_stop"});
+    // Nothing is stopped on the way out, and the log does not claim otherwise.
     EXPECT_EQ(logText(), "[2025-03-07 09:05:01] [v2ray_channel] stop called via service\n"
-                         "[2025-03-07 09:05:01] [V2RayEngine] stop xray.exe called\n"
-                         "[2025-03-07 09:05:01] [V2RayEngine] xray.exe stopped\n");
+                         "[2025-03-07 09:05:01] [V2RayEngine] released; " +
+                             std::string(platform::kEngineFileName) +
+                             " stays with the service as it is\n");
+}
+
+// The UI matches the engine's own words against its table of causes: the answer is the
+// message alone, and a service that cannot be asked has no words of the engine to give.
+TEST_F(V2RayChannelHandlerTest, LastErrorAnswersTheEnginesTextOnly) {
+    using Stage = platform::ipc::ExchangeResult::Stage;
+    struct Case {
+        platform::ipc::ExchangeResult exchange;
+        std::string text;
+        std::string logged; // the native log's entry, empty for none
+    };
+    const std::vector<Case> cases{
+        {FakeService::answer("ok=true;exitCode=0;message="), "", ""},
+        {FakeService::answer("ok=true;exitCode=0;message=failed to dial: x;message=y\nz"),
+         "failed to dial: x;message=y\nz", ""},
+        {FakeService::failure(Stage::Read, 109), "",
+         "[2025-03-07 09:05:01] [v2ray_channel] getXrayLastError: ReadFile from service "
+         "failed. Error=109\n"},
+    };
+    for (const auto& c : cases) {
+        const auto logBefore = logText().size();
+        service_.answers.push_back(c.exchange);
+        EXPECT_EQ(std::get<json>(call("getXrayLastError")), c.text);
+        EXPECT_EQ(logText().substr(logBefore), c.logged);
+    }
+    EXPECT_EQ(service_.requests, std::vector<std::string>(3, "xray_last_error"));
 }
 
 TEST_F(V2RayChannelHandlerTest, RunHelperMapsItsActionToARouteCommand) {

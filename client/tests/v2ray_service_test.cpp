@@ -99,16 +99,16 @@ TEST_F(V2RayServiceTest, StartRunsTheEngineOnAnOwnerOnlyConfigurationUntilStop) 
 }
 
 TEST_F(V2RayServiceTest, RejectedConfigurationLeavesTheEnginesReason) {
-    EXPECT_EQ(valueOf(call("getXrayLastError")), "ok=true;exitCode=0;message=");
+    EXPECT_EQ(valueOf(call("getXrayLastError")), "");
     service_.standIns().set(StandIn::Engine,
                             {{"exit", "23"}, {"message", "failed to parse vless settings"}});
 
     EXPECT_EQ(valueOf(call("start", json{{"config", kConfig}})),
               "START_FAILED: ok=false;exitCode=23;message=xray start finished");
 
-    const std::string lastError = valueOf(call("getXrayLastError")).get<std::string>();
-    EXPECT_EQ(lastError.rfind("ok=true;exitCode=0;message=", 0), 0u) << lastError;
-    EXPECT_NE(lastError.find("failed to parse vless settings"), std::string::npos) << lastError;
+    // The engine's words alone, as the UI matches them against its causes.
+    EXPECT_EQ(valueOf(call("getXrayLastError")),
+              std::string("failed to parse vless settings") + test_support::kTextLineEnd);
     EXPECT_EQ(valueOf(call("isRunning")), false);
 }
 
@@ -173,7 +173,7 @@ TEST_F(V2RayServiceTest, EveryCallReportsAStoppedService) {
     EXPECT_EQ(valueOf(call("stop")), "STOP_FAILED: " + unreachable);
     EXPECT_EQ(valueOf(call("setAppRules")), "SET_RULES_FAILED: " + unreachable);
     EXPECT_EQ(valueOf(call("isRunning")), false);
-    EXPECT_EQ(valueOf(call("getXrayLastError")), unreachable);
+    EXPECT_EQ(valueOf(call("getXrayLastError")), "");
     EXPECT_EQ(
         valueOf(call("runHelper", json{{"serverHost", "10.0.0.1"}})),
         (json{{"ok", false}, {"exitCode", -1}, {"timedOut", false}, {"message", unreachable}}));
@@ -235,32 +235,28 @@ TEST_F(V2RayServiceTest, ClosingTheChannelLeavesACallBlockedInTheServiceBehind) 
     EXPECT_TRUE(service_.logged("Response: ok=true;exitCode=0;message=helper finished"));
 }
 
-TEST(ServicePipeClientServiceTest, AnswersAboveTheReadLimitFailWithMoreData) {
-    ServiceProcess service;
-    ServicePipeClient client(service.endpoint());
-    ASSERT_TRUE(client.sendServiceCommand(u"status").ok);
-
+// However much the engine wrote, its text reaches the UI in one answer: the newest part of it,
+// where the latest failure is.
+TEST_F(V2RayServiceTest, LastErrorIsTheNewestTextThatFitsOneAnswer) {
     // "ok=true;exitCode=0;message=" is 27 characters; with n more and the NUL the answer
-    // takes 2 * (27 + n) + 2 bytes, 8190 exactly at n = 4067.
+    // takes 2 * (27 + n) + 2 bytes, the 8190 the client reads at n = 4067.
+    const std::string smile = "\xF0\x9F\x98\x80"; // two UTF-16 code units
     struct Case {
-        std::size_t logBytes;
-        std::string message;
+        std::string log;
+        std::string text;
     };
-    for (const Case& c : {Case{4067, ""}, Case{4068, "ReadFile from service failed. Error=234"}}) {
-        test_support::writeWholeFile(service.privateDir() / "xray_runtime_error.log",
-                                     std::string(c.logBytes, 'e'));
-        const ServiceResult result = client.sendServiceCommand(u"xray_last_error");
-        if (c.message.empty()) {
-            EXPECT_TRUE(result.ok);
-            EXPECT_EQ(result.message.size(), 27 + c.logBytes);
-            EXPECT_EQ(client.lastNativeResponse(), result.message);
-        } else {
-            EXPECT_FALSE(result.ok);
-            EXPECT_EQ(result.exitCode, -1);
-            EXPECT_EQ(result.message, c.message);
-            // The failed exchange keeps the answer before it.
-            EXPECT_EQ(client.lastNativeResponse().size(), 27 + 4067);
-        }
+    const std::string newest = std::string(4066, 'o') + "E"; // 4067 characters
+    const std::vector<Case> cases{
+        {newest, newest},
+        {std::string(1, 'x') + newest, newest},
+        {std::string(20000, 'x') + newest, newest},
+        // A cut through a pair leaves neither half.
+        {smile + std::string(4066, 'o'), std::string(4066, 'o')},
+        {smile + std::string(4065, 'o'), smile + std::string(4065, 'o')},
+    };
+    for (const Case& c : cases) {
+        test_support::writeWholeFile(service_.privateDir() / "xray_runtime_error.log", c.log);
+        EXPECT_EQ(valueOf(call("getXrayLastError")), c.text) << c.log.size();
     }
 }
 

@@ -61,13 +61,27 @@ bool writeAll(int fd, std::string_view text) {
 } // namespace
 
 bool appendToFile(const std::filesystem::path& file, std::string_view bytes) {
-    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0640);
+    const int fd = open(file.c_str(),
+                        O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0640);
     if (fd < 0) {
         return false;
     }
     const ssize_t written = write(fd, bytes.data(), bytes.size());
     close(fd);
     return written == static_cast<ssize_t>(bytes.size());
+}
+
+std::optional<std::uint64_t> regularFileSize(const std::filesystem::path& file) {
+    const FileDescriptor fd(open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (!fd || fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+std::uint32_t prepareDataFolder(const std::filesystem::path&) {
+    return 0;
 }
 
 std::string readRegularFileTail(const std::filesystem::path& file, std::size_t maxBytes) {

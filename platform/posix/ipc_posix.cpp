@@ -508,7 +508,7 @@ void wakeListener(const std::string& endpointName) {
 }
 
 ExchangeResult exchange(const std::string& endpointName, std::string_view requestBytes,
-                        std::chrono::milliseconds answerTimeLimit) {
+                        std::chrono::milliseconds answerTimeLimit, const ServerCheck& checkServer) {
     const auto deadline = Clock::now() + answerTimeLimit;
     ExchangeResult result;
     const auto address = socketAddress(endpointName);
@@ -520,6 +520,19 @@ ExchangeResult exchange(const std::string& endpointName, std::string_view reques
     if (fd.get() < 0 || connectTo(fd.get(), *address) != 0) {
         result.errorCode = clientError(errno);
         return result;
+    }
+    if (checkServer) {
+        ucred server{};
+        socklen_t size = sizeof server;
+        if (getsockopt(fd.get(), SOL_SOCKET, SO_PEERCRED, &server, &size) != 0) {
+            result.errorCode = clientError(errno);
+            return result;
+        }
+        if (const auto refused = checkServer(static_cast<std::uint32_t>(server.pid));
+            refused != 0) {
+            result.errorCode = refused;
+            return result;
+        }
     }
     result.stage = ExchangeResult::Stage::Write;
     if (const int error = sendMessage(fd.get(), requestBytes, deadline); error != 0) {

@@ -19,6 +19,10 @@ std::string modulePath() {
     return error ? std::string() : path.native();
 }
 
+std::filesystem::path machineDataFolder() {
+    return "/var/lib";
+}
+
 std::optional<std::filesystem::path> resolvedPath(const std::filesystem::path& path) {
     std::error_code error;
     auto resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(path), error);

@@ -14,7 +14,7 @@ constexpr std::size_t kMaxInterfaces = 1024;
 constexpr std::size_t kOperstateLimit = 64;
 
 std::filesystem::path interfacesFolder() {
-    if (auto folder = environmentValue("ZUVO_VPN_SYSFS_NET_DIR")) {
+    if (auto folder = overrideValue("ZUVO_VPN_SYSFS_NET_DIR")) {
         return pathFromUtf8(*folder);
     }
     return "/sys/class/net";

@@ -171,6 +171,28 @@ TEST_F(IpcTest, SilentClientIsDroppedAndTheNextOneServed) {
     EXPECT_EQ(serving.get(), 1);
 }
 
+TEST_F(IpcTest, TheServerCheckSeesTheServerAndMayRefuseBeforeAnythingIsSent) {
+    auto serving = serveUntilStopped(encodeWireMessage(u"ok"));
+    std::optional<std::uint32_t> seen;
+    const auto refused =
+        ipc::exchange(endpoint, encodeWireMessage(u"status"), 10s, [&](std::uint32_t server) {
+            seen = server;
+            return std::uint32_t(5);
+        });
+    EXPECT_EQ(refused.stage, Stage::Connect);
+    EXPECT_EQ(refused.errorCode, 5u);
+    const auto accepted = exchangeWhenListening(endpoint, encodeWireMessage(u"status"));
+    EXPECT_EQ(accepted.stage, Stage::Answered);
+    stop.request();
+    EXPECT_EQ(serving.get(), 1); // the refused client sent nothing
+    ASSERT_TRUE(seen);
+#ifdef _WIN32
+    EXPECT_EQ(seen, std::uint32_t(GetCurrentProcessId()));
+#else
+    EXPECT_EQ(seen, std::uint32_t(getpid()));
+#endif
+}
+
 TEST_F(IpcTest, ClientStopsWaitingForAnAnswerAtItsLimit) {
     auto held = std::async(std::launch::async, [this] { return listener->nextRequest(stop); });
     const auto result = exchangeWhenListening(endpoint, encodeWireMessage(u"status"), 300ms);
@@ -227,20 +249,55 @@ TEST_F(IpcTest, LoggedOnUsersMayReadAndWriteButNotServeTheirOwnInstance) {
     waiting.get();
 }
 
+// The name always has one instance waiting, from the moment the listener is opened: a client
+// finds it before the server has begun to listen, and while the server serves another.
+TEST_F(IpcTest, OneInstanceIsAlwaysPending) {
+    auto early = std::async(std::launch::async, [this] {
+        return ipc::exchange(endpoint, encodeWireMessage(u"first"), 60s);
+    });
+    auto first = listener->nextRequest(stop);
+    ASSERT_EQ(first.outcome, ReceiveResult::Outcome::Received);
+    // While the first is being served, the next client connects at its first attempt.
+    auto second = std::async(std::launch::async, [this] {
+        return ipc::exchange(endpoint, encodeWireMessage(u"second"), 60s);
+    });
+    auto next = std::async(std::launch::async, [this] { return listener->nextRequest(stop); });
+    EXPECT_TRUE(first.connection->writeMessage(encodeWireMessage(u"one"), stop));
+    EXPECT_EQ(early.get().stage, Stage::Answered);
+    auto served = next.get();
+    ASSERT_EQ(served.outcome, ReceiveResult::Outcome::Received);
+    EXPECT_EQ(served.requestBytes, encodeWireMessage(u"second"));
+    EXPECT_TRUE(served.connection->writeMessage(encodeWireMessage(u"two"), stop));
+    EXPECT_EQ(second.get().stage, Stage::Answered);
+}
+
 TEST_F(IpcTest, ARivalInstanceOfTheNameIsRefusedNotShared) {
     if (runningUnderWine()) {
         GTEST_SKIP() << "Wine does not enforce FILE_FLAG_FIRST_PIPE_INSTANCE";
     }
     const auto name = utf8ToUtf16(endpoint);
+    // While the listener is open, nobody can make the first instance of its name.
+    HANDLE late = CreateNamedPipeW(reinterpret_cast<LPCWSTR>(name.c_str()),
+                                   PIPE_ACCESS_DUPLEX | FILE_FLAG_FIRST_PIPE_INSTANCE,
+                                   PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT,
+                                   PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, nullptr);
+    EXPECT_EQ(late, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    if (late != INVALID_HANDLE_VALUE) {
+        CloseHandle(late);
+    }
+    listener.reset();
+
+    // A rival that took the name first is not joined: the listener fails until it is gone.
     HANDLE rival = CreateNamedPipeW(reinterpret_cast<LPCWSTR>(name.c_str()), PIPE_ACCESS_DUPLEX,
                                     PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT,
                                     PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, nullptr);
     ASSERT_NE(rival, INVALID_HANDLE_VALUE);
-    auto round = std::async(std::launch::async, [this] { return listener->nextRequest(stop); });
-    if (round.wait_for(10s) != std::future_status::ready) {
-        stop.request(); // it shares the name with the rival and waits for a client
-    }
-    const auto result = round.get();
+    ListenError error;
+    listener = listen(endpoint, &error);
+    ASSERT_TRUE(listener);
+    EXPECT_EQ(error.code, DWORD(ERROR_ACCESS_DENIED));
+    const auto result = listener->nextRequest(stop);
     EXPECT_EQ(result.outcome, ReceiveResult::Outcome::Failed);
     EXPECT_EQ(result.errorCode, DWORD(ERROR_ACCESS_DENIED));
     CloseHandle(rival);
@@ -295,6 +352,66 @@ TEST_F(IpcTest, ServerMayOnlyIdentifyTheClient) {
     } else {
         EXPECT_EQ(openError, DWORD(ERROR_BAD_IMPERSONATION_LEVEL));
     }
+}
+
+// This process's account, logon session and membership of Administrators, read from its token.
+Caller ownIdentity() {
+    Caller own;
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        return own;
+    }
+    std::vector<unsigned char> user(SECURITY_MAX_SID_SIZE + sizeof(TOKEN_USER));
+    DWORD size = 0;
+    LPWSTR sid = nullptr;
+    if (GetTokenInformation(token, TokenUser, user.data(), DWORD(user.size()), &size) &&
+        ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &sid)) {
+        own.account = utf16ToUtf8(reinterpret_cast<const char16_t*>(sid));
+        LocalFree(sid);
+    }
+    TOKEN_STATISTICS statistics{};
+    if (GetTokenInformation(token, TokenStatistics, &statistics, sizeof statistics, &size)) {
+        char text[24];
+        std::snprintf(text, sizeof text, "%lx:%08lx",
+                      static_cast<unsigned long>(statistics.AuthenticationId.HighPart),
+                      static_cast<unsigned long>(statistics.AuthenticationId.LowPart));
+        own.logonSession = text;
+    }
+    CloseHandle(token);
+    BYTE administrators[SECURITY_MAX_SID_SIZE];
+    size = sizeof administrators;
+    BOOL member = FALSE;
+    own.administrator =
+        CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administrators, &size) &&
+        CheckTokenMembership(nullptr, administrators, &member) && member;
+    return own;
+}
+
+// The server learns its client from the system, and its own thread is itself again after.
+TEST_F(IpcTest, TheServerLearnsWhoTheClientIs) {
+    auto client = std::async(std::launch::async, [this] {
+        return exchangeWhenListening(endpoint, encodeWireMessage(u"status"));
+    });
+    auto received = listener->nextRequest(stop);
+    ASSERT_EQ(received.outcome, ReceiveResult::Outcome::Received);
+    HANDLE token = nullptr;
+    EXPECT_FALSE(OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_NO_TOKEN));
+    received.connection->writeMessage(encodeWireMessage(u"ok"), stop);
+    EXPECT_EQ(client.get().stage, Stage::Answered);
+
+    const Caller own = ownIdentity();
+    const Caller& caller = received.caller;
+    ASSERT_TRUE(caller.known());
+    EXPECT_EQ(caller.processId, std::uint32_t(GetCurrentProcessId()));
+    EXPECT_EQ(caller.account, own.account);
+    EXPECT_EQ(caller.logonSession, own.logonSession);
+    EXPECT_EQ(caller.administrator, own.administrator);
+    EXPECT_EQ(CompareStringOrdinal(reinterpret_cast<LPCWCH>(utf8ToUtf16(caller.image).c_str()), -1,
+                                   reinterpret_cast<LPCWCH>(utf8ToUtf16(modulePath()).c_str()), -1,
+                                   TRUE),
+              CSTR_EQUAL)
+        << caller.image;
 }
 #else
 TEST_F(IpcTest, AFullBacklogIsBusyAtOnce) {

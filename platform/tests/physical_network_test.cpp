@@ -4,10 +4,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 #include <string>
 #include <vector>
 
@@ -53,23 +49,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 #ifdef _WIN32
 
-bool runsUnderWine() {
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll && GetProcAddress(ntdll, "wine_get_version");
-}
-
-// Wine ships a PowerShell that runs nothing: the query must say it has no answer, so that the
-// caller falls back to the connectivity state instead of reading "down".
-TEST(PhysicalNetworkQueryTest, AnswersOrSaysWhyNot) {
+// The system's own adapter list answers, also where no PowerShell could (Wine).
+TEST(PhysicalNetworkQueryTest, AnswersFromTheSystemsAdapterList) {
     const PhysicalNetworkQuery query = queryPhysicalNetwork(4000ms);
-    if (runsUnderWine()) {
-        EXPECT_FALSE(query.answered);
-        EXPECT_NE(query.failure.find("no answer"), std::string::npos) << query.failure;
-    } else if (query.answered) {
-        EXPECT_TRUE(query.status == "UP" || query.status == "DOWN") << query.status;
-    } else {
-        EXPECT_FALSE(query.failure.empty());
-    }
+    ASSERT_TRUE(query.answered) << query.failure;
+    EXPECT_TRUE(query.status == "UP" || query.status == "DOWN") << query.status;
 }
 
 TEST(PhysicalNetworkQueryTest, AStopEndsTheQuery) {

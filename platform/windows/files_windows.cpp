@@ -63,15 +63,38 @@ bool isLinkOrFolder(const BY_HANDLE_FILE_INFORMATION& info) {
 } // namespace
 
 bool appendToFile(const std::filesystem::path& file, std::string_view bytes) {
-    HANDLE handle = CreateFileW(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
+    const auto handle = adopt(CreateFileW(
+        file.c_str(), FILE_APPEND_DATA | READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!handle || !GetFileInformationByHandle(handle.get(), &info) || isLinkOrFolder(info) ||
+        info.nNumberOfLinks > 1 || GetFileType(handle.get()) != FILE_TYPE_DISK) {
         return false;
     }
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetSecurityInfo(handle.get(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                        nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
+        return false;
+    }
+    const windows::SecurityDescriptor ownerDescriptor(descriptor);
+    if (!windows::isOwnerOnlyAccount(owner)) {
+        return false; // planted by a user beforehand, to read or fill it
+    }
     DWORD written = 0;
-    const BOOL ok = WriteFile(handle, bytes.data(), DWORD(bytes.size()), &written, nullptr);
-    CloseHandle(handle);
-    return ok && written == bytes.size();
+    return WriteFile(handle.get(), bytes.data(), DWORD(bytes.size()), &written, nullptr) &&
+           written == bytes.size();
+}
+
+std::optional<std::uint64_t> regularFileSize(const std::filesystem::path& file) {
+    const auto handle = adopt(CreateFileW(
+        file.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!handle || !GetFileInformationByHandle(handle.get(), &info) || isLinkOrFolder(info)) {
+        return std::nullopt;
+    }
+    return (std::uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
 }
 
 std::string readRegularFileTail(const std::filesystem::path& file, std::size_t maxBytes) {
@@ -143,6 +166,49 @@ FileBelowRead readFileBelow(const std::filesystem::path& folder, const std::file
         return FileBelowRead::tooLarge();
     }
     return FileBelowRead::read(std::move(*bytes));
+}
+
+std::uint32_t prepareDataFolder(const std::filesystem::path& folder) {
+    const auto descriptor = windows::sharedDataDescriptor();
+    if (!descriptor) {
+        return ERROR_ACCESS_DENIED;
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(folder.parent_path(), ignored);
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.get(), FALSE};
+    if (CreateDirectoryW(folder.c_str(), &attributes)) {
+        return ERROR_SUCCESS;
+    }
+    if (GetLastError() != ERROR_ALREADY_EXISTS) {
+        return GetLastError();
+    }
+    // Made before the service by someone else (an earlier client, or a user who got there
+    // first): a real folder is taken over, owner and DACL, nothing else is used.
+    const auto handle = adopt(
+        CreateFileW(folder.c_str(), READ_CONTROL | WRITE_DAC | WRITE_OWNER,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!handle) {
+        return GetLastError();
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle.get(), &info)) {
+        return GetLastError();
+    }
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        return ERROR_ACCESS_DENIED;
+    }
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    PACL dacl = nullptr;
+    PSID owner = nullptr;
+    GetSecurityDescriptorDacl(descriptor.get(), &present, &dacl, &defaulted);
+    GetSecurityDescriptorOwner(descriptor.get(), &owner, &defaulted);
+    return SetSecurityInfo(handle.get(), SE_FILE_OBJECT,
+                           OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION |
+                               PROTECTED_DACL_SECURITY_INFORMATION,
+                           owner, nullptr, dacl, nullptr);
 }
 
 std::uint32_t preparePrivateFolder(const std::filesystem::path& folder) {

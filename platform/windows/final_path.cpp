@@ -27,4 +27,21 @@ std::optional<std::wstring> finalPathOf(HANDLE handle) {
     return text;
 }
 
+std::optional<std::wstring> finalPathOfExisting(const std::wstring& path) {
+    HANDLE handle =
+        CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    auto final = finalPathOf(handle);
+    CloseHandle(handle);
+    return final;
+}
+
+bool samePathText(std::wstring_view a, std::wstring_view b) {
+    return CompareStringOrdinal(a.data(), int(a.size()), b.data(), int(b.size()), TRUE) ==
+           CSTR_EQUAL;
+}
+
 } // namespace zuvo::platform::windows

@@ -1,5 +1,6 @@
 #include "platform/ipc.h"
 #include "platform/utf.h"
+#include "platform/windows/pipe_caller.h"
 
 #include <windows.h>
 #include <algorithm>
@@ -187,12 +188,17 @@ public:
         DWORD ignored = 0;
         DWORD error = 0;
         BOOL started = ConnectNamedPipe(pipe_.get(), &overlapped);
-        if (!started && GetLastError() == ERROR_PIPE_CONNECTED) {
-            return Completion::Done; // the client came between creation and this call
-        }
-        return awaitOperation(pipe_.get(), overlapped, started, {Clock::time_point::max(), &stop},
-                              &ignored, &error);
+        // The client came between creation and this call.
+        auto completion = !started && GetLastError() == ERROR_PIPE_CONNECTED
+                              ? Completion::Done
+                              : awaitOperation(pipe_.get(), overlapped, started,
+                                               {Clock::time_point::max(), &stop}, &ignored, &error);
+        GetSystemTimePreciseAsFileTime(&connectedAt_);
+        return completion;
     }
+
+    // Once the request has been read.
+    Caller caller() const { return windows::pipeCaller(pipe_.get(), connectedAt_); }
 
     // ERROR_MORE_DATA (an over-long request) fails like any other read error.
     Completion readRequest(std::string& bytes, const StopSignal& stop) {
@@ -231,8 +237,12 @@ public:
 private:
     Handle pipe_;
     Handle event_;
+    FILETIME connectedAt_{}; // no later than the client's connect was seen
 };
 
+// One instance of the pipe is always pending: the first is created at once, and the next one
+// before a client is served. The name is thus never free for anyone else to take, and a
+// client that comes while another is served waits, connected, for its turn.
 class PipeListener final : public Listener {
 public:
     explicit PipeListener(std::wstring name) : name_(std::move(name)) {
@@ -245,9 +255,17 @@ public:
     }
 
     ~PipeListener() override {
+        pending_.reset();
         if (descriptor_ != nullptr) {
             LocalFree(descriptor_);
         }
+    }
+
+    // The first instance, which must be the first of its name; the error code when it is not.
+    DWORD open() {
+        DWORD error = ERROR_SUCCESS;
+        pending_ = createInstance(true, &error);
+        return error;
     }
 
     ReceiveResult nextRequest(const StopSignal& stop) override {
@@ -255,29 +273,25 @@ public:
         if (stop.requested()) {
             return result;
         }
-        // Only ever the first instance: when someone else holds the name (a rival server
-        // squatting between two of ours), creation fails instead of sharing the name.
-        // Without a descriptor the pipe gets the system's default security.
-        HANDLE created = CreateNamedPipeW(
-            name_.c_str(),
-            PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
-            PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
-            PIPE_UNLIMITED_INSTANCES, DWORD(kRequestBufferSize), DWORD(kRequestBufferSize), 0,
-            descriptor_ != nullptr ? &attributes_ : nullptr);
-        if (created == INVALID_HANDLE_VALUE) {
-            result.outcome = ReceiveResult::Outcome::Failed;
-            result.errorCode = GetLastError();
-            result.failureText = "CreateNamedPipeW failed.";
+        if (!pending_) {
+            // The last instance could not be made: the name may be free now, so this one must
+            // be the first of it again.
+            DWORD error = ERROR_SUCCESS;
+            pending_ = createInstance(true, &error);
+            if (!pending_) {
+                result.outcome = ReceiveResult::Outcome::Failed;
+                result.errorCode = error;
+                result.failureText = "CreateNamedPipeW failed.";
+                return result;
+            }
+        }
+        auto completion = pending_->connect(stop);
+        if (completion == Completion::Stopped) {
             return result;
         }
-        auto connection = std::make_unique<PipeConnection>(created);
-        if (!connection->valid()) {
-            result.outcome = ReceiveResult::Outcome::Failed;
-            result.errorCode = GetLastError();
-            result.failureText = "CreateEventW failed.";
-            return result;
-        }
-        auto completion = connection->connect(stop);
+        auto connection = std::move(pending_);
+        DWORD ignored = ERROR_SUCCESS;
+        pending_ = createInstance(false, &ignored);
         if (completion == Completion::Done) {
             completion = connection->readRequest(result.requestBytes, stop);
         }
@@ -285,11 +299,11 @@ public:
         case Completion::Done:
             if (!result.requestBytes.empty()) {
                 result.outcome = ReceiveResult::Outcome::Received;
+                result.caller = connection->caller();
                 result.connection = std::move(connection);
                 return result;
             }
-            result.outcome = ReceiveResult::Outcome::NoRequest;
-            return result;
+            break;
         case Completion::Stopped:
             result.outcome = ReceiveResult::Outcome::Stopped;
             return result;
@@ -303,15 +317,43 @@ public:
     }
 
 private:
+    // With `first`, creation fails instead of sharing the name when someone else holds it (a
+    // rival server squatting on it). Without a descriptor the pipe gets the system's default
+    // security.
+    std::unique_ptr<PipeConnection> createInstance(bool first, DWORD* error) {
+        HANDLE created = CreateNamedPipeW(
+            name_.c_str(),
+            PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | (first ? FILE_FLAG_FIRST_PIPE_INSTANCE : 0),
+            PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
+            PIPE_UNLIMITED_INSTANCES, DWORD(kRequestBufferSize), DWORD(kRequestBufferSize), 0,
+            descriptor_ != nullptr ? &attributes_ : nullptr);
+        if (created == INVALID_HANDLE_VALUE) {
+            *error = GetLastError();
+            return nullptr;
+        }
+        auto instance = std::make_unique<PipeConnection>(created);
+        if (!instance->valid()) {
+            *error = GetLastError();
+            return nullptr;
+        }
+        return instance;
+    }
+
     std::wstring name_;
     PSECURITY_DESCRIPTOR descriptor_ = nullptr;
     SECURITY_ATTRIBUTES attributes_{};
+    std::unique_ptr<PipeConnection> pending_;
 };
 
 } // namespace
 
-std::unique_ptr<Listener> listen(const std::string& endpointName, ListenError*) {
-    return std::make_unique<PipeListener>(wide(endpointName));
+std::unique_ptr<Listener> listen(const std::string& endpointName, ListenError* error) {
+    auto listener = std::make_unique<PipeListener>(wide(endpointName));
+    if (const DWORD code = listener->open(); code != ERROR_SUCCESS && error != nullptr) {
+        // Served all the same: each round tries to make the first instance again.
+        *error = {code, "CreateNamedPipeW failed."};
+    }
+    return listener;
 }
 
 void wakeListener(const std::string& endpointName) {
@@ -322,13 +364,24 @@ void wakeListener(const std::string& endpointName) {
 }
 
 ExchangeResult exchange(const std::string& endpointName, std::string_view requestBytes,
-                        std::chrono::milliseconds answerTimeLimit) {
+                        std::chrono::milliseconds answerTimeLimit, const ServerCheck& checkServer) {
     const WaitLimit limit{Clock::now() + answerTimeLimit};
     ExchangeResult result;
     Handle pipe(openAsClient(endpointName, FILE_FLAG_OVERLAPPED));
     if (!pipe.valid()) {
         result.errorCode = GetLastError();
         return result;
+    }
+    if (checkServer) {
+        ULONG server = 0;
+        if (!GetNamedPipeServerProcessId(pipe.get(), &server)) {
+            result.errorCode = GetLastError();
+            return result;
+        }
+        if (const auto refused = checkServer(server); refused != 0) {
+            result.errorCode = refused;
+            return result;
+        }
     }
     Handle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!event.valid()) {

@@ -60,6 +60,24 @@ SecurityDescriptor ownerOnlyDescriptor(Inheritance inheritance) {
     return SecurityDescriptor(descriptor);
 }
 
+SecurityDescriptor sharedDataDescriptor() {
+    const std::wstring user = processUserSid();
+    if (user.empty()) {
+        return nullptr;
+    }
+    // 0x001200AB: list, add file, read attributes and extended attributes, traverse, read
+    // control, synchronize; on the folder itself only, so nobody gets it on another's file.
+    const std::wstring sddl = L"O:" + user +
+                              L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;;0x001200AB;;;IU)"
+                              L"(A;OIIO;FA;;;CO)";
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1,
+                                                              &descriptor, nullptr)) {
+        return nullptr;
+    }
+    return SecurityDescriptor(descriptor);
+}
+
 bool isOwnerOnlyAccount(PSID sid) {
     if (sid == nullptr || !IsValidSid(sid)) {
         return false;

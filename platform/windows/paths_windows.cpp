@@ -3,6 +3,8 @@
 #include "platform/windows/final_path.h"
 
 #include <windows.h>
+#include <knownfolders.h>
+#include <shlobj.h>
 #include <system_error>
 #include <vector>
 
@@ -41,23 +43,16 @@ std::string modulePath() {
     }
 }
 
-namespace {
-
-// The final path of an existing file or folder, after every link and junction; the runtime
-// library's own canonical form does not follow them on Windows.
-std::optional<std::wstring> finalPathOfExisting(const std::wstring& existing) {
-    HANDLE handle =
-        CreateFileW(existing.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        return std::nullopt;
+std::filesystem::path machineDataFolder() {
+    PWSTR folder = nullptr;
+    std::filesystem::path result;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_ProgramData, KF_FLAG_DEFAULT, nullptr, &folder))) {
+        result = folder;
     }
-    auto final = windows::finalPathOf(handle);
-    CloseHandle(handle);
-    return final;
+    CoTaskMemFree(folder);
+    // Only when the shell cannot say: the system's own default.
+    return result.empty() ? std::filesystem::path(L"C:\\ProgramData") : result;
 }
-
-} // namespace
 
 std::optional<std::filesystem::path> resolvedPath(const std::filesystem::path& path) {
     std::error_code error;
@@ -75,7 +70,7 @@ std::optional<std::filesystem::path> resolvedPath(const std::filesystem::path& p
         rest = rest.empty() ? existing.filename() : existing.filename() / rest;
         existing = existing.parent_path();
     }
-    const auto final = finalPathOfExisting(existing.wstring());
+    const auto final = windows::finalPathOfExisting(existing.wstring());
     if (!final) {
         return std::nullopt;
     }

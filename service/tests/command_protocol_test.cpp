@@ -112,6 +112,9 @@ protected:
         test_support::writeWholeFile(service().root() / "outside.json", configNamed("outside"));
     }
 
+    // Whatever a failed assertion skipped, the next case finds no engine running.
+    void TearDown() override { service().request("xray_stop"); }
+
     static std::string expand(std::string text) {
         const std::string separator(1, char(std::filesystem::path::preferred_separator));
         for (std::size_t at; (at = text.find("{data}")) != std::string::npos;) {
@@ -141,7 +144,6 @@ TEST_P(ConfigPathRules, DecideWhatTheEngineGets) {
         EXPECT_EQ(service().standIns().engineConfigurations().back(),
                   configNamed(GetParam().fileRead));
     }
-    ASSERT_EQ(service().request("xray_stop"), "ok=true;exitCode=0;message=xray stopped");
 }
 
 constexpr const char* kStarted = "ok=true;exitCode=0;message=xray start finished";
@@ -222,7 +224,6 @@ TEST_F(ConfigPathRules, LinksAreNotFollowed) {
 #ifdef _WIN32
     // Windows follows a link further up and judges the file by where it led.
     EXPECT_EQ(service().request(expand("xray_start {data}/up/data/c.json")), kStarted);
-    service().request("xray_stop");
 #else
     // POSIX follows none, not even one that leads back inside.
     EXPECT_EQ(service().request(expand("xray_start {data}/up/data/c.json")), kRefused);
@@ -232,15 +233,25 @@ TEST_F(ConfigPathRules, LinksAreNotFollowed) {
 struct HostCase {
     const char* name;
     std::string request;
-    std::vector<std::string> helperArguments;
+    std::vector<std::string> helperArguments; // empty: refused, the helper is not run
 };
 
 using HostRules = SharedServiceTest<HostCase>;
 
+// Only a host name or an IP literal reaches the helper, as exactly one argument.
 TEST_P(HostRules, HostIsTheNextTokenAndOneArgument) {
+    const auto before = service().standIns().calls(StandIn::RouteHelper).size();
+    if (GetParam().helperArguments.empty()) {
+        EXPECT_EQ(service().request(GetParam().request),
+                  "ok=false;exitCode=-3;message=invalid serverHost");
+        EXPECT_EQ(service().standIns().calls(StandIn::RouteHelper).size(), before);
+        return;
+    }
     EXPECT_EQ(service().request(GetParam().request), "ok=true;exitCode=0;message=helper finished");
     EXPECT_EQ(service().standIns().calls(StandIn::RouteHelper).back(), GetParam().helperArguments);
 }
+
+const std::string kLongestHost = std::string(249, 'a') + ".com";
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, HostRules,
@@ -251,12 +262,19 @@ INSTANTIATE_TEST_SUITE_P(
         HostCase{"StopSynonym", "stop 10.0.0.1", {"stop", "10.0.0.1"}},
         HostCase{"FurtherWordsIgnored", "route_start 10.0.0.1 extra words", {"start", "10.0.0.1"}},
         HostCase{"WhiteSpaceAround", "route_start \t 10.0.0.1\r\n", {"start", "10.0.0.1"}},
-        HostCase{"DoubleQuoteInside", "route_start a\"b", {"start", "a\"b"}},
-        HostCase{"SurroundingQuotesStay", "route_start \"h\"", {"start", "\"h\""}},
-        HostCase{"BackslashesBeforeAQuote", "route_start a\\\\\"b\\", {"start", "a\\\\\"b\\"}},
-        HostCase{"ShellCharacters", "route_stop h;rm&x|$(y)", {"stop", "h;rm&x|$(y)"}},
-        HostCase{
-            "NonAscii", "route_start m\xC3\xBCnchen.example", {"start", "m\xC3\xBCnchen.example"}}),
+        HostCase{"Ipv6Literal", "route_start fe80::1", {"start", "fe80::1"}},
+        HostCase{"Ipv6Loopback", "route_stop ::1", {"stop", "::1"}},
+        HostCase{"HyphenInside", "route_start my-vpn.example", {"start", "my-vpn.example"}},
+        HostCase{"TheLongestName", "route_start " + kLongestHost, {"start", kLongestHost}},
+        HostCase{"OneCharacterTooLong", "route_start a" + kLongestHost, {}},
+        HostCase{"AnOption", "route_start --evil", {}},
+        HostCase{"DoubleQuoteInside", "route_start a\"b", {}},
+        HostCase{"SurroundingQuotes", "route_start \"h\"", {}},
+        HostCase{"BackslashesBeforeAQuote", "route_start a\\\\\"b\\", {}},
+        HostCase{"ShellCharacters", "route_stop h;rm&x|$(y)", {}},
+        HostCase{"Ipv6InBrackets", "route_start [::1]", {}},
+        HostCase{"Underscore", "route_start my_host", {}},
+        HostCase{"NonAscii", "route_start m\xC3\xBCnchen.example", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

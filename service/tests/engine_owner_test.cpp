@@ -52,7 +52,7 @@ TEST_F(EngineOwner, AnotherUserIsRefusedTheOwnerAndRootAreNot) {
         EXPECT_EQ(as(kSecondUser, request), kAccessDenied) << request;
     }
     EXPECT_EQ(as(kSecondUser, "xray_status"), kRunning);
-    EXPECT_EQ(service->standIns().engineProcessIds(1).size(), 1u);
+    EXPECT_EQ(service->standIns().processIds(StandIn::Engine, 1).size(), 1u);
     EXPECT_TRUE(service->standIns().calls(StandIn::RouteHelper).empty());
     EXPECT_NE(service->serviceLog().find(
                   "(account 47112) for xray_stop: the engine was started by session 47111."),

@@ -93,10 +93,12 @@ class EngineThatDiesLater : public EngineLifecycle,
                             public ::testing::WithParamInterface<CrashCase> {};
 
 TEST_P(EngineThatDiesLater, IsReportedByStatusAndReplacedByTheNextStart) {
+    const auto endNow = service.root() / "end-now";
     auto settings = GetParam().settings;
-    settings.emplace_back("exit_after_ms", "1000");
+    settings.emplace_back("exit_on_file", platform::pathToUtf8(endNow));
     service.standIns().set(StandIn::Engine, settings);
     ASSERT_EQ(service.request(config("c.json")), kStarted);
+    test_support::writeWholeFile(endNow, "");
     EXPECT_EQ(statusOnceEnded(), "ok=true;exitCode=" + std::string(GetParam().code) +
                                      ";running=false;message=xray status");
 
@@ -122,11 +124,66 @@ TEST_F(EngineLifecycle, StopWithoutEngineIsStillOk) {
     EXPECT_TRUE(service.logged("[XRAY] stop requested, but no xray process exists."));
 }
 
-TEST_F(EngineLifecycle, LastErrorFallsBackToTheEnginesErrorLog) {
-    test_support::writeWholeFile(service.privateDir() / "xray_error.log", "engine: bad uuid\n");
-    EXPECT_EQ(service.request("xray_last_error"), "ok=true;exitCode=0;message=engine: bad uuid\n");
-    test_support::writeWholeFile(service.privateDir() / "xray_runtime_error.log", "output wins");
-    EXPECT_EQ(service.request("xray_last_error"), "ok=true;exitCode=0;message=output wins");
+TEST_F(EngineLifecycle, StopOfAnEngineThatHadEndedStopsNothing) {
+    service.standIns().set(StandIn::Engine, {{"exit", "3"}, {"exit_after_ms", "1500"}});
+    ASSERT_EQ(service.request(config("c.json")), kStarted);
+    ASSERT_NE(statusOnceEnded().find("running=false"), std::string::npos);
+    EXPECT_EQ(service.request("xray_stop"), kStopped);
+    EXPECT_TRUE(service.logged("[XRAY] " + std::string(kEngineFile) +
+                               " was no longer running; its record is cleared."));
+    EXPECT_FALSE(service.logged("[XRAY] stopped."));
+    EXPECT_FALSE(service.logged("[XRAY] terminating"));
+}
+
+// The engine prints its start-up to the output log and what goes wrong later to its own error
+// log; both logs carry on across runs, and only the current run's text is read back.
+TEST_F(EngineLifecycle, LastErrorIsBothLogsOfTheCurrentRunOnly) {
+    const std::string lastError = "ok=true;exitCode=0;message=";
+    const auto outputLog = service.privateDir() / "xray_runtime_error.log";
+    const auto errorLog = service.privateDir() / "xray_error.log";
+    // Left by a run before this service started: the latest run there is.
+    test_support::writeWholeFile(outputLog, "Xray 1.8.4 started");
+    test_support::writeWholeFile(errorLog, "proxy: invalid user\n");
+    EXPECT_EQ(service.request("xray_last_error"),
+              lastError + "Xray 1.8.4 started\nproxy: invalid user\n");
+
+    const auto withErrorLog =
+        config("log.json", R"({"log":{"error":"e.log"},"outbounds":[{"tag":"proxy"}]})");
+    const std::string running = "Xray stand-in running with " +
+                                platform::pathToUtf8(service.engineConfigFile()) +
+                                test_support::kTextLineEnd;
+    const std::string failure = "proxy: failed to dial: connection refused";
+    service.standIns().set(StandIn::Engine, {{"error_log_line", failure}});
+    ASSERT_EQ(service.request(withErrorLog), kStarted);
+    std::string answer;
+    for (int i = 0; i < 3000 && !answer.ends_with(failure + "\n"); ++i) {
+        std::this_thread::sleep_for(10ms);
+        answer = service.request("xray_last_error").value_or("");
+    }
+    EXPECT_EQ(answer, lastError + running + failure + "\n");
+    EXPECT_EQ(service.request("xray_stop"), kStopped);
+
+    // A run that meets no failure reads nothing of the one before.
+    service.standIns().clear(StandIn::Engine);
+    ASSERT_EQ(service.request(withErrorLog), kStarted);
+    answer.clear(); // until the running line is there
+    for (int i = 0; i < 3000 && !answer.ends_with("\n"); ++i) {
+        std::this_thread::sleep_for(10ms);
+        answer = service.request("xray_last_error").value_or("");
+    }
+    EXPECT_EQ(service.request("xray_stop"), kStopped);
+    EXPECT_EQ(service.request("xray_last_error"), lastError + running);
+
+    // Neither does a start the service refuses: only its reason.
+    EXPECT_EQ(service.request(config("list.json", "[]")),
+              "ok=false;exitCode=13;message=xray start finished");
+    EXPECT_EQ(service.request("xray_last_error"),
+              lastError + "ZuvoVPNService: configuration refused: the configuration is not a "
+                          "JSON object\n");
+
+    // The earlier runs stay in the logs.
+    EXPECT_NE(test_support::readWholeFile(errorLog).find("invalid user"), std::string::npos);
+    EXPECT_NE(test_support::readWholeFile(errorLog).find("failed to dial"), std::string::npos);
 }
 
 TEST(EngineExecutable, MissingAnswersFileNotFound) {

@@ -89,7 +89,7 @@ TEST_F(LeastPrivilege, ReadsAMembersOwnerOnlyConfigurationThatOtherMembersCannot
 
     EXPECT_EQ(as(kMember, "xray_start " + platform::pathToUtf8(file)),
               "ok=true;exitCode=0;message=xray start finished");
-    const auto engines = service->standIns().engineProcessIds(1);
+    const auto engines = service->standIns().processIds(StandIn::Engine, 1);
     ASSERT_EQ(engines.size(), 1u);
     const auto engine = engines.back();
     EXPECT_EQ(statusField(engine, "Uid").substr(0, std::to_string(kServiceUser).size()),

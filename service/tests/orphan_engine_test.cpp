@@ -43,7 +43,7 @@ protected:
         for (const auto& identity : engines) {
             platform::stopIdentifiedProcess(identity, 0ms);
         }
-        for (const auto id : service.standIns().engineProcessIds()) {
+        for (const auto id : service.standIns().processIds(StandIn::Engine)) {
             waitpid(static_cast<pid_t>(id), nullptr, WNOHANG);
         }
     }
@@ -54,9 +54,9 @@ protected:
 
     // Starts an engine; its process id.
     std::uint32_t startEngine() {
-        const auto before = service.standIns().engineProcessIds().size();
+        const auto before = service.standIns().processIds(StandIn::Engine).size();
         EXPECT_EQ(service.request(startRequest()), kStarted);
-        const auto ids = service.standIns().engineProcessIds(before + 1);
+        const auto ids = service.standIns().processIds(StandIn::Engine, before + 1);
         if (ids.size() <= before) {
             ADD_FAILURE() << "the engine never recorded its process id";
             return 0;
@@ -69,7 +69,7 @@ protected:
     }
 
     std::size_t runningEngines() const {
-        const auto ids = service.standIns().engineProcessIds();
+        const auto ids = service.standIns().processIds(StandIn::Engine);
         return static_cast<std::size_t>(std::count_if(ids.begin(), ids.end(), runs));
     }
 

@@ -124,19 +124,14 @@ TEST(OneClientAtATime, ClientsArrivingWhileBusyAreNotServedMeanwhile) {
     while (service.standIns().calls(StandIn::RouteHelper).empty()) {
         std::this_thread::sleep_for(10ms);
     }
-#ifdef _WIN32
-    // The one pipe instance is taken while the first client is served: busy at once.
+    // The second client gets in at once (Windows: the pending pipe instance; POSIX: the
+    // socket's backlog) and is served once the first is.
     const auto second =
         platform::ipc::exchange(service.endpoint(), platform::encodeWireMessage(u"status"));
-    EXPECT_EQ(second.stage, ExchangeResult::Stage::Connect);
-    EXPECT_EQ(second.errorCode, platform::ipc::kErrorPipeBusy);
-#else
-    // The second client waits in the socket's backlog and is served once the first is.
-    const auto second = service.request("status");
-    EXPECT_EQ(second, kServiceRunning);
-#endif
+    ASSERT_EQ(second.stage, ExchangeResult::Stage::Answered);
+    EXPECT_EQ(platform::utf16ToUtf8(platform::decodeWireMessage(second.answerBytes)),
+              kServiceRunning);
     EXPECT_EQ(first.get(), "ok=true;exitCode=0;message=helper finished");
-#ifndef _WIN32
     // The service's own record: the first answer went out before the second request was read.
     const auto log = service.serviceLog();
     const auto firstAnswer = log.find("] Response: ok=true;exitCode=0;message=helper finished");
@@ -144,15 +139,15 @@ TEST(OneClientAtATime, ClientsArrivingWhileBusyAreNotServedMeanwhile) {
         log.rfind("] Received command: status"); // the last: start-up polls too
     ASSERT_NE(firstAnswer, std::string::npos) << log;
     EXPECT_LT(firstAnswer, secondRequest) << log;
-#endif
 }
 
 TEST(SilentClients, AreDroppedWithoutHoldingUpOthers) {
     ServiceProcess service;
-    // Windows has one pipe instance at a time, so one silent client is the most that can
-    // hold it; a POSIX service reads every connected client's request side by side.
+    // Windows has the instance being served and one pending, so two silent clients are the
+    // most that can hold them; a POSIX service reads every connected client's request side by
+    // side.
 #ifdef _WIN32
-    constexpr int kSilent = 1;
+    constexpr int kSilent = 2;
 #else
     constexpr int kSilent = 40;
 #endif

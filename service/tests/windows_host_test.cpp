@@ -5,9 +5,11 @@
 #include "platform/utf.h"
 #include "tests/support/build_paths.h"
 #include "tests/support/service_process.h"
+#include "tests/support/windows/pipe_request.h"
 
 #include <windows.h>
 #include <chrono>
+#include <future>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -36,6 +38,36 @@ TEST(WindowsHost, StartedFromAConsoleExitsWithOneAndPrintsNothing) {
     EXPECT_NE(test_support::readWholeFile(temp.path() / "service.log")
                   .find("] This executable must be run as a Windows Service.\r\n"),
               std::string::npos);
+}
+
+// The engine and the route helper live in a job that ends with the service, however it ends.
+TEST(WindowsChildren, EndWithTheServiceWhenItIsKilled) {
+    using test_support::StandIn;
+    test_support::ServiceProcess service;
+    test_support::writeWholeFile(service.dataDir() / "c.json", test_support::kUsableEngineConfig);
+    ASSERT_EQ(service.request("xray_start " + platform::pathToUtf8(service.dataDir() / "c.json")),
+              "ok=true;exitCode=0;message=xray start finished");
+    service.standIns().set(StandIn::RouteHelper, {{"sleep_ms", "600000"}});
+    auto helperRun =
+        std::async(std::launch::async, [&] { return service.request("route_start h"); });
+    const auto limit = std::chrono::steady_clock::now() + 120s;
+    while (service.standIns().processIds(StandIn::RouteHelper).empty() &&
+           std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(10ms);
+    }
+    std::vector<HANDLE> children;
+    for (const auto standIn : {StandIn::Engine, StandIn::RouteHelper}) {
+        const auto ids = service.standIns().processIds(standIn);
+        ASSERT_EQ(ids.size(), 1u);
+        children.push_back(OpenProcess(SYNCHRONIZE, FALSE, ids[0]));
+        ASSERT_NE(children.back(), nullptr) << GetLastError();
+    }
+    service.killHard();
+    for (HANDLE child : children) {
+        EXPECT_EQ(WaitForSingleObject(child, 60000), WAIT_OBJECT_0);
+        CloseHandle(child);
+    }
+    helperRun.get();
 }
 
 class ServiceHandle {
@@ -95,7 +127,7 @@ TEST(WindowsHost, ServiceManagerStartsServesAndStopsIt) {
     if (manager.get() == nullptr) {
         GTEST_SKIP() << "no service control manager, error " << GetLastError();
     }
-    // The installed layout: the engine and the route helper beside the service.
+    // The installed layout: the client, the engine and the route helper beside the service.
     test_support::TempDir install;
     for (const auto& file :
          {test_support::serviceExecutablePath(), test_support::engineStandInPath(),
@@ -103,8 +135,12 @@ TEST(WindowsHost, ServiceManagerStartsServesAndStopsIt) {
         const auto source = platform::pathFromUtf8(file);
         std::filesystem::copy_file(source, install.path() / source.filename());
     }
+    const auto client = install.path() / "zuvo_vpn.exe";
+    std::filesystem::copy_file(platform::pathFromUtf8(test_support::pipeRequestPath()), client);
+    test_support::TempDir outputs;
     const auto binary = L"\"" + (install.path() / "ZuvoVPNService.exe").wstring() + L"\"";
-    const auto name = L"ZuvoVPNServiceTest" + std::to_wstring(GetCurrentProcessId());
+    const std::string serviceName = "ZuvoVPNServiceTest" + std::to_string(GetCurrentProcessId());
+    const auto name = platform::pathFromUtf8(serviceName).wstring();
     ServiceHandle service(CreateServiceW(manager.get(), name.c_str(), name.c_str(),
                                          SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS,
                                          SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL, binary.c_str(),
@@ -117,9 +153,25 @@ TEST(WindowsHost, ServiceManagerStartsServesAndStopsIt) {
 
     ASSERT_TRUE(startWhenUnlocked(service.get())) << GetLastError();
     ASSERT_EQ(waitForState(service.get(), SERVICE_RUNNING), DWORD(SERVICE_RUNNING));
-    EXPECT_EQ(requestDefaultPipe("status"), "ok=true;exitCode=0;message=service running");
-    EXPECT_EQ(requestDefaultPipe("route_start 10.0.0.1"),
-              "ok=true;exitCode=0;message=helper finished");
+    // The installed client, which first checks that the pipe's server is the running service.
+    const std::string checked = "--service=" + serviceName;
+    EXPECT_EQ(test_support::askThrough(client, {checked, "status"}, outputs.path() / "a"),
+              "ok=true;exitCode=0;message=service running");
+    EXPECT_EQ(
+        test_support::askThrough(client, {checked, "route_start 10.0.0.1"}, outputs.path() / "b"),
+        "ok=true;exitCode=0;message=helper finished");
+    // Any other program is refused.
+    EXPECT_EQ(requestDefaultPipe("status"), "ok=false;exitCode=5;message=access denied");
+    // The client sends nothing to a server that is not the service.
+    const std::string rivalPipe = R"(\\.\pipe\zuvo_rival_)" + std::to_string(GetCurrentProcessId());
+    auto rival = platform::ipc::listen(rivalPipe);
+    platform::ipc::StopSignal stopRival;
+    auto rivalRound = std::async(std::launch::async, [&] { return rival->nextRequest(stopRival); });
+    EXPECT_EQ(
+        test_support::askThrough(client, {checked, "status", rivalPipe}, outputs.path() / "c"),
+        "no answer (stage 0, error 5)");
+    stopRival.request();
+    EXPECT_NE(rivalRound.get().outcome, platform::ipc::ReceiveResult::Outcome::Received);
 
     SERVICE_STATUS status{};
     ASSERT_TRUE(ControlService(service.get(), SERVICE_CONTROL_STOP, &status)) << GetLastError();

@@ -38,4 +38,10 @@ std::string routeHelperStandInPath() {
     return hostPath(ZUVO_TEST_ROUTE_HELPER_STAND_IN_PATH);
 }
 
+#ifdef _WIN32
+std::string pipeRequestPath() {
+    return hostPath(ZUVO_TEST_PIPE_REQUEST_PATH);
+}
+#endif
+
 } // namespace zuvo::test_support

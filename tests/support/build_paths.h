@@ -12,5 +12,9 @@ std::string serviceExecutablePath();
 std::string foregroundServicePath();
 std::string engineStandInPath();
 std::string routeHelperStandInPath();
+#ifdef _WIN32
+// zuvo_pipe_request: sends one request and prints the answer (tests/support/windows).
+std::string pipeRequestPath();
+#endif
 
 } // namespace zuvo::test_support

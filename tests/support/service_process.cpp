@@ -119,6 +119,8 @@ void ServiceProcess::start() {
         {"ZUVO_VPN_ROUTE_HELPER_PATH", routeHelperStandInPath()},
         {"ZUVO_VPN_SERVICE_LOG", platform::pathToUtf8(logFile())},
         {"ZUVO_VPN_STOP_EVENT", stopEventName_},
+        // Windows: the test program is the client the service admits.
+        {"ZUVO_VPN_CLIENT_IMAGE", platform::modulePath()},
         {"ZUVO_STANDIN_DIR", platform::pathToUtf8(standIns_.folder())},
     };
     for (const auto& [key, value] : environment_) {

@@ -20,6 +20,7 @@ namespace zuvo::test_support {
 //   <temp>/stand-ins   stand-in control files and call records
 //   <temp>/service.log the service log (on)
 //   <temp>/output.log  the service's own standard output and error
+// On Windows the test program is the client the service admits (ZUVO_VPN_CLIENT_IMAGE).
 // The constructor returns once the endpoint answers `status`; the destructor stops the
 // service with the platform's stop control. On POSIX the service also ends with the thread
 // that started it (so start it on the test's main thread), except one running as its own
@@ -94,7 +95,8 @@ public:
     std::uint32_t stop();
     bool running();
 
-    // Ends the service as a crash would: killed without a chance to clean up (POSIX).
+    // Ends the service at once, as a crash or a kill would, without a chance to clean up;
+    // returns when it has ended.
     void killHard();
     // Starts the service again on the same folders and endpoint once it has ended; returns
     // once the endpoint answers `status`.

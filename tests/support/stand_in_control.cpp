@@ -48,6 +48,14 @@ std::vector<std::vector<std::string>> StandInControl::calls(StandIn standIn) con
     return calls;
 }
 
+std::vector<std::uint32_t> StandInControl::processIds(StandIn standIn) const {
+    std::vector<std::uint32_t> ids;
+    for (const auto& record : records(standIn, ".pids")) {
+        ids.push_back(record.get<std::uint32_t>());
+    }
+    return ids;
+}
+
 std::vector<std::optional<std::string>> StandInControl::engineConfigurations() const {
     std::vector<std::optional<std::string>> configurations;
     for (const auto& record : records(StandIn::Engine, ".configs")) {
@@ -57,20 +65,12 @@ std::vector<std::optional<std::string>> StandInControl::engineConfigurations() c
     return configurations;
 }
 
-std::vector<std::uint32_t> StandInControl::engineProcessIds() const {
-    std::vector<std::uint32_t> ids;
-    for (const auto& record : records(StandIn::Engine, ".pids")) {
-        ids.push_back(record.get<std::uint32_t>());
-    }
-    return ids;
-}
-
-std::vector<std::uint32_t> StandInControl::engineProcessIds(std::size_t runs) const {
+std::vector<std::uint32_t> StandInControl::processIds(StandIn standIn, std::size_t runs) const {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    auto ids = engineProcessIds();
+    auto ids = processIds(standIn);
     while (ids.size() < runs && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ids = engineProcessIds();
+        ids = processIds(standIn);
     }
     return ids;
 }

@@ -32,15 +32,15 @@ public:
     // Every argument vector received so far, oldest first (program name left out).
     std::vector<std::vector<std::string>> calls(StandIn standIn) const;
 
+    // The process id of every run so far, oldest first.
+    std::vector<std::uint32_t> processIds(StandIn standIn) const;
+    // The same once at least `runs` runs have recorded theirs (a stand-in may still be on its
+    // way there when the service has answered); fewer when a minute passes first.
+    std::vector<std::uint32_t> processIds(StandIn standIn, std::size_t runs) const;
+
     // The engine's configuration text of every run so far, oldest first; nullopt for a run
     // that could not read the file it was given.
     std::vector<std::optional<std::string>> engineConfigurations() const;
-
-    // The process id of every run of the engine so far, oldest first.
-    std::vector<std::uint32_t> engineProcessIds() const;
-    // The same once at least `runs` runs have recorded theirs (a stand-in may still be on its
-    // way there when the service has answered); fewer when a minute passes first.
-    std::vector<std::uint32_t> engineProcessIds(std::size_t runs) const;
 
 private:
     std::filesystem::path file(StandIn standIn, const char* extension) const;

@@ -111,18 +111,15 @@ void StandIn::appendRecord(const char* extension, const nlohmann::json& record) 
 
 void StandIn::recordCall() const {
     appendRecord(".calls", nlohmann::json(arguments_));
-}
-
-void StandIn::recordConfiguration(const std::optional<std::string>& text) const {
-    appendRecord(".configs", text ? nlohmann::json(*text) : nlohmann::json());
-}
-
-void StandIn::recordProcessId() const {
 #ifdef _WIN32
     appendRecord(".pids", nlohmann::json(GetCurrentProcessId()));
 #else
     appendRecord(".pids", nlohmann::json(getpid()));
 #endif
+}
+
+void StandIn::recordConfiguration(const std::optional<std::string>& text) const {
+    appendRecord(".configs", text ? nlohmann::json(*text) : nlohmann::json());
 }
 
 void sleepMilliseconds(int milliseconds) {

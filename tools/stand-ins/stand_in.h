@@ -23,15 +23,13 @@ public:
     std::optional<std::string> setting(const std::string& key, const std::string& scope = {}) const;
     std::optional<int> numberSetting(const std::string& key, const std::string& scope = {}) const;
 
-    // Appends the argument vector (the program name left out) as one JSON array line.
+    // Appends the argument vector (the program name left out) as one JSON array line, and the
+    // process id as one line to <folder>/<name>.pids.
     void recordCall() const;
 
     // Appends the configuration text read (null when none could be read) as one JSON line
     // to <folder>/<name>.configs.
     void recordConfiguration(const std::optional<std::string>& text) const;
-
-    // Appends this process's id as one JSON line to <folder>/<name>.pids.
-    void recordProcessId() const;
 
 private:
     void appendRecord(const char* extension, const nlohmann::json& record) const;

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -59,6 +60,37 @@ std::string checkConfiguration(const std::vector<std::string>& arguments,
     return "failed to build config " + file + ": no outbound tagged \"proxy\"";
 }
 
+// The error log the configuration names ("log": {"error": <file>}), if any.
+std::optional<std::string> errorLogFile(const std::optional<std::string>& text) {
+    if (!text) {
+        return std::nullopt;
+    }
+    const auto config = nlohmann::json::parse(*text, nullptr, false);
+    if (!config.is_object() || !config.contains("log") || !config["log"].is_object()) {
+        return std::nullopt;
+    }
+    const auto file = config["log"].value("error", nlohmann::json());
+    return file.is_string() ? std::optional<std::string>(file.get<std::string>()) : std::nullopt;
+}
+
+// With "exit_after_ms" or "exit_on_file": runs (and says so) for that long, or until the file
+// exists, before the run ends as the other settings say.
+void runUntilTold(const zuvo::standin::StandIn& standIn) {
+    const auto delay = standIn.numberSetting("exit_after_ms");
+    const auto file = standIn.setting("exit_on_file");
+    if (!delay && !file) {
+        return;
+    }
+    std::printf("Xray stand-in running\n");
+    std::fflush(stdout);
+    if (delay) {
+        zuvo::standin::sleepMilliseconds(*delay);
+    }
+    while (file && !std::filesystem::exists(zuvo::platform::pathFromUtf8(*file))) {
+        zuvo::standin::sleepMilliseconds(10);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -72,7 +104,6 @@ int main(int argc, char** argv) {
     }
 #endif
     standIn.recordCall();
-    standIn.recordProcessId();
     // Read once, before any control applies: what the engine would have seen is recorded even
     // for a run that ends at once.
     const auto configuration = readConfiguration(standIn.arguments());
@@ -80,19 +111,13 @@ int main(int argc, char** argv) {
 
 #ifndef _WIN32
     if (const auto signal = standIn.numberSetting("raise")) {
-        if (const auto delay = standIn.numberSetting("exit_after_ms")) {
-            sleepMilliseconds(*delay);
-        }
+        runUntilTold(standIn);
         std::signal(*signal, SIG_DFL);
         std::raise(*signal);
     }
 #endif
     if (const auto code = standIn.numberSetting("exit")) {
-        if (const auto delay = standIn.numberSetting("exit_after_ms")) {
-            std::printf("Xray stand-in running\n");
-            std::fflush(stdout);
-            sleepMilliseconds(*delay);
-        }
+        runUntilTold(standIn);
         std::fprintf(stderr, "%s\n", standIn.setting("message").value_or("stand-in exit").c_str());
         return *code;
     }
@@ -109,5 +134,12 @@ int main(int argc, char** argv) {
 #endif
     std::printf("Xray stand-in running with %s\n", standIn.arguments()[2].c_str());
     std::fflush(stdout);
+    // As the engine appends what goes wrong while it runs to its own error log.
+    if (const auto line = standIn.setting("error_log_line")) {
+        if (const auto file = errorLogFile(configuration)) {
+            std::ofstream(zuvo::platform::pathFromUtf8(*file), std::ios::binary | std::ios::app)
+                << *line << '\n';
+        }
+    }
     waitUntilTerminated();
 }

@@ -258,11 +258,20 @@ void ApiService::_throwForStatus(const ApiResponse& response, const QString& fal
             .unauthorizedTakesBackendSentence = false,
             .unauthorizedFallback = error_sentences::sessionExpired,
             .tooManyRequests = QStringLiteral("Too many requests. Please wait and try again."),
-        });
+        },
+        [&response] { return _backendFieldErrors(response); });
 }
 
 QString ApiService::_extractMessage(const ApiResponse& response, const QString& fallback) {
     return _backendSentence(response).value_or(fallback);
+}
+
+ApiException::FieldErrors ApiService::_backendFieldErrors(const ApiResponse& response) {
+    try {
+        return backendFieldErrors(JsonMapReader::parse(response.text().toStdString()));
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 std::optional<QString> ApiService::_backendSentence(const ApiResponse& response) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exceptions/api_exception.h"
 #include "model/vpn_server.h"
 #include "services/api_client.h"
 #include "services/auth_service.h"
@@ -76,6 +77,8 @@ private:
     QCoro::Task<> _clearSessionIfUnauthorized(ApiResponse response);
     [[noreturn]] static void _throwForStatus(const ApiResponse& response, const QString& fallback);
     static QString _extractMessage(const ApiResponse& response, const QString& fallback);
+    // The members a 422 answer names; none when its body says nothing of them.
+    static ApiException::FieldErrors _backendFieldErrors(const ApiResponse& response);
 
     struct ListShape;
     QCoro::Task<JsonMap> _fetchObject(Endpoint endpoint);

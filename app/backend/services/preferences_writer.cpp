@@ -1,10 +1,38 @@
 #include "services/preferences_writer.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPromise>
 #include <QSettings>
 #include <QThread>
 #include <stdexcept>
+
+namespace {
+
+// The file holds the user's engine client identifier, so only its owner may read it, from the
+// first write on. QSettings writes through QSaveFile, which keeps the permissions of the file it
+// replaces, so the file is made owner-only before it is first written and kept so after.
+void keepOwnerOnly(const QString& fileName, QSettings::Format format) {
+#ifdef Q_OS_WIN
+    if (format == QSettings::NativeFormat)
+        return; // the registry: the user's own hive
+#else
+    Q_UNUSED(format);
+#endif
+    constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    QFile file(fileName);
+    if (!file.exists()) {
+        QDir().mkpath(QFileInfo(fileName).absolutePath());
+        file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly);
+        file.close();
+    }
+    if ((file.permissions() & ~(kOwnerOnly | QFile::ReadUser | QFile::WriteUser)) != 0)
+        file.setPermissions(kOwnerOnly);
+}
+
+} // namespace
 
 struct PreferencesWriter::Round {
     QMap<QString, std::optional<QVariant>> changes;
@@ -69,9 +97,18 @@ void PreferencesWriter::write(Round& round) {
     QMap<QString, std::optional<QVariant>> changes = std::exchange(unwritten_, {});
     changes.insert(round.changes);
     // QSettings keeps reporting a failure once it had one, so a failed store is opened afresh
-    // for the next round.
-    if (!settings_)
+    // for the next round; never once the application is gone (at exit), when a new QSettings
+    // crashes on Qt's torn-down globals.
+    if (!settings_ && QCoreApplication::instance())
         settings_ = std::make_unique<QSettings>(fileName_, format_);
+    if (!settings_) {
+        unwritten_ = std::move(changes);
+        round.outcome.setException(
+            std::make_exception_ptr(std::runtime_error("Preferences could not be written")));
+        round.outcome.finish();
+        return;
+    }
+    keepOwnerOnly(fileName_, format_);
     for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
         if (it.value())
             settings_->setValue(it.key(), *it.value());

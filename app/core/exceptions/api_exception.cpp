@@ -20,8 +20,10 @@ QString apiErrorTypeName(ApiErrorType type) {
     return QStringLiteral("unknown");
 }
 
-ApiException::ApiException(ApiErrorType type, QString message, std::optional<int> statusCode)
-    : type_(type), message_(std::move(message)), statusCode_(statusCode) {
+ApiException::ApiException(ApiErrorType type, QString message, std::optional<int> statusCode,
+                           FieldErrors fieldErrors)
+    : type_(type), message_(std::move(message)), statusCode_(statusCode),
+      fieldErrors_(std::move(fieldErrors)) {
     const QString status = statusCode_ ? QString::number(*statusCode_) : QStringLiteral("null");
     what_ = QStringLiteral("ApiException(%1, %2, status=%3)")
                 .arg(apiErrorTypeName(type_), message_, status)

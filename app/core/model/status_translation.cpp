@@ -18,7 +18,8 @@ std::optional<QString> nonEmptyText(const JsonMap& value) {
 } // namespace
 
 void throwForStatus(int statusCode, const std::function<std::optional<QString>()>& backendSentence,
-                    const StatusTexts& texts) {
+                    const StatusTexts& texts,
+                    const std::function<ApiException::FieldErrors()>& fieldErrors) {
     const auto [type, message] = [&]() -> std::pair<ApiErrorType, QString> {
         switch (statusCode) {
         case 400:
@@ -43,8 +44,21 @@ void throwForStatus(int statusCode, const std::function<std::optional<QString>()
             return {ApiErrorType::serverUnavailable, error_sentences::somethingWentWrong};
         }
     }();
-    throw ApiException(type, message, statusCode);
+    throw ApiException(type, message, statusCode,
+                       statusCode == 422 && fieldErrors ? fieldErrors()
+                                                        : ApiException::FieldErrors{});
 }
+
+namespace {
+
+std::optional<QString> firstSentence(const JsonMap& value) {
+    // An empty list or a null says nothing; "[]" or "null" is no sentence for a user.
+    if (value.is_array() && value.empty())
+        return std::nullopt;
+    return nonEmptyText(value.is_array() ? value.front() : value);
+}
+
+} // namespace
 
 std::optional<QString> backendSentence(const JsonMap& body) {
     if (!body.is_object())
@@ -57,11 +71,22 @@ std::optional<QString> backendSentence(const JsonMap& body) {
     if (errors == body.end() || !errors->is_object())
         return std::nullopt;
     for (const auto& value : *errors) {
-        // An empty list or a null says nothing; "[]" or "null" is no sentence for a user.
-        if (value.is_array() && value.empty())
-            continue;
-        if (auto text = nonEmptyText(value.is_array() ? value.front() : value))
+        if (auto text = firstSentence(value))
             return text;
     }
     return std::nullopt;
+}
+
+ApiException::FieldErrors backendFieldErrors(const JsonMap& body) {
+    ApiException::FieldErrors fields;
+    if (!body.is_object())
+        return fields;
+    const auto errors = body.find("errors");
+    if (errors == body.end() || !errors->is_object())
+        return fields;
+    for (const auto& [member, value] : errors->items()) {
+        if (auto text = firstSentence(value))
+            fields.emplace_back(QString::fromStdString(member), std::move(*text));
+    }
+    return fields;
 }

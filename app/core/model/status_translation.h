@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exceptions/api_exception.h"
 #include "model/json_map.h"
 
 #include <QString>
@@ -16,12 +17,17 @@ struct StatusTexts {
 };
 
 // Always throws an ApiException carrying the status. backendSentence is asked only for the
-// statuses that show the backend's own sentence.
-[[noreturn]] void throwForStatus(int statusCode,
-                                 const std::function<std::optional<QString>()>& backendSentence,
-                                 const StatusTexts& texts);
+// statuses that show the backend's own sentence, fieldErrors (when given) only for a 422.
+[[noreturn]] void
+throwForStatus(int statusCode, const std::function<std::optional<QString>()>& backendSentence,
+               const StatusTexts& texts,
+               const std::function<ApiException::FieldErrors()>& fieldErrors = nullptr);
 
 // The backend's own error sentence in a decoded error body: "message" when it has text, else
 // the first text found among the values of the "errors" object (the first element of a
 // list), walked in the order sent.
 std::optional<QString> backendSentence(const JsonMap& body);
+
+// The members a 422 body's "errors" object names, each with its first sentence, in the order
+// sent; members without a sentence are left out.
+ApiException::FieldErrors backendFieldErrors(const JsonMap& body);

@@ -131,6 +131,33 @@ constexpr const char* kTextIds[] = {
     //: %1 is the technical description of the failure (English).
     //% "Failed to start VPN: %1"
     QT_TRID_NOOP("vpn.error.start_failed_reason"),
+    // The engine service could not be reached or refused a request.
+    //% "The Zuvo VPN service is not running."
+    QT_TRID_NOOP("vpn.error.service_not_running"),
+    //% "The Zuvo VPN service stopped answering. Please try again."
+    QT_TRID_NOOP("vpn.error.service_stopped_answering"),
+    //% "The Zuvo VPN service is busy. Please try again in a moment."
+    QT_TRID_NOOP("vpn.error.service_busy"),
+    //% "The Zuvo VPN service did not answer in time. Please try again."
+    QT_TRID_NOOP("vpn.error.service_timeout"),
+    //: Linux: the user's account is not in the zuvo-vpn group, which may use the service. Keep
+    //: the group's name as it is.
+    //% "You are not allowed to use the Zuvo VPN service. "
+    //% "Add yourself to the zuvo-vpn group, then sign out and sign in again."
+    QT_TRID_NOOP("vpn.error.service_access_denied_group"),
+    //: Windows: the service refused this user, e.g. while another user's VPN runs.
+    //% "The Zuvo VPN service refused this request. "
+    //% "Another user of this computer may be using the VPN."
+    QT_TRID_NOOP("vpn.error.service_access_denied"),
+    //: %1 is the path where the VPN engine program belongs.
+    //% "The VPN engine is not installed. Put it at %1, then try again."
+    QT_TRID_NOOP("vpn.error.engine_missing_at"),
+    //% "The VPN engine is not installed. Please reinstall Zuvo VPN."
+    QT_TRID_NOOP("vpn.error.engine_missing"),
+    //% "The VPN service could not read the connection settings. Please try again."
+    QT_TRID_NOOP("vpn.error.config_invalid"),
+    //% "The connection settings are too large. Please choose fewer applications for the VPN."
+    QT_TRID_NOOP("vpn.error.config_too_large"),
     //: Action of a message that opens the subscription screen.
     //% "Subscribe"
     QT_TRID_NOOP("vpn.action.subscribe"),
@@ -501,9 +528,12 @@ constexpr const char* kTextIds[] = {
     //: Tooltip of the button that edits a server or plan.
     //% "Edit"
     QT_TRID_NOOP("admin.edit"),
-    //: Tooltip of the button that deletes a server or plan at once.
+    //: Tooltip of the button that deletes a server or plan (after asking).
     //% "Delete"
     QT_TRID_NOOP("admin.delete"),
+    //: Shown when the backend no longer accepts the administrator's session.
+    //% "Your session has ended. Sign in again to use the console."
+    QT_TRID_NOOP("admin.session_ended"),
     //% "No users found"
     QT_TRID_NOOP("admin.users.empty"),
     //% "No devices found"
@@ -561,6 +591,9 @@ constexpr const char* kTextIds[] = {
     QT_TRID_NOOP("admin.users.assigned_by_admin"),
     //% "Assign"
     QT_TRID_NOOP("admin.users.assign"),
+    //: Mark on a user who may not sign in.
+    //% "Disabled"
+    QT_TRID_NOOP("admin.users.disabled"),
 
     // Administration: device dialogs (the device cards stay in English).
     //% "Attach User"
@@ -606,8 +639,7 @@ constexpr const char* kTextIds[] = {
     QT_TRID_NOOP("admin.servers.type"),
     //% "Cert domain"
     QT_TRID_NOOP("admin.servers.cert_domain"),
-    //: TLS fingerprint setting of the server; the engine's own term, written in English in
-    //: every language.
+    //: TLS fingerprint setting of the server (the engine's "fingerprint").
     //% "Fingerprint"
     QT_TRID_NOOP("admin.servers.fingerprint"),
     //% "Public key"
@@ -643,8 +675,7 @@ constexpr const char* kTextIds[] = {
     QT_TRID_NOOP("admin.servers.protocol_type"),
     //% "Security"
     QT_TRID_NOOP("admin.servers.security"),
-    //: Xray flow setting of the server; the engine's own term, written in English in every
-    //: language.
+    //: Xray flow setting of the server (the engine's "flow").
     //% "Flow"
     QT_TRID_NOOP("admin.servers.flow"),
     //% "Encryption"
@@ -663,6 +694,12 @@ constexpr const char* kTextIds[] = {
     QT_TRID_NOOP("admin.servers.xray_stats_server"),
     //% "SSH Timeout"
     QT_TRID_NOOP("admin.servers.ssh_timeout"),
+    //: Mark on a server that users cannot connect to.
+    //% "Unavailable"
+    QT_TRID_NOOP("admin.servers.unavailable"),
+    //: Mark on a server that is not listed to users.
+    //% "Hidden"
+    QT_TRID_NOOP("admin.servers.hidden"),
 
     // Administration: plans page and its dialog ("Devices Number" stays in English).
     //% "Search plans"
@@ -687,21 +724,82 @@ constexpr const char* kTextIds[] = {
     // Administration: audit log.
     //% "Unknown action"
     QT_TRID_NOOP("admin.audit.unknown_action"),
-    //: %1 is a user id.
-    //% "User: %1"
-    QT_TRID_NOOP("admin.audit.user_line"),
-    //: %1 is the record type, %2 its id.
-    //% "Entity: %1 #%2"
-    QT_TRID_NOOP("admin.audit.entity_line"),
+    //: The user who made a change, known only by id; %1 is the id.
+    //% "User #%1"
+    QT_TRID_NOOP("admin.audit.user_id"),
     //: %1 is an IP address.
     //% "IP: %1"
     QT_TRID_NOOP("admin.audit.ip_line"),
-    //: %1 lists the values before the change.
-    //% "Old: %1"
-    QT_TRID_NOOP("admin.audit.old_line"),
-    //: %1 lists the values after the change.
-    //% "New: %1"
-    QT_TRID_NOOP("admin.audit.new_line"),
+    //: Column of the table of changed values: the value's name.
+    //% "Field"
+    QT_TRID_NOOP("admin.audit.member"),
+    //: Column of the table of changed values: the value before the change.
+    //% "Before"
+    QT_TRID_NOOP("admin.audit.before"),
+    //: Column of the table of changed values: the value after the change.
+    //% "After"
+    QT_TRID_NOOP("admin.audit.after"),
+
+    // Administration: questions before changes that cannot be taken back; %1 names the record.
+    //% "This cannot be undone."
+    QT_TRID_NOOP("admin.confirm.cannot_undo"),
+    //: Button that deletes the record the dialog names.
+    //% "Delete"
+    QT_TRID_NOOP("admin.confirm.delete"),
+    //% "Delete server %1?"
+    QT_TRID_NOOP("admin.confirm.delete_server"),
+    //% "Delete plan %1?"
+    QT_TRID_NOOP("admin.confirm.delete_plan"),
+    //% "Delete device %1?"
+    QT_TRID_NOOP("admin.confirm.delete_device"),
+    //% "Reset the traffic of device %1?"
+    QT_TRID_NOOP("admin.confirm.reset_traffic"),
+    //% "Its download and upload counters go back to zero. This cannot be undone."
+    QT_TRID_NOOP("admin.confirm.reset_traffic_text"),
+    //: Button that sets a device's traffic counters to zero.
+    //% "Reset"
+    QT_TRID_NOOP("admin.confirm.reset"),
+    //% "Disable user %1?"
+    QT_TRID_NOOP("admin.confirm.disable_user"),
+    //% "They can no longer sign in or connect until they are enabled again."
+    QT_TRID_NOOP("admin.confirm.disable_user_text"),
+    //: Button that disables the user the dialog names.
+    //% "Disable"
+    QT_TRID_NOOP("admin.confirm.disable"),
+
+    // Administration: what a change did; %1 names the record.
+    //% "Server %1 created"
+    QT_TRID_NOOP("admin.done.server_created"),
+    //% "Server %1 saved"
+    QT_TRID_NOOP("admin.done.server_saved"),
+    //% "Server %1 deleted"
+    QT_TRID_NOOP("admin.done.server_deleted"),
+    //% "Plan %1 created"
+    QT_TRID_NOOP("admin.done.plan_created"),
+    //% "Plan %1 saved"
+    QT_TRID_NOOP("admin.done.plan_saved"),
+    //% "Plan %1 deleted"
+    QT_TRID_NOOP("admin.done.plan_deleted"),
+    //% "Device %1 created"
+    QT_TRID_NOOP("admin.done.device_created"),
+    //% "Device %1 saved"
+    QT_TRID_NOOP("admin.done.device_saved"),
+    //% "Device %1 deleted"
+    QT_TRID_NOOP("admin.done.device_deleted"),
+    //% "User %1 created"
+    QT_TRID_NOOP("admin.done.user_created"),
+    //% "User %1 enabled"
+    QT_TRID_NOOP("admin.done.user_enabled"),
+    //% "User %1 disabled"
+    QT_TRID_NOOP("admin.done.user_disabled"),
+    //% "Plan assigned to %1"
+    QT_TRID_NOOP("admin.done.plan_assigned"),
+    //% "Traffic of device %1 reset"
+    QT_TRID_NOOP("admin.done.traffic_reset"),
+    //% "User attached to device %1"
+    QT_TRID_NOOP("admin.done.user_attached"),
+    //% "User detached from device %1"
+    QT_TRID_NOOP("admin.done.user_detached"),
 };
 
 } // namespace

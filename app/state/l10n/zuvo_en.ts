@@ -826,7 +826,7 @@
     </message>
     <message id="admin.servers.fingerprint">
         <source>Fingerprint</source>
-        <extracomment>TLS fingerprint setting of the server; the engine&apos;s own term, written in English in every language.</extracomment>
+        <extracomment>TLS fingerprint setting of the server (the engine&apos;s &quot;fingerprint&quot;).</extracomment>
         <translation>Fingerprint</translation>
     </message>
     <message id="admin.servers.public_key">
@@ -892,7 +892,7 @@
     </message>
     <message id="admin.servers.flow">
         <source>Flow</source>
-        <extracomment>Xray flow setting of the server; the engine&apos;s own term, written in English in every language.</extracomment>
+        <extracomment>Xray flow setting of the server (the engine&apos;s &quot;flow&quot;).</extracomment>
         <translation>Flow</translation>
     </message>
     <message id="admin.servers.encryption">
@@ -965,30 +965,10 @@
         <source>Unknown action</source>
         <translation>Unknown action</translation>
     </message>
-    <message id="admin.audit.user_line">
-        <source>User: %1</source>
-        <extracomment>%1 is a user id.</extracomment>
-        <translation>User: %1</translation>
-    </message>
-    <message id="admin.audit.entity_line">
-        <source>Entity: %1 #%2</source>
-        <extracomment>%1 is the record type, %2 its id.</extracomment>
-        <translation>Entity: %1 #%2</translation>
-    </message>
     <message id="admin.audit.ip_line">
         <source>IP: %1</source>
         <extracomment>%1 is an IP address.</extracomment>
         <translation>IP: %1</translation>
-    </message>
-    <message id="admin.audit.old_line">
-        <source>Old: %1</source>
-        <extracomment>%1 lists the values before the change.</extracomment>
-        <translation>Old: %1</translation>
-    </message>
-    <message id="admin.audit.new_line">
-        <source>New: %1</source>
-        <extracomment>%1 lists the values after the change.</extracomment>
-        <translation>New: %1</translation>
     </message>
     <message id="common.show_password">
         <source>Show password</source>
@@ -1108,7 +1088,7 @@
     </message>
     <message id="admin.delete">
         <source>Delete</source>
-        <extracomment>Tooltip of the button that deletes a server or plan at once.</extracomment>
+        <extracomment>Tooltip of the button that deletes a server or plan (after asking).</extracomment>
         <translation>Delete</translation>
     </message>
     <message id="admin.users.empty">
@@ -1214,6 +1194,200 @@
         <source>Open</source>
         <extracomment>Button that opens the chosen folder or picks the chosen file.</extracomment>
         <translation>Open</translation>
+    </message>
+    <message id="admin.session_ended">
+        <source>Your session has ended. Sign in again to use the console.</source>
+        <extracomment>Shown when the backend no longer accepts the administrator&apos;s session.</extracomment>
+        <translation>Your session has ended. Sign in again to use the console.</translation>
+    </message>
+    <message id="admin.users.disabled">
+        <source>Disabled</source>
+        <extracomment>Mark on a user who may not sign in.</extracomment>
+        <translation>Disabled</translation>
+    </message>
+    <message id="admin.servers.unavailable">
+        <source>Unavailable</source>
+        <extracomment>Mark on a server that users cannot connect to.</extracomment>
+        <translation>Unavailable</translation>
+    </message>
+    <message id="admin.servers.hidden">
+        <source>Hidden</source>
+        <extracomment>Mark on a server that is not listed to users.</extracomment>
+        <translation>Hidden</translation>
+    </message>
+    <message id="admin.audit.user_id">
+        <source>User #%1</source>
+        <extracomment>The user who made a change, known only by id; %1 is the id.</extracomment>
+        <translation>User #%1</translation>
+    </message>
+    <message id="admin.audit.member">
+        <source>Field</source>
+        <extracomment>Column of the table of changed values: the value&apos;s name.</extracomment>
+        <translation>Field</translation>
+    </message>
+    <message id="admin.audit.before">
+        <source>Before</source>
+        <extracomment>Column of the table of changed values: the value before the change.</extracomment>
+        <translation>Before</translation>
+    </message>
+    <message id="admin.audit.after">
+        <source>After</source>
+        <extracomment>Column of the table of changed values: the value after the change.</extracomment>
+        <translation>After</translation>
+    </message>
+    <message id="admin.confirm.cannot_undo">
+        <source>This cannot be undone.</source>
+        <translation>This cannot be undone.</translation>
+    </message>
+    <message id="admin.confirm.delete">
+        <source>Delete</source>
+        <extracomment>Button that deletes the record the dialog names.</extracomment>
+        <translation>Delete</translation>
+    </message>
+    <message id="admin.confirm.delete_server">
+        <source>Delete server %1?</source>
+        <translation>Delete server %1?</translation>
+    </message>
+    <message id="admin.confirm.delete_plan">
+        <source>Delete plan %1?</source>
+        <translation>Delete plan %1?</translation>
+    </message>
+    <message id="admin.confirm.delete_device">
+        <source>Delete device %1?</source>
+        <translation>Delete device %1?</translation>
+    </message>
+    <message id="admin.confirm.reset_traffic">
+        <source>Reset the traffic of device %1?</source>
+        <translation>Reset the traffic of device %1?</translation>
+    </message>
+    <message id="admin.confirm.reset_traffic_text">
+        <source>Its download and upload counters go back to zero. This cannot be undone.</source>
+        <translation>Its download and upload counters go back to zero. This cannot be undone.</translation>
+    </message>
+    <message id="admin.confirm.reset">
+        <source>Reset</source>
+        <extracomment>Button that sets a device&apos;s traffic counters to zero.</extracomment>
+        <translation>Reset</translation>
+    </message>
+    <message id="admin.confirm.disable_user">
+        <source>Disable user %1?</source>
+        <translation>Disable user %1?</translation>
+    </message>
+    <message id="admin.confirm.disable_user_text">
+        <source>They can no longer sign in or connect until they are enabled again.</source>
+        <translation>They can no longer sign in or connect until they are enabled again.</translation>
+    </message>
+    <message id="admin.confirm.disable">
+        <source>Disable</source>
+        <extracomment>Button that disables the user the dialog names.</extracomment>
+        <translation>Disable</translation>
+    </message>
+    <message id="admin.done.server_created">
+        <source>Server %1 created</source>
+        <translation>Server %1 created</translation>
+    </message>
+    <message id="admin.done.server_saved">
+        <source>Server %1 saved</source>
+        <translation>Server %1 saved</translation>
+    </message>
+    <message id="admin.done.server_deleted">
+        <source>Server %1 deleted</source>
+        <translation>Server %1 deleted</translation>
+    </message>
+    <message id="admin.done.plan_created">
+        <source>Plan %1 created</source>
+        <translation>Plan %1 created</translation>
+    </message>
+    <message id="admin.done.plan_saved">
+        <source>Plan %1 saved</source>
+        <translation>Plan %1 saved</translation>
+    </message>
+    <message id="admin.done.plan_deleted">
+        <source>Plan %1 deleted</source>
+        <translation>Plan %1 deleted</translation>
+    </message>
+    <message id="admin.done.device_created">
+        <source>Device %1 created</source>
+        <translation>Device %1 created</translation>
+    </message>
+    <message id="admin.done.device_saved">
+        <source>Device %1 saved</source>
+        <translation>Device %1 saved</translation>
+    </message>
+    <message id="admin.done.device_deleted">
+        <source>Device %1 deleted</source>
+        <translation>Device %1 deleted</translation>
+    </message>
+    <message id="admin.done.user_created">
+        <source>User %1 created</source>
+        <translation>User %1 created</translation>
+    </message>
+    <message id="admin.done.user_enabled">
+        <source>User %1 enabled</source>
+        <translation>User %1 enabled</translation>
+    </message>
+    <message id="admin.done.user_disabled">
+        <source>User %1 disabled</source>
+        <translation>User %1 disabled</translation>
+    </message>
+    <message id="admin.done.plan_assigned">
+        <source>Plan assigned to %1</source>
+        <translation>Plan assigned to %1</translation>
+    </message>
+    <message id="admin.done.traffic_reset">
+        <source>Traffic of device %1 reset</source>
+        <translation>Traffic of device %1 reset</translation>
+    </message>
+    <message id="admin.done.user_attached">
+        <source>User attached to device %1</source>
+        <translation>User attached to device %1</translation>
+    </message>
+    <message id="admin.done.user_detached">
+        <source>User detached from device %1</source>
+        <translation>User detached from device %1</translation>
+    </message>
+    <message id="vpn.error.service_not_running">
+        <source>The Zuvo VPN service is not running.</source>
+        <translation>The Zuvo VPN service is not running.</translation>
+    </message>
+    <message id="vpn.error.service_stopped_answering">
+        <source>The Zuvo VPN service stopped answering. Please try again.</source>
+        <translation>The Zuvo VPN service stopped answering. Please try again.</translation>
+    </message>
+    <message id="vpn.error.service_busy">
+        <source>The Zuvo VPN service is busy. Please try again in a moment.</source>
+        <translation>The Zuvo VPN service is busy. Please try again in a moment.</translation>
+    </message>
+    <message id="vpn.error.service_timeout">
+        <source>The Zuvo VPN service did not answer in time. Please try again.</source>
+        <translation>The Zuvo VPN service did not answer in time. Please try again.</translation>
+    </message>
+    <message id="vpn.error.service_access_denied_group">
+        <source>You are not allowed to use the Zuvo VPN service. Add yourself to the zuvo-vpn group, then sign out and sign in again.</source>
+        <extracomment>Linux: the user&apos;s account is not in the zuvo-vpn group, which may use the service. Keep the group&apos;s name as it is.</extracomment>
+        <translation>You are not allowed to use the Zuvo VPN service. Add yourself to the zuvo-vpn group, then sign out and sign in again.</translation>
+    </message>
+    <message id="vpn.error.service_access_denied">
+        <source>The Zuvo VPN service refused this request. Another user of this computer may be using the VPN.</source>
+        <extracomment>Windows: the service refused this user, e.g. while another user&apos;s VPN runs.</extracomment>
+        <translation>The Zuvo VPN service refused this request. Another user of this computer may be using the VPN.</translation>
+    </message>
+    <message id="vpn.error.engine_missing_at">
+        <source>The VPN engine is not installed. Put it at %1, then try again.</source>
+        <extracomment>%1 is the path where the VPN engine program belongs.</extracomment>
+        <translation>The VPN engine is not installed. Put it at %1, then try again.</translation>
+    </message>
+    <message id="vpn.error.engine_missing">
+        <source>The VPN engine is not installed. Please reinstall Zuvo VPN.</source>
+        <translation>The VPN engine is not installed. Please reinstall Zuvo VPN.</translation>
+    </message>
+    <message id="vpn.error.config_invalid">
+        <source>The VPN service could not read the connection settings. Please try again.</source>
+        <translation>The VPN service could not read the connection settings. Please try again.</translation>
+    </message>
+    <message id="vpn.error.config_too_large">
+        <source>The connection settings are too large. Please choose fewer applications for the VPN.</source>
+        <translation>The connection settings are too large. Please choose fewer applications for the VPN.</translation>
     </message>
 </context>
 </TS>

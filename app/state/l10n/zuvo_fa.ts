@@ -826,8 +826,8 @@
     </message>
     <message id="admin.servers.fingerprint">
         <source>Fingerprint</source>
-        <extracomment>TLS fingerprint setting of the server; the engine&apos;s own term, written in English in every language.</extracomment>
-        <translation>Fingerprint</translation>
+        <extracomment>TLS fingerprint setting of the server (the engine&apos;s &quot;fingerprint&quot;).</extracomment>
+        <translation>اثر انگشت</translation>
     </message>
     <message id="admin.servers.public_key">
         <source>Public key</source>
@@ -892,8 +892,8 @@
     </message>
     <message id="admin.servers.flow">
         <source>Flow</source>
-        <extracomment>Xray flow setting of the server; the engine&apos;s own term, written in English in every language.</extracomment>
-        <translation>Flow</translation>
+        <extracomment>Xray flow setting of the server (the engine&apos;s &quot;flow&quot;).</extracomment>
+        <translation>جریان</translation>
     </message>
     <message id="admin.servers.encryption">
         <source>Encryption</source>
@@ -965,30 +965,10 @@
         <source>Unknown action</source>
         <translation>عملیات نامشخص</translation>
     </message>
-    <message id="admin.audit.user_line">
-        <source>User: %1</source>
-        <extracomment>%1 is a user id.</extracomment>
-        <translation>کاربر: %1</translation>
-    </message>
-    <message id="admin.audit.entity_line">
-        <source>Entity: %1 #%2</source>
-        <extracomment>%1 is the record type, %2 its id.</extracomment>
-        <translation>موجودیت: %1 #%2</translation>
-    </message>
     <message id="admin.audit.ip_line">
         <source>IP: %1</source>
         <extracomment>%1 is an IP address.</extracomment>
         <translation>آی‌پی: %1</translation>
-    </message>
-    <message id="admin.audit.old_line">
-        <source>Old: %1</source>
-        <extracomment>%1 lists the values before the change.</extracomment>
-        <translation>قبلی: %1</translation>
-    </message>
-    <message id="admin.audit.new_line">
-        <source>New: %1</source>
-        <extracomment>%1 lists the values after the change.</extracomment>
-        <translation>جدید: %1</translation>
     </message>
     <message id="common.show_password">
         <source>Show password</source>
@@ -1108,7 +1088,7 @@
     </message>
     <message id="admin.delete">
         <source>Delete</source>
-        <extracomment>Tooltip of the button that deletes a server or plan at once.</extracomment>
+        <extracomment>Tooltip of the button that deletes a server or plan (after asking).</extracomment>
         <translation>حذف</translation>
     </message>
     <message id="admin.users.empty">
@@ -1214,6 +1194,200 @@
         <source>Open</source>
         <extracomment>Button that opens the chosen folder or picks the chosen file.</extracomment>
         <translation>باز کردن</translation>
+    </message>
+    <message id="admin.session_ended">
+        <source>Your session has ended. Sign in again to use the console.</source>
+        <extracomment>Shown when the backend no longer accepts the administrator&apos;s session.</extracomment>
+        <translation>نشست شما به پایان رسید. برای استفاده از کنسول دوباره وارد شوید.</translation>
+    </message>
+    <message id="admin.users.disabled">
+        <source>Disabled</source>
+        <extracomment>Mark on a user who may not sign in.</extracomment>
+        <translation>غیرفعال</translation>
+    </message>
+    <message id="admin.servers.unavailable">
+        <source>Unavailable</source>
+        <extracomment>Mark on a server that users cannot connect to.</extracomment>
+        <translation>در دسترس نیست</translation>
+    </message>
+    <message id="admin.servers.hidden">
+        <source>Hidden</source>
+        <extracomment>Mark on a server that is not listed to users.</extracomment>
+        <translation>پنهان</translation>
+    </message>
+    <message id="admin.audit.user_id">
+        <source>User #%1</source>
+        <extracomment>The user who made a change, known only by id; %1 is the id.</extracomment>
+        <translation>کاربر #%1</translation>
+    </message>
+    <message id="admin.audit.member">
+        <source>Field</source>
+        <extracomment>Column of the table of changed values: the value&apos;s name.</extracomment>
+        <translation>فیلد</translation>
+    </message>
+    <message id="admin.audit.before">
+        <source>Before</source>
+        <extracomment>Column of the table of changed values: the value before the change.</extracomment>
+        <translation>قبل</translation>
+    </message>
+    <message id="admin.audit.after">
+        <source>After</source>
+        <extracomment>Column of the table of changed values: the value after the change.</extracomment>
+        <translation>بعد</translation>
+    </message>
+    <message id="admin.confirm.cannot_undo">
+        <source>This cannot be undone.</source>
+        <translation>این کار برگشت‌پذیر نیست.</translation>
+    </message>
+    <message id="admin.confirm.delete">
+        <source>Delete</source>
+        <extracomment>Button that deletes the record the dialog names.</extracomment>
+        <translation>حذف</translation>
+    </message>
+    <message id="admin.confirm.delete_server">
+        <source>Delete server %1?</source>
+        <translation>سرور %1 حذف شود؟</translation>
+    </message>
+    <message id="admin.confirm.delete_plan">
+        <source>Delete plan %1?</source>
+        <translation>طرح %1 حذف شود؟</translation>
+    </message>
+    <message id="admin.confirm.delete_device">
+        <source>Delete device %1?</source>
+        <translation>دستگاه %1 حذف شود؟</translation>
+    </message>
+    <message id="admin.confirm.reset_traffic">
+        <source>Reset the traffic of device %1?</source>
+        <translation>ترافیک دستگاه %1 بازنشانی شود؟</translation>
+    </message>
+    <message id="admin.confirm.reset_traffic_text">
+        <source>Its download and upload counters go back to zero. This cannot be undone.</source>
+        <translation>شمارنده‌های دانلود و آپلود آن صفر می‌شوند. این کار برگشت‌پذیر نیست.</translation>
+    </message>
+    <message id="admin.confirm.reset">
+        <source>Reset</source>
+        <extracomment>Button that sets a device&apos;s traffic counters to zero.</extracomment>
+        <translation>بازنشانی</translation>
+    </message>
+    <message id="admin.confirm.disable_user">
+        <source>Disable user %1?</source>
+        <translation>کاربر %1 غیرفعال شود؟</translation>
+    </message>
+    <message id="admin.confirm.disable_user_text">
+        <source>They can no longer sign in or connect until they are enabled again.</source>
+        <translation>تا دوباره فعال نشود، نمی‌تواند وارد شود یا وصل شود.</translation>
+    </message>
+    <message id="admin.confirm.disable">
+        <source>Disable</source>
+        <extracomment>Button that disables the user the dialog names.</extracomment>
+        <translation>غیرفعال کردن</translation>
+    </message>
+    <message id="admin.done.server_created">
+        <source>Server %1 created</source>
+        <translation>سرور %1 ساخته شد</translation>
+    </message>
+    <message id="admin.done.server_saved">
+        <source>Server %1 saved</source>
+        <translation>سرور %1 ذخیره شد</translation>
+    </message>
+    <message id="admin.done.server_deleted">
+        <source>Server %1 deleted</source>
+        <translation>سرور %1 حذف شد</translation>
+    </message>
+    <message id="admin.done.plan_created">
+        <source>Plan %1 created</source>
+        <translation>طرح %1 ساخته شد</translation>
+    </message>
+    <message id="admin.done.plan_saved">
+        <source>Plan %1 saved</source>
+        <translation>طرح %1 ذخیره شد</translation>
+    </message>
+    <message id="admin.done.plan_deleted">
+        <source>Plan %1 deleted</source>
+        <translation>طرح %1 حذف شد</translation>
+    </message>
+    <message id="admin.done.device_created">
+        <source>Device %1 created</source>
+        <translation>دستگاه %1 ساخته شد</translation>
+    </message>
+    <message id="admin.done.device_saved">
+        <source>Device %1 saved</source>
+        <translation>دستگاه %1 ذخیره شد</translation>
+    </message>
+    <message id="admin.done.device_deleted">
+        <source>Device %1 deleted</source>
+        <translation>دستگاه %1 حذف شد</translation>
+    </message>
+    <message id="admin.done.user_created">
+        <source>User %1 created</source>
+        <translation>کاربر %1 ساخته شد</translation>
+    </message>
+    <message id="admin.done.user_enabled">
+        <source>User %1 enabled</source>
+        <translation>کاربر %1 فعال شد</translation>
+    </message>
+    <message id="admin.done.user_disabled">
+        <source>User %1 disabled</source>
+        <translation>کاربر %1 غیرفعال شد</translation>
+    </message>
+    <message id="admin.done.plan_assigned">
+        <source>Plan assigned to %1</source>
+        <translation>طرح به %1 اختصاص یافت</translation>
+    </message>
+    <message id="admin.done.traffic_reset">
+        <source>Traffic of device %1 reset</source>
+        <translation>ترافیک دستگاه %1 بازنشانی شد</translation>
+    </message>
+    <message id="admin.done.user_attached">
+        <source>User attached to device %1</source>
+        <translation>کاربر به دستگاه %1 وصل شد</translation>
+    </message>
+    <message id="admin.done.user_detached">
+        <source>User detached from device %1</source>
+        <translation>کاربر از دستگاه %1 جدا شد</translation>
+    </message>
+    <message id="vpn.error.service_not_running">
+        <source>The Zuvo VPN service is not running.</source>
+        <translation>سرویس Zuvo VPN در حال اجرا نیست.</translation>
+    </message>
+    <message id="vpn.error.service_stopped_answering">
+        <source>The Zuvo VPN service stopped answering. Please try again.</source>
+        <translation>سرویس Zuvo VPN دیگر پاسخ نمی‌دهد. لطفاً دوباره تلاش کنید.</translation>
+    </message>
+    <message id="vpn.error.service_busy">
+        <source>The Zuvo VPN service is busy. Please try again in a moment.</source>
+        <translation>سرویس Zuvo VPN مشغول است. لطفاً کمی بعد دوباره تلاش کنید.</translation>
+    </message>
+    <message id="vpn.error.service_timeout">
+        <source>The Zuvo VPN service did not answer in time. Please try again.</source>
+        <translation>سرویس Zuvo VPN به‌موقع پاسخ نداد. لطفاً دوباره تلاش کنید.</translation>
+    </message>
+    <message id="vpn.error.service_access_denied_group">
+        <source>You are not allowed to use the Zuvo VPN service. Add yourself to the zuvo-vpn group, then sign out and sign in again.</source>
+        <extracomment>Linux: the user&apos;s account is not in the zuvo-vpn group, which may use the service. Keep the group&apos;s name as it is.</extracomment>
+        <translation>شما اجازهٔ استفاده از سرویس Zuvo VPN را ندارید. خود را به گروه zuvo-vpn اضافه کنید، سپس از حساب خارج شوید و دوباره وارد شوید.</translation>
+    </message>
+    <message id="vpn.error.service_access_denied">
+        <source>The Zuvo VPN service refused this request. Another user of this computer may be using the VPN.</source>
+        <extracomment>Windows: the service refused this user, e.g. while another user&apos;s VPN runs.</extracomment>
+        <translation>سرویس Zuvo VPN این درخواست را رد کرد. شاید کاربر دیگری از این رایانه در حال استفاده از VPN باشد.</translation>
+    </message>
+    <message id="vpn.error.engine_missing_at">
+        <source>The VPN engine is not installed. Put it at %1, then try again.</source>
+        <extracomment>%1 is the path where the VPN engine program belongs.</extracomment>
+        <translation>موتور VPN نصب نشده است. آن را در %1 قرار دهید و دوباره تلاش کنید.</translation>
+    </message>
+    <message id="vpn.error.engine_missing">
+        <source>The VPN engine is not installed. Please reinstall Zuvo VPN.</source>
+        <translation>موتور VPN نصب نشده است. لطفاً Zuvo VPN را دوباره نصب کنید.</translation>
+    </message>
+    <message id="vpn.error.config_invalid">
+        <source>The VPN service could not read the connection settings. Please try again.</source>
+        <translation>سرویس VPN نتوانست تنظیمات اتصال را بخواند. لطفاً دوباره تلاش کنید.</translation>
+    </message>
+    <message id="vpn.error.config_too_large">
+        <source>The connection settings are too large. Please choose fewer applications for the VPN.</source>
+        <translation>تنظیمات اتصال بیش از حد بزرگ است. لطفاً برنامه‌های کمتری را برای VPN انتخاب کنید.</translation>
     </message>
 </context>
 </TS>

@@ -1,6 +1,7 @@
 #include "providers/connect_with_checks.h"
 
 #include "providers/vpn/busy_state_text.h"
+#include "providers/vpn/friendly_service_error.h"
 #include "providers/vpn_provider.h"
 #include "services/api_error_mapper.h"
 #include "services/api_service.h"
@@ -16,6 +17,11 @@ namespace {
 
 ConnectOutcome say(QString message) {
     return ConnectOutcome{false, false, std::move(message)};
+}
+
+// Another server would not help: the holder's sentence says what would.
+bool serviceFailed(const VpnProvider& vpn) {
+    return isServiceFailureSentence(vpn.errorText().trimmed());
 }
 
 } // namespace
@@ -75,15 +81,16 @@ QCoro::Task<ConnectOutcome> ConnectWithChecks::run(QPointer<VpnProvider> vpn,
                 "Selected server connection failed. serverId=%1, serverName=%2, xrayError=%3")
                 .arg(server->id)
                 .arg(server->name, error.isEmpty() ? QStringLiteral("none") : error));
-        co_return say(error.isEmpty() ? qtTrId("vpn.error.start_failed")
-                                      : serverProblemText(server));
+        if (error.isEmpty())
+            co_return say(qtTrId("vpn.error.start_failed"));
+        co_return say(serviceFailed(*vpn) ? error : serverProblemText(server));
     } catch (...) {
         failure = std::current_exception();
     }
     AppLogger::log(QStringLiteral("ConnectWithChecks.run failed: ") + exceptionText(failure) +
                    QLatin1Char('\n') + traceAt());
     if (vpn && !vpn->errorText().trimmed().isEmpty())
-        co_return say(serverProblemText(server));
+        co_return say(serviceFailed(*vpn) ? vpn->errorText() : serverProblemText(server));
     const AppException mapped = co_await ApiErrorMapper::map(failure);
     co_return say(qtTrId("vpn.error.start_failed_reason").arg(mapped.message()));
 }

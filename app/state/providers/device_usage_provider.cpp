@@ -1,7 +1,6 @@
 #include "providers/device_usage_provider.h"
 
 #include "providers/usage/usage_numbers.h"
-#include "utils/byte_formats.h"
 #include "utils/guarded_start.h"
 
 #include <algorithm>
@@ -95,8 +94,4 @@ QCoro::Task<> DeviceUsageProvider::endSession() {
     download_.reset();
     upload_.reset();
     emit changed();
-}
-
-QString DeviceUsageProvider::formatBytes(qint64 bytes) {
-    return byte_formats::deviceBytes(bytes);
 }

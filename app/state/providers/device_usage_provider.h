@@ -62,9 +62,6 @@ public:
     QCoro::Task<> beginSession();
     QCoro::Task<> endSession();
 
-    // The device format: TB, GB, MB, KB or B.
-    Q_INVOKABLE static QString formatBytes(qint64 bytes);
-
 private:
     std::shared_ptr<ApiService> api_;
     DeviceIdentityService identity_;

@@ -1,7 +1,6 @@
 #include "providers/user_usage_provider.h"
 
 #include "providers/usage/usage_numbers.h"
-#include "utils/byte_formats.h"
 
 #include <stdexcept>
 
@@ -36,8 +35,4 @@ QCoro::Task<> UserUsageProvider::loadUsage() {
     }
     auto end = endLoad(self.data(), QStringLiteral("UserUsageProvider.loadUsage"), failure);
     co_await end;
-}
-
-QString UserUsageProvider::formatBytes(qint64 bytes) {
-    return byte_formats::accountBytes(bytes);
 }

@@ -27,9 +27,6 @@ public:
     // Refreshes from GET /api/user/usage-total; never fails (errorMessage says why).
     QCoro::Task<> loadUsage();
 
-    // The account format: GB, MB, KB or B.
-    Q_INVOKABLE static QString formatBytes(qint64 bytes);
-
 private:
     std::shared_ptr<ApiService> api_;
     qint64 downloadBytes_ = 0;

@@ -3,6 +3,7 @@
 #include "exceptions/vpn_channel_exception.h"
 #include "providers/device_usage_provider.h"
 #include "providers/vpn/engine_config_builder.h"
+#include "providers/vpn/friendly_service_error.h"
 #include "providers/vpn/friendly_xray_error.h"
 #include "providers/vpn/server_catalog.h"
 #include "providers/vpn/vpn_client_id.h"
@@ -39,6 +40,17 @@ QString enumKey(const QMetaEnum& meta, int value) {
 struct Outcome {
     std::exception_ptr failure;
 };
+
+// The engine service's failure behind a channel failure, if that is what it was.
+std::optional<ServiceFailure> serviceFailureOf(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const VpnChannelException& e) {
+        return friendlyServiceError(e.technical());
+    } catch (...) {
+    }
+    return std::nullopt;
+}
 
 QCoro::Task<Outcome> outcomeOf(QCoro::Task<> task) {
     try {
@@ -353,6 +365,16 @@ QCoro::Task<> VpnProvider::stopVpn(bool userRequested, bool keepInternetWatchdog
 
     if (self) {
         vpn_log::failure(QStringLiteral("stopVpn"), failure);
+        // Without its service no engine of this client can be running any more, or it is out
+        // of reach: either way the connection is over here, not left looking connected.
+        const std::optional<ServiceFailure> service = serviceFailureOf(failure);
+        if (service && service->gone) {
+            _markNotRunning();
+            if (!keepInternetWatchdog)
+                stopInternetWatchdog();
+            _clearState();
+            _endUsageSession();
+        }
         auto friendly = _friendlyErrorMessage(failure);
         const QString message = co_await friendly;
         if (self) {
@@ -463,6 +485,8 @@ void VpnProvider::disposeListener() {
 }
 
 QCoro::Task<QString> VpnProvider::_friendlyErrorMessage(std::exception_ptr failure) const {
+    if (std::optional<ServiceFailure> service = serviceFailureOf(failure))
+        co_return std::move(service->sentence);
     try {
         std::rethrow_exception(failure);
     } catch (const VpnChannelException& e) {

@@ -8,7 +8,8 @@ import Zuvo.Controls
 // The dialog of a console tab, showing whatever form its controller opened: text and number
 // fields, switches and drop-downs, in a column that scrolls when the window is too short.
 // Accepting asks the controller to send (`submitted`); the dialog closes once the form is sent
-// and stays open, with the reason under the fields, when sending failed.
+// and stays open, with the reason under the fields, when sending failed. A raw figure (bytes,
+// cents, an ISO time) shows its readable form under its field as it is typed.
 M3Dialog {
     id: dialog
 
@@ -71,6 +72,7 @@ M3Dialog {
                     required property var choices
                     required property int choice
                     required property string error
+                    required property string hint
 
                     Layout.fillWidth: true
                     sourceComponent: kind === AdminForm.Switch ? switchField
@@ -85,6 +87,7 @@ M3Dialog {
                             text: row.text
                             placeholderText: row.placeholder
                             errorText: row.error
+                            supportingText: row.hint
                             inputMethodHints: row.kind === AdminForm.Number ? Qt.ImhDigitsOnly
                                                                             : Qt.ImhNone
                             validator: row.kind === AdminForm.Number ? digitsOnly : null

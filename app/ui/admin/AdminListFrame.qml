@@ -7,8 +7,10 @@ import Zuvo.Controls
 
 // The body every console tab shares: its tool row (the children), the thin progress bar of a
 // load, the list with the loading, empty and error states in its place, and the pager. The
-// tab's messages appear in its own snack bar: a failed change, and a failed load while the
-// entries shown before stay (with a retry).
+// tab's messages appear in its own snack bar, above the pager: a change made, a failed change,
+// and a failed load while the entries shown before stay (with a retry, unless the session
+// ended, which no retry mends). The tab's dialogs (its form and its confirmation) are made
+// the first time they are needed.
 Item {
     id: frame
 
@@ -21,7 +23,10 @@ Item {
     default property alias tools: toolRow.data
 
     readonly property bool empty: entries.count === 0
-    readonly property int contentWidth: Math.min(width, 880)
+    // Wide windows keep rows readable: past this the content stays centred.
+    readonly property int contentWidth: Math.min(width, 1600)
+    readonly property string retryText: frame.controller.sessionEnded ? ""
+                                                                      : qsTrId("root.try_again")
 
     ColumnLayout {
         width: frame.contentWidth
@@ -34,8 +39,8 @@ Item {
             Layout.fillWidth: true
             Layout.leftMargin: M3Tokens.spacing.large
             Layout.rightMargin: M3Tokens.spacing.large
-            Layout.topMargin: M3Tokens.spacing.large
-            Layout.bottomMargin: M3Tokens.spacing.medium
+            Layout.topMargin: M3Tokens.spacing.medium
+            Layout.bottomMargin: M3Tokens.spacing.small
             visible: children.length > 0
             spacing: M3Tokens.spacing.medium
         }
@@ -68,9 +73,11 @@ Item {
                 clip: true
                 model: frame.controller.entries
                 delegate: frame.delegate
-                spacing: M3Tokens.spacing.small
-                topMargin: M3Tokens.spacing.medium
-                bottomMargin: M3Tokens.spacing.medium
+                // A new page reuses the rows of the last one instead of making them again.
+                reuseItems: true
+                spacing: M3Tokens.spacing.extraSmall
+                topMargin: M3Tokens.spacing.small
+                bottomMargin: M3Tokens.spacing.small
                 boundsBehavior: Flickable.StopAtBounds
                 visible: count > 0
                 ScrollBar.vertical: ScrollBar {}
@@ -85,9 +92,9 @@ Item {
                 anchors.fill: parent
                 visible: frame.empty && !frame.controller.loading && frame.controller.loadError !== ""
                 error: true
-                iconName: "cloud_off"
+                iconName: frame.controller.sessionEnded ? "lock" : "cloud_off"
                 text: frame.controller.loadError
-                actionText: qsTrId("root.try_again")
+                actionText: frame.retryText
                 onActionTriggered: frame.controller.reload()
             }
             M3StatusView {
@@ -100,8 +107,9 @@ Item {
         }
 
         Loader {
+            id: pagerSlot
             Layout.alignment: Qt.AlignHCenter
-            Layout.bottomMargin: M3Tokens.spacing.small
+            Layout.bottomMargin: M3Tokens.spacing.extraSmall
             active: frame.paged
             visible: active
             sourceComponent: AdminPager {
@@ -110,10 +118,32 @@ Item {
         }
     }
 
+    // Above the pager, which stays usable while a message shows.
     M3SnackBarHost {
         id: snackBars
         objectName: "snackBars"
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: pagerSlot.visible ? pagerSlot.height + M3Tokens.spacing.extraSmall : 0
+    }
+
+    Loader {
+        id: formDialog
+        active: false
+        sourceComponent: AdminFormDialog {
+            form: frame.controller.form
+            onSubmitted: frame.controller.submitForm()
+        }
+    }
+
+    Loader {
+        id: confirmDialog
+        active: false
+        sourceComponent: AdminConfirmDialog {
+            controller: frame.controller
+        }
     }
 
     Connections {
@@ -121,9 +151,20 @@ Item {
         function onActionFailed(message) {
             snackBars.show(message)
         }
+        function onActionSucceeded(message) {
+            snackBars.show(message)
+        }
         function onLoadFailed(message) {
             if (!frame.empty)
-                snackBars.show(message, qsTrId("root.try_again"), () => frame.controller.reload())
+                snackBars.show(message, frame.retryText, () => frame.controller.reload())
+        }
+        function onFormRequested() {
+            formDialog.active = true
+            formDialog.item.open()
+        }
+        function onConfirmationRequested() {
+            confirmDialog.active = true
+            confirmDialog.item.open()
         }
     }
 }

@@ -1,19 +1,21 @@
 import QtQuick
 import QtQuick.Layouts
 import Zuvo.App
+import Zuvo.State
 import Zuvo.Controls
 
-// The plans tab: a row per plan with its edit and delete buttons; search, creation and the
-// pager.
+// The plans tab: a row per plan (key • price in cents • interval, the price as money beside
+// it) with its edit and delete buttons; search, creation and the pager.
 Item {
     id: page
 
     objectName: "adminPlansPage"
 
+    readonly property AdminPageController tabController: controller
+
     AdminPlansController {
         id: controller
         state: SharedState
-        onFormRequested: dialog.open()
     }
 
     AdminListFrame {
@@ -39,11 +41,5 @@ Item {
             onEditRequested: controller.savePlan(recordId)
             onDeleteRequested: controller.deletePlan(recordId)
         }
-    }
-
-    AdminFormDialog {
-        id: dialog
-        form: controller.form
-        onSubmitted: controller.submitForm()
     }
 }

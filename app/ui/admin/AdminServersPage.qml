@@ -1,19 +1,22 @@
 import QtQuick
 import QtQuick.Layouts
 import Zuvo.App
+import Zuvo.State
 import Zuvo.Controls
 
-// The servers tab: every server in the backend's order, each with its edit and delete
-// buttons, and "New Server" (English in every language).
+// The servers tab: every server in the backend's order, each with its traffic and its edit
+// and delete buttons, servers users cannot have marked so; and "New Server" (English in
+// every language).
 Item {
     id: page
 
     objectName: "adminServersPage"
 
+    readonly property AdminPageController tabController: controller
+
     AdminServersController {
         id: controller
         state: SharedState
-        onFormRequested: dialog.open()
     }
 
     AdminListFrame {
@@ -38,11 +41,5 @@ Item {
             onEditRequested: controller.saveServer(recordId)
             onDeleteRequested: controller.deleteServer(recordId)
         }
-    }
-
-    AdminFormDialog {
-        id: dialog
-        form: controller.form
-        onSubmitted: controller.submitForm()
     }
 }

@@ -1,19 +1,23 @@
 import QtQuick
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zuvo.App
+import Zuvo.State
 import Zuvo.Controls
 
-// The users tab: a card per user with its switch, usage and plan assignment; search, creation
-// by login code, and the pager.
+// The users tab: a dense row per user (name, e-mail, code and subscription, usage, the switch
+// that enables or disables them, and plan assignment); search, creation by login code, and
+// the pager. A disabled user's row is outlined, dimmed and marked "Disabled".
 Item {
     id: page
 
     objectName: "adminUsersPage"
 
+    readonly property AdminPageController tabController: controller
+
     AdminUsersController {
         id: controller
         state: SharedState
-        onFormRequested: dialog.open()
     }
 
     AdminListFrame {
@@ -34,99 +38,121 @@ Item {
             onClicked: controller.createUser()
         }
 
-        delegate: M3Card {
+        delegate: Rectangle {
             id: card
 
             required property int index
             required property var userId
             required property string name
-            required property string emailLine
-            required property string codeLine
+            required property string summaryLine
             required property string subscriptionLine
+            required property string stateText
             required property bool active
             required property string devicesLine
             required property string downLine
             required property string upLine
             required property bool pending
 
+            readonly property ColorScheme colors: M3Tokens.scheme(Material.theme)
+
             objectName: "userCard" + index
             width: ListView.view.width - 2 * M3Tokens.spacing.large
             x: M3Tokens.spacing.large
-            variant: M3Card.Outlined
+            implicitHeight: 60
+            radius: M3Tokens.shape.medium
+            color: card.active ? card.colors.surfaceContainerLow : "transparent"
+            border.width: card.active ? 0 : 1
+            border.color: card.colors.outlineVariant
 
-            ColumnLayout {
-                anchors.fill: parent
-                spacing: M3Tokens.spacing.medium
+            Accessible.role: Accessible.ListItem
+            Accessible.name: card.name
+            Accessible.description: card.summaryLine
 
-                RowLayout {
-                    Layout.fillWidth: true
-                    spacing: M3Tokens.spacing.large
+            Column {
+                anchors.left: parent.left
+                anchors.right: usage.left
+                anchors.leftMargin: M3Tokens.spacing.large
+                anchors.rightMargin: M3Tokens.spacing.medium
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 2
 
-                    ColumnLayout {
-                        Layout.fillWidth: true
-                        spacing: M3Tokens.spacing.extraSmall
+                Row {
+                    width: parent.width
+                    spacing: M3Tokens.spacing.small
 
-                        M3Label {
-                            Layout.fillWidth: true
-                            text: card.name
-                            font: M3Tokens.type.titleMedium
-                            elide: Text.ElideRight
-                        }
-                        Repeater {
-                            model: [card.emailLine, card.codeLine, card.subscriptionLine]
-                            M3Label {
-                                required property string modelData
-                                Layout.fillWidth: true
-                                text: modelData
-                                color: card.colors.contentOnSurfaceVariant
-                                elide: Text.ElideRight
-                            }
-                        }
+                    M3Label {
+                        width: Math.min(implicitWidth,
+                                        parent.width - badge.implicitWidth - parent.spacing)
+                        text: card.name
+                        font: M3Tokens.type.titleSmall
+                        color: card.active ? card.colors.contentOnSurface
+                                           : card.colors.contentOnSurfaceVariant
+                        elide: Text.ElideRight
                     }
-                    // Shows the backend's state: a press asks for the change, the answer moves it.
-                    M3Switch {
-                        objectName: "activeSwitch"
-                        Layout.alignment: Qt.AlignTop
-                        checkable: false
-                        checked: card.active
-                        enabled: !card.pending
-                        Accessible.name: qsTrId("admin.users.active")
-                        onClicked: controller.toggleUser(card.userId)
+                    AdminStateBadge {
+                        id: badge
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: card.stateText
                     }
                 }
-
-                RowLayout {
-                    Layout.fillWidth: true
-                    spacing: M3Tokens.spacing.medium
-                    Repeater {
-                        model: [card.devicesLine, card.downLine, card.upLine]
-                        M3Label {
-                            required property string modelData
-                            Layout.fillWidth: true
-                            Layout.preferredWidth: 1
-                            text: modelData
-                            font: M3Tokens.type.labelLarge
-                            elide: Text.ElideRight
-                        }
-                    }
+                M3Label {
+                    width: parent.width
+                    text: card.summaryLine
+                    font: M3Tokens.type.bodySmall
+                    color: card.colors.contentOnSurfaceVariant
+                    elide: Text.ElideRight
                 }
+            }
 
-                M3Button {
+            // Usage: beside the actions where the row has room, else left out (the user's
+            // devices page tells it all).
+            Column {
+                id: usage
+                anchors.right: actions.left
+                anchors.rightMargin: M3Tokens.spacing.large
+                anchors.verticalCenter: parent.verticalCenter
+                visible: card.width >= 640
+                width: visible ? implicitWidth : 0
+                spacing: 2
+
+                M3Label {
+                    text: card.devicesLine
+                    font: M3Tokens.type.labelMedium
+                    color: card.colors.contentOnSurfaceVariant
+                }
+                M3Label {
+                    text: card.downLine + "  " + card.upLine
+                    font: M3Tokens.type.labelMedium
+                    color: card.colors.contentOnSurfaceVariant
+                }
+            }
+
+            Row {
+                id: actions
+                anchors.right: parent.right
+                anchors.rightMargin: M3Tokens.spacing.small
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: M3Tokens.spacing.small
+                enabled: !card.pending
+
+                // Shows the backend's state: a press asks for the change (disabling asks
+                // first), the answer moves it.
+                M3Switch {
+                    objectName: "activeSwitch"
+                    anchors.verticalCenter: parent.verticalCenter
+                    checkable: false
+                    checked: card.active
+                    Accessible.name: qsTrId("admin.users.active")
+                    onClicked: controller.toggleUser(card.userId)
+                }
+                M3IconButton {
                     objectName: "assignPlan"
-                    Layout.alignment: Qt.AlignRight
-                    variant: M3Button.Tonal
+                    anchors.verticalCenter: parent.verticalCenter
                     iconName: "workspace_premium"
-                    text: qsTrId("admin.users.assign_plan")
-                    enabled: !card.pending
+                    toolTip: qsTrId("admin.users.assign_plan")
                     onClicked: controller.assignPlan(card.userId)
                 }
             }
         }
-    }
-
-    AdminFormDialog {
-        id: dialog
-        form: controller.form
-        onSubmitted: controller.submitForm()
     }
 }

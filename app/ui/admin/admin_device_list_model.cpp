@@ -1,13 +1,22 @@
 #include "ui/admin/admin_device_list_model.h"
 
+#include "ui/admin/admin_value_hints.h"
 #include "ui/admin/fmt_bytes.h"
 
 namespace {
 
 QString details(const AdminDevice& device) {
-    return device.platform.value_or(QStringLiteral("-")) + QStringLiteral("\nUser: ") +
-           device.userName.value_or(QStringLiteral("No User")) + QStringLiteral("\nXray: ") +
+    return device.platform.value_or(QStringLiteral("-")) + QStringLiteral(" · User: ") +
+           device.userName.value_or(QStringLiteral("No User")) + QStringLiteral(" · Xray: ") +
            device.xrayEmail.value_or(QStringLiteral("-"));
+}
+
+QString lastSeenLine(const AdminDevice& device) {
+    if (!device.lastSeenAt)
+        return {};
+    const QString local = admin_hints::localTime(*device.lastSeenAt);
+    return QStringLiteral("Last seen: ") + *device.lastSeenAt +
+           (local.isEmpty() ? QString() : QStringLiteral(" (") + local + QLatin1Char(')'));
 }
 
 } // namespace
@@ -30,12 +39,16 @@ QVariant AdminDeviceListModel::data(const QModelIndex& index, int role) const {
     case UpLineRole:
         return QStringLiteral("Up: ") + fmtBytes(device->uploadBytes);
     case LastSeenLineRole:
-        return device->lastSeenAt ? QStringLiteral("Last seen: ") + *device->lastSeenAt : QString();
+        return lastSeenLine(*device);
     case ActiveLineRole:
         return QStringLiteral("Is Active: ") +
                (device->active ? QStringLiteral("Yes") : QStringLiteral("No"));
     case HasUserRole:
         return device->userId.has_value();
+    case ActiveRole:
+        return device->active;
+    case StateRole:
+        return device->active ? QString() : QStringLiteral("Inactive");
     default:
         return {};
     }
@@ -50,5 +63,7 @@ QHash<int, QByteArray> AdminDeviceListModel::roleNames() const {
             {UpLineRole, "upLine"},
             {LastSeenLineRole, "lastSeenLine"},
             {ActiveLineRole, "activeLine"},
-            {HasUserRole, "hasUser"}};
+            {HasUserRole, "hasUser"},
+            {ActiveRole, "active"},
+            {StateRole, "stateText"}};
 }

@@ -10,12 +10,14 @@ public:
     enum Role {
         IdRole = kPendingRole + 1,
         DeviceUidRole,
-        DetailsRole,      // platform, attached user and engine account, one a line
+        DetailsRole,      // platform · attached user · engine account
         DownLineRole,     // "Down: 1.50 GB"
         UpLineRole,       // "Up: 12.00 MB"
-        LastSeenLineRole, // "Last seen: ...", empty when never seen
+        LastSeenLineRole, // "Last seen: <as sent> (<local time>)", empty when never seen
         ActiveLineRole,   // "Is Active: Yes"
         HasUserRole,
+        ActiveRole,
+        StateRole, // "Inactive" for a device that may not connect, else ""
     };
 
     using AdminRecordList::AdminRecordList;

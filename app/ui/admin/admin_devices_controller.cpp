@@ -8,6 +8,12 @@ QString userChoiceText(const AdminUser& user) {
     return user.name + QStringLiteral(" (") + user.email + QLatin1Char(')');
 }
 
+// How the device is named to the user: its identifier, its id without one.
+QString nameOf(const AdminDevice& device) {
+    return device.deviceUid.trimmed().isEmpty() ? QStringLiteral("#") + QString::number(device.id)
+                                                : device.deviceUid;
+}
+
 } // namespace
 
 AdminDevicesController::AdminDevicesController(QObject* parent)
@@ -41,7 +47,7 @@ QCoro::Task<> AdminDevicesController::loadUsersAsync() {
         failure = std::current_exception();
     }
     // The dialogs offer no users then; opening one tries again.
-    if (failure)
+    if (failure && self)
         co_await userSentence(failure, "AdminDevicesPage.loadUsers");
 }
 
@@ -80,14 +86,17 @@ void AdminDevicesController::saveDevice(const QVariant& deviceId) {
     fields.push_back({.key = "download_bytes",
                       .label = qtTrId("admin.devices.download_bytes"),
                       .kind = AdminForm::Kind::Number,
-                      .text = QString::number(shown.downloadBytes)});
+                      .text = QString::number(shown.downloadBytes),
+                      .hint = AdminForm::Hint::Bytes});
     fields.push_back({.key = "upload_bytes",
                       .label = qtTrId("admin.devices.upload_bytes"),
                       .kind = AdminForm::Kind::Number,
-                      .text = QString::number(shown.uploadBytes)});
+                      .text = QString::number(shown.uploadBytes),
+                      .hint = AdminForm::Hint::Bytes});
     fields.push_back({.key = "last_seen_at",
                       .label = qtTrId("admin.devices.last_seen_at"),
-                      .text = shown.lastSeenAt.value_or(QString())});
+                      .text = shown.lastSeenAt.value_or(QString()),
+                      .hint = AdminForm::Hint::Time});
     fields.push_back({.key = "active",
                       .label = qtTrId("admin.devices.active"),
                       .kind = AdminForm::Kind::Switch,
@@ -100,29 +109,47 @@ void AdminDevicesController::saveDevice(const QVariant& deviceId) {
 }
 
 void AdminDevicesController::deleteDevice(qint64 deviceId) {
-    startGuarded(deleteDeviceAsync(deviceId));
+    const AdminDevice* device = devices_.find(deviceId);
+    if (!device || devices_.isPending(deviceId))
+        return;
+    const QString name = nameOf(*device);
+    askFirst(qtTrId("admin.confirm.delete_device").arg(name), qtTrId("admin.confirm.cannot_undo"),
+             qtTrId("admin.confirm.delete"),
+             [this, deviceId, name] { return _deleteDevice(deviceId, name); });
 }
 
-QCoro::Task<> AdminDevicesController::deleteDeviceAsync(qint64 deviceId) {
+QCoro::Task<> AdminDevicesController::_deleteDevice(qint64 deviceId, QString name) {
     const QPointer<AdminDevicesController> self(this);
-    const Outcome<void> deleted = co_await act(service().deleteDevice(deviceId), &devices_,
-                                               deviceId, "AdminDevicesPage.deleteDevice");
-    if (self && deleted)
-        reload();
+    const Outcome<void> deleted =
+        co_await act([this, deviceId] { return service().deleteDevice(deviceId); }, &devices_,
+                     deviceId, "AdminDevicesPage.deleteDevice");
+    if (!self || !deleted)
+        co_return;
+    emit actionSucceeded(qtTrId("admin.done.device_deleted").arg(name));
+    reload();
 }
 
 void AdminDevicesController::resetTraffic(qint64 deviceId) {
-    startGuarded(_changeDevice(service().resetDeviceTraffic(deviceId), deviceId,
-                               "AdminDevicesPage.resetTraffic"));
+    const AdminDevice* device = devices_.find(deviceId);
+    if (!device || devices_.isPending(deviceId))
+        return;
+    askFirst(qtTrId("admin.confirm.reset_traffic").arg(nameOf(*device)),
+             qtTrId("admin.confirm.reset_traffic_text"), qtTrId("admin.confirm.reset"),
+             [this, deviceId] {
+                 return _changeDevice(
+                     [this, deviceId] { return service().resetDeviceTraffic(deviceId); }, deviceId,
+                     "AdminDevicesPage.resetTraffic", "admin.done.traffic_reset");
+             });
 }
 
 void AdminDevicesController::attachDetachDeviceUser(qint64 deviceId) {
     const AdminDevice* device = devices_.find(deviceId);
-    if (!device)
+    if (!device || devices_.isPending(deviceId))
         return;
     if (device->userId) {
-        startGuarded(_changeDevice(service().detachUserFromDevice(deviceId), deviceId,
-                                   "AdminDevicesPage.attachDetachDeviceUser"));
+        startGuarded(_changeDevice(
+            [this, deviceId] { return service().detachUserFromDevice(deviceId); }, deviceId,
+            "AdminDevicesPage.attachDetachDeviceUser", "admin.done.user_detached"));
         return;
     }
     if (!usersLoaded_)
@@ -140,12 +167,16 @@ void AdminDevicesController::attachDetachDeviceUser(qint64 deviceId) {
     emit formRequested();
 }
 
-QCoro::Task<> AdminDevicesController::_changeDevice(QCoro::Task<AdminDevice> request,
-                                                    qint64 deviceId, const char* where) {
+QCoro::Task<>
+AdminDevicesController::_changeDevice(std::function<QCoro::Task<AdminDevice>()> makeRequest,
+                                      qint64 deviceId, const char* where, const char* done) {
     const QPointer<AdminDevicesController> self(this);
-    Outcome<AdminDevice> device = co_await act(std::move(request), &devices_, deviceId, where);
-    if (self && device)
-        devices_.replace(std::move(*device));
+    Outcome<AdminDevice> device = co_await act(std::move(makeRequest), &devices_, deviceId, where);
+    if (!self || !device)
+        co_return;
+    const QString name = nameOf(*device);
+    devices_.replace(std::move(*device));
+    emit actionSucceeded(qtTrId(done).arg(name));
 }
 
 void AdminDevicesController::submitForm() {
@@ -175,14 +206,19 @@ QCoro::Task<> AdminDevicesController::_sendDevice(Dialog dialog, qint64 deviceId
     if (dialog == Dialog::createDevice) {
         const Outcome<AdminDevice> created = co_await sendForm(
             service().createDevice(std::move(body)), "AdminDevicesPage.saveDevice");
-        if (self && created)
-            reload();
+        if (!self || !created)
+            co_return;
+        emit actionSucceeded(qtTrId("admin.done.device_created").arg(nameOf(*created)));
+        reload();
         co_return;
     }
     Outcome<AdminDevice> updated = co_await sendForm(
         service().updateDevice(deviceId, std::move(body)), "AdminDevicesPage.saveDevice");
-    if (self && updated)
-        devices_.replace(std::move(*updated));
+    if (!self || !updated)
+        co_return;
+    const QString name = nameOf(*updated);
+    devices_.replace(std::move(*updated));
+    emit actionSucceeded(qtTrId("admin.done.device_saved").arg(name));
 }
 
 QCoro::Task<> AdminDevicesController::_sendAttachment(qint64 deviceId) {
@@ -193,8 +229,11 @@ QCoro::Task<> AdminDevicesController::_sendAttachment(qint64 deviceId) {
     Outcome<AdminDevice> device =
         co_await sendForm(service().attachUserToDevice(deviceId, userId.toLongLong()),
                           "AdminDevicesPage.attachDetachDeviceUser");
-    if (self && device)
-        devices_.replace(std::move(*device));
+    if (!self || !device)
+        co_return;
+    const QString name = nameOf(*device);
+    devices_.replace(std::move(*device));
+    emit actionSucceeded(qtTrId("admin.done.user_attached").arg(name));
 }
 
 std::vector<AdminForm::Choice> AdminDevicesController::dialogUserChoices() const {

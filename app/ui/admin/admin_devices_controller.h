@@ -29,9 +29,8 @@ public:
     QCoro::Task<> loadUsersAsync();
     // Opens the device dialog: a new device without an id, else the device shown with it.
     Q_INVOKABLE void saveDevice(const QVariant& deviceId = {});
-    // Deletes at once, without asking.
+    // Asks first, naming the device.
     Q_INVOKABLE void deleteDevice(qint64 deviceId);
-    QCoro::Task<> deleteDeviceAsync(qint64 deviceId);
     Q_INVOKABLE void resetTraffic(qint64 deviceId);
     // Detaches the device's user at once, or opens the dialog that attaches one.
     Q_INVOKABLE void attachDetachDeviceUser(qint64 deviceId);
@@ -43,9 +42,11 @@ protected:
 private:
     enum class Dialog { none, createDevice, editDevice, attachUser };
 
-    // An action whose answer is the device as it is now.
-    QCoro::Task<> _changeDevice(QCoro::Task<AdminDevice> request, qint64 deviceId,
-                                const char* where);
+    QCoro::Task<> _deleteDevice(qint64 deviceId, QString name);
+    // An action whose answer is the device as it is now; `done` (with the device's name) is
+    // what the user is told after it.
+    QCoro::Task<> _changeDevice(std::function<QCoro::Task<AdminDevice>()> makeRequest,
+                                qint64 deviceId, const char* where, const char* done);
     QCoro::Task<> _sendDevice(Dialog dialog, qint64 deviceId);
     QCoro::Task<> _sendAttachment(qint64 deviceId);
     // The users the open dialog offers.

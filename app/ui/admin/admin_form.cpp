@@ -1,5 +1,7 @@
 #include "ui/admin/admin_form.h"
 
+#include "ui/admin/admin_value_hints.h"
+
 #include <algorithm>
 
 AdminForm::AdminForm(QObject* parent) : QAbstractListModel(parent) {}
@@ -77,11 +79,39 @@ void AdminForm::setBusy(bool busy) {
     emit busyChanged();
 }
 
-void AdminForm::setError(const QString& error) {
+void AdminForm::setError(const QString& error, QList<QByteArray> concerns) {
+    errorConcerns_ = error.isEmpty() ? QList<QByteArray>() : std::move(concerns);
     if (error_ == error)
         return;
     error_ = error;
     emit errorChanged();
+}
+
+void AdminForm::showFailure(const QString& sentence,
+                            const std::vector<std::pair<QString, QString>>& fieldErrors) {
+    QList<QByteArray> named;
+    bool allShown = !fieldErrors.empty();
+    for (const auto& [member, text] : fieldErrors) {
+        const QByteArray key = member.toUtf8();
+        named.append(key);
+        if (has(key))
+            setFieldError(key, text);
+        else
+            allShown = false;
+    }
+    setError(allShown ? QString() : sentence, std::move(named));
+}
+
+void AdminForm::afterEdit(const Field& touched) {
+    if (!error_.isEmpty() && (errorConcerns_.isEmpty() || errorConcerns_.contains(touched.key)))
+        setError({});
+    // Hints that read this field besides their own (a price's currency).
+    for (int row = 0; row < rowCount(); ++row) {
+        const Field& entry = fields_[static_cast<std::size_t>(row)];
+        if (entry.hint == Hint::Cents && entry.currencyKey == touched.key)
+            changed(row, {HintRole});
+    }
+    emit edited(touched.key);
 }
 
 bool AdminForm::acceptable() const {
@@ -103,8 +133,13 @@ void AdminForm::setText(int row, const QString& text) {
     entry.text = value;
     // An edit answers the complaint about the field.
     entry.error.clear();
-    changed(row, hadError ? QList<int>{TextRole, ErrorRole} : QList<int>{TextRole});
-    emit edited(entry.key);
+    QList<int> roles{TextRole};
+    if (hadError)
+        roles.append(ErrorRole);
+    if (entry.hint != Hint::None)
+        roles.append(HintRole);
+    changed(row, roles);
+    afterEdit(entry);
 }
 
 void AdminForm::setChecked(int row, bool checked) {
@@ -112,7 +147,7 @@ void AdminForm::setChecked(int row, bool checked) {
         return;
     fields_[static_cast<std::size_t>(row)].checked = checked;
     changed(row, {CheckedRole});
-    emit edited(fields_[static_cast<std::size_t>(row)].key);
+    afterEdit(fields_[static_cast<std::size_t>(row)]);
 }
 
 void AdminForm::setChoice(int row, int index) {
@@ -124,7 +159,7 @@ void AdminForm::setChoice(int row, int index) {
     entry.choice = index;
     changed(row, {ChoiceRole});
     emit acceptableChanged();
-    emit edited(entry.key);
+    afterEdit(entry);
 }
 
 int AdminForm::rowCount(const QModelIndex& parent) const {
@@ -159,6 +194,8 @@ QVariant AdminForm::data(const QModelIndex& index, int role) const {
         return entry.choice;
     case ErrorRole:
         return entry.error;
+    case HintRole:
+        return hintOf(entry);
     default:
         return {};
     }
@@ -173,13 +210,32 @@ QHash<int, QByteArray> AdminForm::roleNames() const {
             {CheckedRole, "checked"},
             {ChoicesRole, "choices"},
             {ChoiceRole, "choice"},
-            {ErrorRole, "error"}};
+            {ErrorRole, "error"},
+            {HintRole, "hint"}};
 }
 
 std::optional<qint64> AdminForm::parseDecimal(const QString& text) {
     bool ok = false;
     const qint64 value = text.trimmed().toLongLong(&ok, 10);
     return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+QString AdminForm::hintOf(const Field& entry) const {
+    switch (entry.hint) {
+    case Hint::Bytes:
+        if (const auto bytes = parseDecimal(entry.text))
+            return admin_hints::bytes(*bytes);
+        return {};
+    case Hint::Cents:
+        if (const auto cents = parseDecimal(entry.text))
+            return admin_hints::price(*cents, text(entry.currencyKey));
+        return {};
+    case Hint::Time:
+        return admin_hints::localTime(entry.text);
+    case Hint::None:
+        break;
+    }
+    return {};
 }
 
 int AdminForm::rowOf(QByteArrayView key) const {

@@ -5,13 +5,17 @@
 #include <QString>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
+#include <utility>
 #include <vector>
 
 // The fields of the dialog a console page has open (create a user, edit a server, ...), for one
 // dialog view that shows any of them: text and number fields, switches and drop-downs, each
 // with its label and its own error line. The page's controller fills it when the dialog opens,
 // reads it when it is sent, and keeps its rules here: a sending form is busy, a failed send
-// leaves the dialog open with the reason and every value as it was.
+// leaves the dialog open with the reason and every value as it was. A raw number or time the
+// backend takes as it is (bytes, cents, an ISO time) shows a readable hint beside it, written
+// again as the field changes; the hint is never sent.
 class AdminForm : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -27,6 +31,8 @@ class AdminForm : public QAbstractListModel {
 public:
     enum class Kind { Text, Number, Switch, Choice };
     Q_ENUM(Kind)
+    // How a field's raw value reads to a person.
+    enum class Hint { None, Bytes, Cents, Time };
 
     enum Role {
         KeyRole = Qt::UserRole + 1,
@@ -38,6 +44,7 @@ public:
         ChoicesRole, // the texts of the drop-down's entries
         ChoiceRole,  // the index of the entry chosen, -1 for none
         ErrorRole,
+        HintRole, // the readable form of the value, "" when none
     };
 
     struct Choice {
@@ -58,6 +65,8 @@ public:
         int choice = -1;
         bool required = false; // a drop-down the form cannot be sent without
         QString error{};
+        Hint hint = Hint::None;
+        QByteArray currencyKey{}; // for Hint::Cents: the field holding the currency code
     };
 
     explicit AdminForm(QObject* parent = nullptr);
@@ -79,7 +88,13 @@ public:
 
     void setFieldError(QByteArrayView key, const QString& error);
     void setBusy(bool busy);
-    void setError(const QString& error);
+    // The form-level error, cleared again as soon as one of the fields it concerns is edited
+    // (any field when it names none).
+    void setError(const QString& error, QList<QByteArray> concerns = {});
+    // A failed send: what the backend said of a field goes under that field; the rest stays
+    // a form-level error concerning the fields named.
+    void showFailure(const QString& sentence,
+                     const std::vector<std::pair<QString, QString>>& fieldErrors);
     // The form was sent: the dialog closes.
     void finish() { emit finished(); }
 
@@ -114,10 +129,15 @@ private:
     int rowOf(QByteArrayView key) const;
     const Field* field(QByteArrayView key) const;
     void changed(int row, const QList<int>& roles);
+    // A user's edit of the field: what was said against it no longer stands, and the hints
+    // that read it are written again.
+    void afterEdit(const Field& touched);
+    QString hintOf(const Field& entry) const;
 
     QString title_;
     QString acceptText_;
     std::vector<Field> fields_;
     bool busy_ = false;
     QString error_;
+    QList<QByteArray> errorConcerns_;
 };

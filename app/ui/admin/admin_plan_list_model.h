@@ -9,7 +9,9 @@ public:
     enum Role {
         IdRole = kPendingRole + 1,
         NameRole,
-        DetailsRole, // key • price in cents • interval ("-" without one)
+        DetailsRole, // key • price in cents, as the integer it is • interval ("-" without one)
+        HintRole,    // the price as money: "12.99 USD"
+        StateRole,   // always "": a plan has no state to show
     };
 
     using AdminRecordList::AdminRecordList;

@@ -2,6 +2,17 @@
 
 #include "utils/guarded_start.h"
 
+namespace {
+
+// How the plan is named to the user: its name, else its key, else its id.
+QString nameOf(const AdminPlan& plan) {
+    if (!plan.name.trimmed().isEmpty())
+        return plan.name;
+    return plan.key.trimmed().isEmpty() ? QStringLiteral("#") + QString::number(plan.id) : plan.key;
+}
+
+} // namespace
+
 AdminPlansController::AdminPlansController(QObject* parent)
     : AdminPagedController(parent), plans_(this) {}
 
@@ -24,7 +35,9 @@ void AdminPlansController::savePlan(const QVariant& planId) {
     fields.push_back({.key = "price_cents",
                       .label = qtTrId("admin.plans.price_cents"),
                       .kind = Kind::Number,
-                      .text = QString::number(shown.priceCents)});
+                      .text = QString::number(shown.priceCents),
+                      .hint = AdminForm::Hint::Cents,
+                      .currencyKey = "currency"});
     fields.push_back({.key = "currency",
                       .label = qtTrId("admin.plans.currency"),
                       .text = shown.currency.value_or(QString())});
@@ -37,7 +50,8 @@ void AdminPlansController::savePlan(const QVariant& planId) {
     fields.push_back({.key = "traffic_limit",
                       .label = qtTrId("common.traffic_limit"),
                       .kind = Kind::Number,
-                      .text = QString::number(shown.trafficLimit)});
+                      .text = QString::number(shown.trafficLimit),
+                      .hint = AdminForm::Hint::Bytes});
     // "Devices Number" is English in every language.
     fields.push_back({.key = "devices_number",
                       .label = QStringLiteral("Devices Number"),
@@ -49,15 +63,24 @@ void AdminPlansController::savePlan(const QVariant& planId) {
 }
 
 void AdminPlansController::deletePlan(qint64 planId) {
-    startGuarded(deletePlanAsync(planId));
+    const AdminPlan* plan = plans_.find(planId);
+    if (!plan || plans_.isPending(planId))
+        return;
+    const QString name = nameOf(*plan);
+    askFirst(qtTrId("admin.confirm.delete_plan").arg(name), qtTrId("admin.confirm.cannot_undo"),
+             qtTrId("admin.confirm.delete"),
+             [this, planId, name] { return _deletePlan(planId, name); });
 }
 
-QCoro::Task<> AdminPlansController::deletePlanAsync(qint64 planId) {
+QCoro::Task<> AdminPlansController::_deletePlan(qint64 planId, QString name) {
     const QPointer<AdminPlansController> self(this);
     const Outcome<void> deleted =
-        co_await act(service().deletePlan(planId), &plans_, planId, "AdminPlansPage.deletePlan");
-    if (self && deleted)
-        reload();
+        co_await act([this, planId] { return service().deletePlan(planId); }, &plans_, planId,
+                     "AdminPlansPage.deletePlan");
+    if (!self || !deleted)
+        co_return;
+    emit actionSucceeded(qtTrId("admin.done.plan_deleted").arg(name));
+    reload();
 }
 
 void AdminPlansController::submitForm() {
@@ -85,12 +108,17 @@ QCoro::Task<> AdminPlansController::_sendPlan(std::optional<qint64> planId) {
     if (!planId) {
         const Outcome<AdminPlan> created =
             co_await sendForm(service().createPlan(std::move(body)), "AdminPlansPage.savePlan");
-        if (self && created)
-            reload();
+        if (!self || !created)
+            co_return;
+        emit actionSucceeded(qtTrId("admin.done.plan_created").arg(nameOf(*created)));
+        reload();
         co_return;
     }
     Outcome<AdminPlan> updated = co_await sendForm(service().updatePlan(*planId, std::move(body)),
                                                    "AdminPlansPage.savePlan");
-    if (self && updated)
-        plans_.replace(std::move(*updated));
+    if (!self || !updated)
+        co_return;
+    const QString name = nameOf(*updated);
+    plans_.replace(std::move(*updated));
+    emit actionSucceeded(qtTrId("admin.done.plan_saved").arg(name));
 }

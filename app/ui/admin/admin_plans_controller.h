@@ -20,15 +20,15 @@ public:
     Q_INVOKABLE void loadPlans(qint64 page = 1);
     // Opens the plan dialog: a new plan without an id, else the plan shown with it.
     Q_INVOKABLE void savePlan(const QVariant& planId = {});
-    // Deletes at once, without asking.
+    // Asks first, naming the plan.
     Q_INVOKABLE void deletePlan(qint64 planId);
-    QCoro::Task<> deletePlanAsync(qint64 planId);
     void submitForm() override;
 
 protected:
     void loadPage(qint64 page) override { loadPlans(page); }
 
 private:
+    QCoro::Task<> _deletePlan(qint64 planId, QString name);
     QCoro::Task<> _sendPlan(std::optional<qint64> planId);
     // The dialog's values as the backend takes them.
     JsonMap planBody() const;

@@ -56,6 +56,9 @@ public:
         return true;
     }
 
+    // A change of the record with that id runs.
+    bool isPending(qint64 id) const { return pending_.contains(id); }
+
     void setPending(qint64 id, bool pending) {
         if (pending == pending_.contains(id))
             return;

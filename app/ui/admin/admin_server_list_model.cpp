@@ -1,5 +1,7 @@
 #include "ui/admin/admin_server_list_model.h"
 
+#include "ui/admin/admin_value_hints.h"
+
 QVariant AdminServerListModel::data(const QModelIndex& index, int role) const {
     const AdminVpnServer* server = at(index.row());
     if (!server)
@@ -16,14 +18,23 @@ QVariant AdminServerListModel::data(const QModelIndex& index, int role) const {
         return server->host + QLatin1Char(':') + QString::number(server->port) +
                QStringLiteral(" • ") + server->country + QStringLiteral(" • ") +
                server->serverPaymentType;
+    case HintRole:
+        return admin_hints::bytes(server->trafficUsed) + QStringLiteral(" / ") +
+               admin_hints::bytes(server->trafficLimit);
+    case StateRole: {
+        QStringList states;
+        if (!server->available)
+            states.append(qtTrId("admin.servers.unavailable"));
+        if (!server->isPublic)
+            states.append(qtTrId("admin.servers.hidden"));
+        return states.join(QStringLiteral(" · "));
+    }
     default:
         return {};
     }
 }
 
 QHash<int, QByteArray> AdminServerListModel::roleNames() const {
-    return {{kPendingRole, "pending"},
-            {IdRole, "recordId"},
-            {NameRole, "name"},
-            {DetailsRole, "details"}};
+    return {{kPendingRole, "pending"}, {IdRole, "recordId"}, {NameRole, "name"},
+            {DetailsRole, "details"},  {HintRole, "hint"},   {StateRole, "stateText"}};
 }

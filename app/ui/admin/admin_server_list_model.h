@@ -10,6 +10,8 @@ public:
         IdRole = kPendingRole + 1,
         NameRole,
         DetailsRole, // host:port • country • payment type
+        HintRole,    // traffic used of its limit, readable: "1.50 GB / 10.00 GB"
+        StateRole,   // "Unavailable", "Hidden" or both, for a server users cannot have
     };
 
     using AdminRecordList::AdminRecordList;

@@ -72,21 +72,30 @@ AdminForm::Field fieldFor(const ServerRow& row, const AdminVpnServer& server) {
     AdminForm::Field field{.key = row.key,
                            .label = row.label ? qtTrId(row.label) : QStringLiteral("Available"),
                            .kind = row.kind};
-    if (row.text)
+    if (row.text) {
         field.text = server.*row.text;
-    else if (row.number)
+    } else if (row.number) {
         field.text = QString::number(server.*row.number);
-    else if (row.flag)
+        // Traffic is entered in bytes, as the backend takes it; the hint reads it.
+        if (row.number != &AdminVpnServer::port)
+            field.hint = AdminForm::Hint::Bytes;
+    } else if (row.flag) {
         field.checked = server.*row.flag;
-    else if (row.optionalText)
+    } else if (row.optionalText) {
         field.text = (server.*row.optionalText).value_or(QString());
-    else {
+    } else {
         field.choices = {{qtTrId("admin.servers.payment_free"), kFree},
                          {qtTrId("admin.servers.payment_paid"), kPaid}};
         // Any other stored payment type is saved as "free": the drop-down shows that.
         field.choice = server.serverPaymentType == kPaid ? 1 : 0;
     }
     return field;
+}
+
+// How the server is named to the user: its name, its id without one.
+QString nameOf(const AdminVpnServer& server) {
+    return server.name.trimmed().isEmpty() ? QStringLiteral("#") + QString::number(server.id)
+                                           : server.name;
 }
 
 } // namespace
@@ -138,15 +147,24 @@ void AdminServersController::saveServer(const QVariant& serverId) {
 }
 
 void AdminServersController::deleteServer(qint64 serverId) {
-    startGuarded(deleteServerAsync(serverId));
+    const AdminVpnServer* server = servers_.find(serverId);
+    if (!server || servers_.isPending(serverId))
+        return;
+    const QString name = nameOf(*server);
+    askFirst(qtTrId("admin.confirm.delete_server").arg(name), qtTrId("admin.confirm.cannot_undo"),
+             qtTrId("admin.confirm.delete"),
+             [this, serverId, name] { return _deleteServer(serverId, name); });
 }
 
-QCoro::Task<> AdminServersController::deleteServerAsync(qint64 serverId) {
+QCoro::Task<> AdminServersController::_deleteServer(qint64 serverId, QString name) {
     const QPointer<AdminServersController> self(this);
-    const Outcome<void> deleted = co_await act(service().deleteServer(serverId), &servers_,
-                                               serverId, "AdminServersPage.deleteServer");
-    if (self && deleted)
-        loadServers();
+    const Outcome<void> deleted =
+        co_await act([this, serverId] { return service().deleteServer(serverId); }, &servers_,
+                     serverId, "AdminServersPage.deleteServer");
+    if (!self || !deleted)
+        co_return;
+    emit actionSucceeded(qtTrId("admin.done.server_deleted").arg(name));
+    loadServers();
 }
 
 void AdminServersController::submitForm() {
@@ -188,12 +206,17 @@ QCoro::Task<> AdminServersController::_sendServer(std::optional<qint64> serverId
     if (!serverId) {
         const Outcome<AdminVpnServer> created = co_await sendForm(
             service().createServer(std::move(body)), "AdminServersPage.saveServer");
-        if (self && created)
-            loadServers();
+        if (!self || !created)
+            co_return;
+        emit actionSucceeded(qtTrId("admin.done.server_created").arg(nameOf(*created)));
+        loadServers();
         co_return;
     }
     Outcome<AdminVpnServer> updated = co_await sendForm(
         service().updateServer(*serverId, std::move(body)), "AdminServersPage.saveServer");
-    if (self && updated)
-        servers_.replace(std::move(*updated));
+    if (!self || !updated)
+        co_return;
+    const QString name = nameOf(*updated);
+    servers_.replace(std::move(*updated));
+    emit actionSucceeded(qtTrId("admin.done.server_saved").arg(name));
 }

@@ -27,12 +27,12 @@ public:
     QCoro::Task<> loadServersAsync();
     // Opens the server dialog: a new server without an id, else the server shown with it.
     Q_INVOKABLE void saveServer(const QVariant& serverId = {});
-    // Deletes at once, without asking.
+    // Asks first, naming the server.
     Q_INVOKABLE void deleteServer(qint64 serverId);
-    QCoro::Task<> deleteServerAsync(qint64 serverId);
     void submitForm() override;
 
 private:
+    QCoro::Task<> _deleteServer(qint64 serverId, QString name);
     QCoro::Task<> _sendServer(std::optional<qint64> serverId);
     // The dialog's values as the backend takes them, every text trimmed and sent.
     JsonMap serverBody() const;

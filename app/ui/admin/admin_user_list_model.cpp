@@ -30,15 +30,26 @@ QVariant AdminUserListModel::data(const QModelIndex& index, int role) const {
         return qtTrId("admin.users.down_line").arg(fmtBytes(user->downloadBytes));
     case UpLineRole:
         return qtTrId("admin.users.up_line").arg(fmtBytes(user->uploadBytes));
+    case SummaryRole: {
+        QStringList parts;
+        if (!user->email.isEmpty())
+            parts.append(user->email);
+        parts.append(qtTrId("admin.users.code_line").arg(user->code.value_or(QStringLiteral("-"))));
+        parts.append(user->subscription.value_or(qtTrId("common.n_a")));
+        return parts.join(QStringLiteral(" · "));
+    }
+    case StateRole:
+        return user->active ? QString() : qtTrId("admin.users.disabled");
     default:
         return {};
     }
 }
 
 QHash<int, QByteArray> AdminUserListModel::roleNames() const {
-    return {{kPendingRole, "pending"},  {IdRole, "userId"},
-            {NameRole, "name"},         {EmailLineRole, "emailLine"},
-            {CodeLineRole, "codeLine"}, {SubscriptionLineRole, "subscriptionLine"},
-            {ActiveRole, "active"},     {DevicesLineRole, "devicesLine"},
-            {DownLineRole, "downLine"}, {UpLineRole, "upLine"}};
+    return {{kPendingRole, "pending"},    {IdRole, "userId"},
+            {NameRole, "name"},           {EmailLineRole, "emailLine"},
+            {CodeLineRole, "codeLine"},   {SubscriptionLineRole, "subscriptionLine"},
+            {ActiveRole, "active"},       {DevicesLineRole, "devicesLine"},
+            {DownLineRole, "downLine"},   {UpLineRole, "upLine"},
+            {SummaryRole, "summaryLine"}, {StateRole, "stateText"}};
 }

@@ -16,6 +16,9 @@ public:
         DevicesLineRole, // "Devices: n"
         DownLineRole,    // "Down: 1.50 GB"
         UpLineRole,
+        // e-mail address, code and subscription on one line, the missing ones left out
+        SummaryRole,
+        StateRole, // "Disabled" for a user who may not sign in, else ""
     };
 
     using AdminRecordList::AdminRecordList;

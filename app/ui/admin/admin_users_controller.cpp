@@ -7,6 +7,16 @@ namespace {
 const QString kFree = QStringLiteral("free");
 const QString kActive = QStringLiteral("active");
 
+// How the user is named to the user of the console: the name, else the e-mail address, the
+// login code or the id.
+QString nameOf(const AdminUser& user) {
+    for (const QString& name : {user.name, user.email, user.code.value_or(QString())}) {
+        if (!name.trimmed().isEmpty())
+            return name;
+    }
+    return QStringLiteral("#") + QString::number(user.id);
+}
+
 } // namespace
 
 AdminUsersController::AdminUsersController(QObject* parent)
@@ -42,20 +52,35 @@ QCoro::Task<> AdminUsersController::loadPlansAsync() {
         failure = std::current_exception();
     }
     // The dialogs offer no plans then; opening one tries again.
-    if (failure)
+    if (failure && self)
         co_await userSentence(failure, "AdminUsersPage.loadPlans");
 }
 
 void AdminUsersController::toggleUser(qint64 userId) {
-    startGuarded(toggleUserAsync(userId));
+    const AdminUser* user = users_.find(userId);
+    if (!user || users_.isPending(userId))
+        return;
+    if (!user->active) {
+        startGuarded(_toggleUser(userId));
+        return;
+    }
+    askFirst(qtTrId("admin.confirm.disable_user").arg(nameOf(*user)),
+             qtTrId("admin.confirm.disable_user_text"), qtTrId("admin.confirm.disable"),
+             [this, userId] { return _toggleUser(userId); });
 }
 
-QCoro::Task<> AdminUsersController::toggleUserAsync(qint64 userId) {
+QCoro::Task<> AdminUsersController::_toggleUser(qint64 userId) {
     const QPointer<AdminUsersController> self(this);
-    Outcome<AdminUser> user = co_await act(service().toggleUserActive(userId), &users_, userId,
-                                           "AdminUsersPage.toggleUser");
-    if (self && user)
-        users_.replace(std::move(*user));
+    Outcome<AdminUser> user =
+        co_await act([this, userId] { return service().toggleUserActive(userId); }, &users_, userId,
+                     "AdminUsersPage.toggleUser");
+    if (!self || !user)
+        co_return;
+    const QString message =
+        qtTrId(user->active ? "admin.done.user_enabled" : "admin.done.user_disabled")
+            .arg(nameOf(*user));
+    users_.replace(std::move(*user));
+    emit actionSucceeded(message);
 }
 
 void AdminUsersController::createUser() {
@@ -145,8 +170,10 @@ QCoro::Task<> AdminUsersController::_sendNewUser() {
     const QPointer<AdminUsersController> self(this);
     const Outcome<AdminUser> created =
         co_await sendForm(service().createUser(std::move(body)), "AdminUsersPage.createUser");
-    if (self && created)
-        loadUsers(1);
+    if (!self || !created)
+        co_return;
+    emit actionSucceeded(qtTrId("admin.done.user_created").arg(nameOf(*created)));
+    loadUsers(1);
 }
 
 QCoro::Task<> AdminUsersController::_sendPlanAssignment(qint64 userId) {
@@ -154,12 +181,16 @@ QCoro::Task<> AdminUsersController::_sendPlanAssignment(qint64 userId) {
     if (planId.isNull())
         co_return;
     const QString notes = form_.text("notes").trimmed();
+    const AdminUser* user = users_.find(userId);
+    const QString name = user ? nameOf(*user) : QStringLiteral("#") + QString::number(userId);
     const QPointer<AdminUsersController> self(this);
     const Outcome<JsonMap> assigned =
         co_await sendForm(service().assignPlanToUser(notes, planId.toLongLong(), userId),
                           "AdminUsersPage.assignPlan");
-    if (self && assigned)
-        reload();
+    if (!self || !assigned)
+        co_return;
+    emit actionSucceeded(qtTrId("admin.done.plan_assigned").arg(name));
+    reload();
 }
 
 std::vector<AdminForm::Choice> AdminUsersController::dialogPlanChoices() const {

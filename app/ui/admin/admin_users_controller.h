@@ -23,9 +23,8 @@ public:
     Q_INVOKABLE void loadUsers(qint64 page = 1);
     Q_INVOKABLE void loadPlans();
     QCoro::Task<> loadPlansAsync();
-    // Switches the user on or off; the row shows the backend's answer.
+    // Switches the user on, or off after asking; the row shows the backend's answer.
     Q_INVOKABLE void toggleUser(qint64 userId);
-    QCoro::Task<> toggleUserAsync(qint64 userId);
     // Open the dialogs; submitForm() sends them.
     Q_INVOKABLE void createUser();
     Q_INVOKABLE void assignPlan(qint64 userId);
@@ -37,6 +36,7 @@ protected:
 private:
     enum class Dialog { none, createUser, assignPlan };
 
+    QCoro::Task<> _toggleUser(qint64 userId);
     QCoro::Task<> _sendNewUser();
     QCoro::Task<> _sendPlanAssignment(qint64 userId);
     // The plans the open dialog offers.

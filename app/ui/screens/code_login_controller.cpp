@@ -1,6 +1,6 @@
 #include "ui/screens/code_login_controller.h"
 
-#include "ui/screens/support_chat.h"
+#include "ui/widgets/support_chat_link.h"
 
 void CodeLoginController::submit(const QString& code) {
     if (busy())
@@ -21,7 +21,7 @@ void CodeLoginController::later() {
 }
 
 void CodeLoginController::openSupportChat() {
-    SupportChat::open();
+    SupportChatLink::open();
 }
 
 void CodeLoginController::succeeded() {

@@ -1,7 +1,7 @@
 #include "ui/screens/sign_in_controller.h"
 
 #include "ui/screens/auth_form_checks.h"
-#include "ui/screens/support_chat.h"
+#include "ui/widgets/support_chat_link.h"
 
 void SignInController::submitCodeLogin(const QString& code) {
     if (busy())
@@ -28,6 +28,6 @@ void SignInController::submitEmailLogin(const QString& email, const QString& pas
 }
 
 void SignInController::openSupportChat() {
-    if (!SupportChat::open())
+    if (!SupportChatLink::open())
         emit message(qtTrId("auth.error.telegram"));
 }

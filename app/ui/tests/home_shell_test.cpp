@@ -106,9 +106,10 @@ private slots:
         auto* controller = app.currentPage()->findChild<VpnHomeController*>();
         QVERIFY(controller);
         QSignalSpy prompts(controller, &VpnHomeController::codeLoginRequested);
+        QSignalSpy finished(controller, &VpnHomeController::startUpFinished);
         QTRY_VERIFY(controller->started());
-        QTRY_VERIFY_WITH_TIMEOUT(app.root().vpnProvider().hasSelectedServer(), 30000);
-        QTest::qWait(500);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+        QVERIFY(app.root().vpnProvider().hasSelectedServer());
         QCOMPARE(prompts.count(), 0);
     }
 

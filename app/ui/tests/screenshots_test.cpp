@@ -12,6 +12,7 @@
 #include "ui/account/account_page_controller.h"
 #include "ui/screens/subscription_screen_controller.h"
 
+#include <QHash>
 #include <QQuickItem>
 #include <QTest>
 
@@ -63,6 +64,27 @@ void script(TestHttpServer& server, UserPagesInstallation& app, const QString& s
         return;
     const bool free = state == QLatin1String("empty") || state == QLatin1String("checkout");
     signInScripted(server, app, free ? kScriptedFreeUser : kScriptedPremiumUser);
+}
+
+// For each page and state: the items its picture shows, and items it must not show.
+std::pair<QStringList, QStringList> expectedIn(const QString& pageAndState) {
+    static const QHash<QString, std::pair<QStringList, QStringList>> expected{
+        {"subscription_loading", {{"plansLoading"}, {"planList", "plansError"}}},
+        {"subscription_plans",
+         {{"planCard0", "planName", "planPrice", "planButton"}, {"plansLoading", "plansError"}}},
+        {"subscription_checkout", {{"checkoutWaiting", "planCard0"}, {"plansError"}}},
+        {"subscription_error", {{"plansError"}, {"planList", "plansLoading"}}},
+        {"subscription_signed_out", {{"signedOutView"}, {"planList", "plansLoading"}}},
+        {"account_loading", {{"accountUsageLoading", "historyLoading"}, {"historyEntry0"}}},
+        {"account_loaded",
+         {{"headerName", "nameRow", "accountDownload", "deviceDownload", "planRow"},
+          {"accountUsageError", "historyError", "historyEmpty"}}},
+        {"account_empty", {{"nameRow", "historyEmpty"}, {"historyEntry0", "historyError"}}},
+        {"account_errors",
+         {{"accountUsageError", "historyError"}, {"accountDownload", "historyEntry0"}}},
+        {"account_signed_out", {{"personalSection"}, {"nameRow"}}},
+    };
+    return expected.value(pageAndState);
 }
 
 } // namespace
@@ -147,6 +169,31 @@ private slots:
             if (QQuickItem* messages = findItem(window, QStringLiteral("pageSnackBars")))
                 QMetaObject::invokeMethod(messages, "clear");
         }
+        // What the picture of the state must show, whole and inside the window, and what it
+        // must not, once the page has settled.
+        const auto [shown, hidden] = expectedIn(page + QLatin1Char('_') + state);
+        QVERIFY(!shown.isEmpty());
+        const auto problem = [&, &shown = shown, &hidden = hidden]() -> QString {
+            const QRectF inside(QPointF(0, 0), window.size());
+            for (const QString& name : shown) {
+                QQuickItem* item = findVisibleItem(window, name);
+                if (!item)
+                    return name + " is not shown";
+                if (item->opacity() < 1.0 || !waitForLayout(*item, 0ms))
+                    return name + " is still settling";
+                if (!inside.contains(item->mapRectToScene(item->boundingRect())))
+                    return name + " lies outside the window";
+                if (item->property("truncated").toBool())
+                    return name + " is cut short";
+            }
+            for (const QString& name : hidden) {
+                if (findVisibleItem(window, name))
+                    return name + " is shown";
+            }
+            return {};
+        };
+        QTest::qWaitFor([&] { return problem().isEmpty(); }, kLimitMs);
+        QVERIFY2(problem().isEmpty(), qPrintable(problem()));
         QVERIFY(!view.grabToPng(QStringLiteral("%1_%2_%3").arg(page, state, variant)).isNull());
         // Right to left mirrors the whole page, English texts included.
         QCOMPARE(requireItem(window, QStringLiteral("appBarTitle"))

@@ -4,7 +4,6 @@
 #include "root_decider_controller.h"
 #include "running_app.h"
 #include "services/local_notification_service.h"
-#include "startup/app_initializer.h"
 #include "testing/await_task.h"
 #include "testing/offscreen_render.h"
 #include "testing/test_http_server.h"
@@ -113,13 +112,22 @@ private slots:
         backend_.always(
             "POST", "/api/device/usage",
             ScriptedResponse::json(200, R"({"download_bytes":4096,"upload_bytes":1024})"));
+        const auto registrations = [this] {
+            return std::count_if(backend_.requests().begin(), backend_.requests().end(),
+                                 [](const zuvo::test::RecordedRequest& request) {
+                                     return request.method == "POST" &&
+                                            request.path == "/api/device/register";
+                                 });
+        };
+        const auto registrationsBefore = registrations();
         RunningApp app;
         QVERIFY(app.waitForPage("vpnHomePage"));
         SharedState& state = app.root().sharedState();
-        awaitTaskOf(AppInitializer::initialize(state));
-        QVERIFY(state.vpnProvider()->watchdog().isActive());
-        QCOMPARE(state.deviceUsageProvider()->downloadBytes(), 4096);
+        // The start-up's own run: the refused registration, then the watchdog and the usage.
+        QTRY_VERIFY(registrations() > registrationsBefore);
+        QTRY_COMPARE(state.deviceUsageProvider()->downloadBytes(), 4096);
         QCOMPARE(state.deviceUsageProvider()->uploadBytes(), 1024);
+        QTRY_VERIFY(state.vpnProvider()->watchdog().isActive());
     }
 
 private:

@@ -54,6 +54,7 @@ Item {
     }
 
     NumberAnimation on phase {
+        objectName: "powerPulse"
         from: 0
         to: 1
         duration: 1400

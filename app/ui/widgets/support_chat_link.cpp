@@ -5,11 +5,10 @@
 #include <QDesktopServices>
 
 QUrl SupportChatLink::url() {
-    return QUrl(AppSettings::instance().supportUrl);
+    return QUrl(AppSettings::instance().supportUrl, QUrl::StrictMode);
 }
 
-void SupportChatLink::open() {
+bool SupportChatLink::open() {
     const QUrl link = url();
-    if (link.isValid())
-        QDesktopServices::openUrl(link);
+    return link.isValid() && QDesktopServices::openUrl(link);
 }

@@ -5,7 +5,8 @@
 #include <QtQml/qqmlregistration.h>
 
 // The support chat, where users get help, access codes and premium plans: a deployment
-// setting (AppSettings::supportUrl), opened in the system's handler for its scheme.
+// setting (AppSettings::supportUrl), opened in the system's handler for its scheme. Every
+// button that leads there opens it through here.
 class SupportChatLink : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -16,6 +17,7 @@ public:
     using QObject::QObject;
 
     static QUrl url();
-    // A link that cannot be opened is ignored: there is nothing the user could do about it.
-    Q_INVOKABLE static void open();
+    // False when the address is not valid or nothing could open it; callers that can say so
+    // tell the user.
+    Q_INVOKABLE static bool open();
 };

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #ifdef _WIN32
+#include "client/host/window_cloak.h"
+
 #include <windows.h>
+#include <dwmapi.h>
 #endif
 
 namespace zuvo::host {
@@ -79,6 +82,28 @@ TEST(ConsoleAttach, CreatesNoConsoleWithoutADebugger) {
     ASSERT_FALSE(IsDebuggerPresent());
     EXPECT_NE(attachConsole(), Console::created);
     EXPECT_GE(std::fprintf(stderr, "console attach: still writing\n"), 0);
+}
+
+// A shown window stays off the screen until it is uncloaked; where the system cannot say
+// whether a window is cloaked (Wine), the calls must still do no harm.
+TEST(WindowCloak, KeepsAShownWindowOffTheScreenUntilUncloaked) {
+    constexpr DWORD kCloaked = 14;
+    HWND window = CreateWindowExW(0, L"STATIC", L"cloak", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
+                                  nullptr, nullptr, nullptr, nullptr);
+    if (window == nullptr) {
+        GTEST_SKIP() << "no windows here (Wine without a display)";
+    }
+    const bool cloaked = setWindowCloaked(window, true);
+    ShowWindow(window, SW_SHOWNOACTIVATE);
+    DWORD state = 0;
+    if (cloaked && SUCCEEDED(DwmGetWindowAttribute(window, kCloaked, &state, sizeof(state)))) {
+        EXPECT_NE(state, 0u);
+        EXPECT_TRUE(setWindowCloaked(window, false));
+        ASSERT_TRUE(SUCCEEDED(DwmGetWindowAttribute(window, kCloaked, &state, sizeof(state))));
+        EXPECT_EQ(state, 0u);
+    }
+    EXPECT_TRUE(IsWindowVisible(window));
+    DestroyWindow(window);
 }
 
 #else

@@ -39,7 +39,9 @@ private slots:
     }
 
     // Title, place and size; hidden until shown, and the first frame is told once it is drawn.
-    // The command line after the program name reaches the UI module in order.
+    // A window draws only once shown: until its first frame is drawn it is shown off the screen
+    // (fully transparent here), so the user never sees it empty. The command line after the
+    // program name reaches the UI module in order.
     void windowOpensWithItsFirstFrame() {
         ClientProgram::Options options;
         options.arguments = {QStringLiteral("--first"), QStringLiteral("zweite Angabe"), QString()};
@@ -52,10 +54,21 @@ private slots:
         QVERIFY(!window->isVisible());
         QVERIFY(!program.window().hasShownFirstFrame());
 
+        // Told before the window's own handler of the same frame runs.
+        std::optional<qreal> opacityAtFirstFrame;
+        connect(
+            window, &QQuickWindow::frameSwapped, this,
+            [&] {
+                if (!opacityAtFirstFrame)
+                    opacityAtFirstFrame = window->opacity();
+            },
+            Qt::QueuedConnection);
         QSignalSpy firstFrame(&program.window(), &HostWindow::firstFrame);
         program.window().show();
         QVERIFY(firstFrame.wait(10000));
+        QCOMPARE(opacityAtFirstFrame, std::optional<qreal>(0.0));
         QVERIFY(window->isVisible());
+        QCOMPARE(window->opacity(), 1.0);
         QTest::qWait(100);
         QCOMPARE(firstFrame.count(), 1);
     }

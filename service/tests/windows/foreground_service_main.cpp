@@ -1,9 +1,12 @@
 // The service runtime in the foreground, stopped through a named event instead of the
 // service control manager, so tests can run many services side by side. A test build
 // executable only: the shipped service runs under the service control manager or not at all.
+// It admits the program ZUVO_VPN_CLIENT_IMAGE names (the test that starts it) in place of the
+// installed client; the rule that judges callers is the shipped one.
 #include "platform/paths.h"
 #include "platform/utf.h"
 #include "service/service_runtime.h"
+#include "service/windows/installed_client_admission.h"
 
 #include <windows.h>
 #include <atomic>
@@ -22,7 +25,11 @@ int main() {
     if (stopEvent == nullptr) {
         return 1;
     }
-    service::ServiceRuntime runtime(service::ServiceSettings::fromEnvironment());
+    const auto client = platform::environmentValue("ZUVO_VPN_CLIENT_IMAGE");
+    service::ServiceRuntime runtime(service::ServiceSettings::fromEnvironment(),
+                                    client ? std::make_unique<service::InstalledClientAdmission>(
+                                                 platform::pathFromUtf8(*client))
+                                           : service::systemCallerAdmission());
     platform::ipc::StopSignal stop;
     std::atomic<bool> ended{false};
     std::thread control([&] {

@@ -90,24 +90,33 @@ private slots:
         QVERIFY2(log.contains(failure), qPrintable(log));
     }
 
-    void waitsFifteenSecondsByDefault() {
-        QCOMPARE(ApiClient(http_client::create()).timeout(), 15000ms);
+    // A coarse timer fires up to 5% early; the limit must never end the wait before it is due.
+    // A client given no limit waits fifteen seconds for a silent backend.
+    void timeLimitIsNeverCutShort_data() {
+        QTest::addColumn<bool>("defaultLimit");
+        QTest::addColumn<qint64>("atLeastMs");
+        QTest::newRow("given two seconds") << false << qint64(2000);
+        QTest::newRow("default") << true << qint64(15000);
     }
 
-    // A coarse timer fires up to 5% early; the limit must never end the wait before it is due.
     void timeLimitIsNeverCutShort() {
+        QFETCH(bool, defaultLimit);
+        QFETCH(qint64, atLeastMs);
         TestHttpServer server;
         ScriptedResponse silent;
         silent.neverAnswer = true;
         server.on("GET", "/api/me", silent);
-        ApiClient client(http_client::create(), 2s,
-                         std::make_shared<const NetworkService>(QStringLiteral("localhost")));
+        const auto client =
+            defaultLimit ? std::make_unique<ApiClient>(http_client::create())
+                         : std::make_unique<ApiClient>(
+                               http_client::create(), 2s,
+                               std::make_shared<const NetworkService>(QStringLiteral("localhost")));
         QElapsedTimer clock;
         clock.start();
         const ApiException failure =
-            expectApiException(client.get(QUrl(server.baseUrl().toString() + "/api/me"), {}));
+            expectApiException(client->get(QUrl(server.baseUrl().toString() + "/api/me"), {}));
         QCOMPARE(int(failure.type()), int(ApiErrorType::timeout));
-        QVERIFY2(clock.elapsed() >= 2000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() >= atLeastMs, qPrintable(QString::number(clock.elapsed())));
     }
 
     // The body is bounded while it arrives, whether its length is announced or not; the status

@@ -10,7 +10,6 @@
 #include "testing/await_task.h"
 #include "tests/support/service_process.h"
 
-#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
@@ -117,14 +116,16 @@ private slots:
     // An engine that passes the service's start check and dies before the wrapper sees it
     // running: no route is started.
     void engineDyingAfterTheStartCheckStartsNoRoute() {
-        service_->standIns().set(StandIn::Engine, {{"exit", "1"}, {"exit_after_ms", "750"}});
+        const auto endNow = service_->root() / "end-now";
+        service_->standIns().set(
+            StandIn::Engine, {{"exit", "1"}, {"exit_on_file", zuvo::platform::pathToUtf8(endNow)}});
         // The first look comes after the engine has ended.
         V2RayChannelTiming timing = V2RayChannel::timing();
         const V2RayChannelTiming saved = timing;
         auto restore = qScopeGuard([saved] { V2RayChannel::setTiming(saved); });
         timing.enginePollAttempts = 1;
         V2RayChannel::setTiming(timing);
-        delayIsRunningBy(300ms);
+        endEngineBeforeIsRunning(endNow);
 
         const auto failure =
             failureOf(V2RayChannel::startVpnMethod(kUsableEngineConfig, "allow", {}, kHost));
@@ -134,22 +135,23 @@ private slots:
         QCOMPARE(routeRuns(), Calls({{"stop", kHost.toStdString()}}));
     }
 
-    // A native call of two seconds leaves the GUI thread free: its timer keeps firing.
+    // A native call of two seconds leaves the GUI thread free: its timer keeps firing while the
+    // call has not finished. A call that held the thread would be done before the first tick.
     void slowNativeCallDoesNotBlockTheGuiThread() {
         service_->standIns().set(StandIn::RouteHelper, {{"sleep_ms", "2000"}});
-        int ticks = 0;
+        int ticksDuringCall = 0;
         QTimer timer;
         timer.setInterval(50);
-        QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+        auto call = V2RayChannel::runHelper(QStringLiteral("start"), kHost, 10000);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (!call.isReady())
+                ++ticksDuringCall;
+        });
         timer.start();
-        QElapsedTimer watch;
-        watch.start();
-        const HelperResult result =
-            awaitTask(V2RayChannel::runHelper(QStringLiteral("start"), kHost, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return ticksDuringCall >= 3; }, 10000));
+        timer.stop();
+        const HelperResult result = awaitTask(std::move(call));
         QVERIFY(result.ok);
-        QVERIFY(watch.elapsed() >= 2000);
-        // Twenty ticks fit into the call; a blocked thread would have let at most one through.
-        QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
     }
 
 private:
@@ -170,13 +172,25 @@ private:
             &zuvo::client::runtimeConfigFile);
     }
 
-    // Wraps the real handler so that `isRunning` answers only after `delay`.
-    void delayIsRunningBy(std::chrono::milliseconds delay) {
+    // The first isRunning call that finds the engine running ends it and waits until the
+    // service has seen it end (the clean-up before the start asks too, with no engine yet).
+    void endEngineBeforeIsRunning(const std::filesystem::path& endFile) {
         auto real = realHandler();
+        ServiceProcess* service = service_.get();
         registry_->setHandler(
-            "v2ray", [real, delay](const MethodCall& call, std::unique_ptr<MethodResult> result) {
-                if (call.method == "isRunning")
-                    std::this_thread::sleep_for(delay);
+            "v2ray",
+            [real, endFile, service](const MethodCall& call, std::unique_ptr<MethodResult> result) {
+                const auto running = [service] {
+                    return service->request("xray_status").value_or("").find("running=true") !=
+                           std::string::npos;
+                };
+                if (call.method == "isRunning" && running()) {
+                    zuvo::test_support::writeWholeFile(endFile, "");
+                    const auto limit = std::chrono::steady_clock::now() + 60s;
+                    while (running() && std::chrono::steady_clock::now() < limit) {
+                        std::this_thread::sleep_for(10ms);
+                    }
+                }
                 real->handleV2rayCall(call, std::move(result));
             });
     }

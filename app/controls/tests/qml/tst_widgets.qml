@@ -160,6 +160,26 @@ TestCase {
         compare(window.field.echoMode, TextInput.Password)
     }
 
+    // A field left with the focus blinks for a while, then keeps its cursor lit and draws
+    // nothing more; typing wakes the blink again.
+    function test_cursorStopsBlinkingLit() {
+        const window = createTemporaryObject(windowComponent, testCase)
+        const field = window.field
+        field.cursorBlinkTime = 1200
+        field.forceActiveFocus()
+        tryVerify(() => field.activeFocus)
+        const cursor = findChild(field, "fieldCursor")
+        verify(cursor)
+        verify(cursor.visible)
+        tryCompare(cursor, "opacity", 0, 3000)
+        tryVerify(() => !cursor.blinking, 5000)
+        compare(cursor.opacity, 1)
+        keyClick(Qt.Key_A)
+        verify(cursor.blinking)
+        field.focus = false
+        tryVerify(() => !cursor.blinking)
+    }
+
     // One message at a time, in order; one with an action stays until acted on.
     function test_snackBarsQueueAndAct() {
         const window = createTemporaryObject(windowComponent, testCase)

@@ -72,8 +72,8 @@ private slots:
     void compiledTextsCoverTheCatalogue_data();
     void compiledTextsCoverTheCatalogue();
     void persianUsesPersianLettersAndDigits();
-    void engineTermsStayEnglish_data();
-    void engineTermsStayEnglish();
+    void engineTermsAreTranslated_data();
+    void engineTermsAreTranslated();
     void screensReferenceOnlyCatalogueIds();
 };
 
@@ -133,17 +133,21 @@ void TranslationCatalogueTest::persianUsesPersianLettersAndDigits() {
     }
 }
 
-void TranslationCatalogueTest::engineTermsStayEnglish_data() {
-    everyIdHasAFinishedTranslation_data();
+void TranslationCatalogueTest::engineTermsAreTranslated_data() {
+    QTest::addColumn<QString>("language");
+    for (const QString& language : AppLocalizations::supportedLanguageCodes()) {
+        if (language != u"en")
+            QTest::newRow(qPrintable(language)) << language;
+    }
 }
 
-void TranslationCatalogueTest::engineTermsStayEnglish() {
-    // The Xray engine's own setting names, which administrators look up in its documentation.
+void TranslationCatalogueTest::engineTermsAreTranslated() {
+    // The engine's setting names are labels like any other: no language keeps them English.
     QFETCH(QString, language);
     const QHash<QString, TsMessage> messages = readTs(language);
     for (const char* id : {"admin.servers.flow", "admin.servers.fingerprint"}) {
         const TsMessage& message = messages[QString::fromLatin1(id)];
-        QVERIFY2(message.translation == message.source, id);
+        QVERIFY2(message.translation != message.source, id);
     }
 }
 

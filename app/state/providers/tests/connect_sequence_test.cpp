@@ -333,10 +333,26 @@ private slots:
         QVERIFY(!Preferences::shared().contains("vpn_ip"));
     }
 
-    // Three overlapping restores, as start-up makes them, end in one consistent state.
+    // Three overlapping restores, as start-up makes them, end in one consistent state: the
+    // engine's, with the saved server and start time under a running one, nothing saved left
+    // without one.
+    void overlappingRestoresAgree_data() {
+        QTest::addColumn<bool>("engineRunning");
+        QTest::newRow("engine running") << true;
+        QTest::newRow("no engine") << false;
+    }
+
     void overlappingRestoresAgree() {
-        fixture_->backend.server.on("GET", "/api/vpn/servers",
-                                    ScriptedResponse::json(200, R"([{"id":4}])"));
+        QFETCH(bool, engineRunning);
+        fixture_->backend.server.on(
+            "GET", "/api/vpn/servers",
+            ScriptedResponse::json(200, R"([{"id":4,"host":"a.test"},{"id":5,"host":"b.test"}])"));
+        if (engineRunning) {
+            awaitTask(V2RayChannel::startVpnMethod(zuvo::test_support::kUsableEngineConfig, "allow",
+                                                   {}, QString::fromStdString(kHost)));
+        }
+        VpnStateStore::save(true, QDateTime::currentDateTime().addSecs(-100 * 60), 5,
+                            QStringLiteral("b.test"));
         VpnProvider& vpn = *fixture_->provider;
         auto a = vpn.restoreState();
         auto b = vpn.restoreState();
@@ -344,16 +360,40 @@ private slots:
         awaitTask(std::move(a));
         awaitTask(std::move(b));
         awaitTask(std::move(c));
-        QCOMPARE(vpn.state(), VpnViewState::idle);
-        QVERIFY(!vpn.isRunning());
+
+        const VpnStateStore::Saved saved = VpnStateStore::read();
+        if (engineRunning) {
+            QCOMPARE(vpn.state(), VpnViewState::connected);
+            QVERIFY(vpn.isRunning());
+            QCOMPARE(vpn.selectedServer()->id, 5);
+            QCOMPARE(vpn.connectionTime(), QStringLiteral("100:00"));
+            QCOMPARE(saved.serverId, std::optional<qint64>(5));
+            QCOMPARE(saved.vpnIp, QStringLiteral("b.test"));
+            QVERIFY(Preferences::shared().getBool("vpn_running").value_or(false));
+        } else {
+            QCOMPARE(vpn.state(), VpnViewState::idle);
+            QVERIFY(!vpn.isRunning());
+            QCOMPARE(vpn.connectionTime(), QStringLiteral("00:00"));
+            QVERIFY(!Preferences::shared().contains("vpn_running"));
+            QVERIFY(!Preferences::shared().contains("vpn_start_time"));
+        }
+        // Restoring never starts an engine of its own.
+        QCOMPARE(fixture_->engineRuns().size(), engineRunning ? 1u : 0u);
+        if (engineRunning)
+            awaitTask(V2RayChannel::safeStopWindows(QString::fromStdString(kHost)));
     }
 
-    // The holder may go while a connect runs: the sequence stops touching it.
+    // The holder may go while a connect runs: the sequence stops touching it. It asks no
+    // tunnel probe and saves no connection for a holder that is gone.
     void ownerDestroyedMidConnect() {
         auto start = fixture_->provider->startVpn(std::nullopt, testServer(4));
         QVERIFY(waitUntil([&] { return fixture_->provider->state() == VpnViewState::connecting; }));
+        const auto probesBefore = fixture_->probes.server.requests().size();
         fixture_->provider.reset();
         awaitTask(std::move(start));
+        QCOMPARE(fixture_->probes.server.requests().size(), probesBefore);
+        QVERIFY(!Preferences::shared().contains("vpn_running"));
+        QVERIFY(!Preferences::shared().contains("vpn_ip"));
         awaitTask(V2RayChannel::safeStopWindows(QString::fromStdString(kHost)));
     }
 

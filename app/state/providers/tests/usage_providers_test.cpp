@@ -179,34 +179,6 @@ private slots:
         QCOMPARE(holder.errorMessageText(), kUnexpected);
     }
 
-    void byteFormats_data() {
-        QTest::addColumn<qint64>("bytes");
-        QTest::addColumn<QString>("account");
-        QTest::addColumn<QString>("device");
-        QTest::newRow("0") << qint64(0) << "0 B"
-                           << "0 B";
-        QTest::newRow("1023") << qint64(1023) << "1023 B"
-                              << "1023 B";
-        QTest::newRow("1024") << qint64(1024) << "1.00 KB"
-                              << "1.00 KB";
-        QTest::newRow("1536") << qint64(1536) << "1.50 KB"
-                              << "1.50 KB";
-        QTest::newRow("1 MiB") << qint64(1048576) << "1.00 MB"
-                               << "1.00 MB";
-        QTest::newRow("1.5 GiB") << qint64(1610612736) << "1.50 GB"
-                                 << "1.50 GB";
-        QTest::newRow("1 TiB") << qint64(1099511627776) << "1024.00 GB"
-                               << "1.00 TB";
-    }
-
-    void byteFormats() {
-        QFETCH(qint64, bytes);
-        QFETCH(QString, account);
-        QFETCH(QString, device);
-        QCOMPARE(UserUsageProvider::formatBytes(bytes), account);
-        QCOMPARE(DeviceUsageProvider::formatBytes(bytes), device);
-    }
-
 private:
     DeviceUsageProvider::Options deviceOptions() const {
         DeviceUsageProvider::Options options;

@@ -42,6 +42,41 @@ private:
     VpnProvider& vpn_;
 };
 
+// The watchdog's debug lines as they are written, with a hook on each; they still reach the
+// handler before (so QTest::ignoreMessage keeps working).
+class WatchdogLog {
+public:
+    WatchdogLog() {
+        current_ = this;
+        previous_ = qInstallMessageHandler(&WatchdogLog::handle);
+    }
+    ~WatchdogLog() {
+        qInstallMessageHandler(previous_);
+        current_ = nullptr;
+    }
+    WatchdogLog(const WatchdogLog&) = delete;
+    WatchdogLog& operator=(const WatchdogLog&) = delete;
+
+    qsizetype count(const QString& line) const { return lines_.count(line); }
+
+    std::function<void(const QString&)> onLine;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (current_ && text.startsWith(QLatin1String("Internet watchdog: "))) {
+            current_->lines_.append(text);
+            if (current_->onLine)
+                current_->onLine(text);
+        }
+        if (previous_)
+            previous_(type, context, text);
+    }
+
+    static inline WatchdogLog* current_ = nullptr;
+    static inline QtMessageHandler previous_ = nullptr;
+    QStringList lines_;
+};
+
 } // namespace
 
 class WatchdogTest : public QObject {
@@ -124,22 +159,60 @@ private slots:
         QCOMPARE(fixture_->engineRuns().size(), 1u);
     }
 
-    // One look at a lost physical network followed by one that finds it up starts the count
-    // anew, and two failed tunnel checks followed by a good one are forgiven.
-    void passingTroubleIsForgiven() {
+    // Two failed tunnel checks followed by a good one are forgiven: two more failures after it
+    // do not stop the VPN, where a third in a row would.
+    void passingTunnelTroubleIsForgiven() {
         VpnProvider& vpn = *fixture_->provider;
         awaitTask(vpn.startVpn(std::nullopt, testServer(4)));
-        QTest::ignoreMessage(QtDebugMsg,
-                             "Internet watchdog: VPN internet recovered, resetting failures");
-        int failures = 0;
-        connect(&fixture_->probes.server, &TestHttpServer::requestReceived, this, [&] {
-            // Each check asks both probes; the third check finds them answering again.
-            if (++failures == 4)
+        const QString secondFailure =
+            QStringLiteral("Internet watchdog: VPN tunnel internet failed 2/3");
+        const QString recovered =
+            QStringLiteral("Internet watchdog: VPN internet recovered, resetting failures");
+        WatchdogLog log;
+        log.onLine = [&](const QString& line) {
+            if (line == secondFailure)
                 fixture_->probes.answer(true);
-        });
+            else if (line == recovered)
+                fixture_->probes.answer(false);
+        };
         fixture_->probes.answer(false);
-        QVERIFY(waitUntil([&] { return failures >= 8; }));
+
+        QVERIFY(waitUntil([&] { return log.count(recovered) == 2; }, 20s));
+        fixture_->probes.answer(true);
+        QCOMPARE(log.count(secondFailure), 2);
+        QCOMPARE(log.count(QStringLiteral("Internet watchdog: VPN tunnel internet failed 3/3")), 0);
         QCOMPARE(vpn.state(), VpnViewState::connected);
+        QCOMPARE(fixture_->engineRuns().size(), 1u);
+    }
+
+    // One look at a lost physical network followed by one that finds it up starts the count
+    // anew: a second loss after it is again the first of two, and the VPN stays up.
+    void passingPhysicalLossIsForgiven() {
+        VpnProvider& vpn = *fixture_->provider;
+        awaitTask(vpn.startVpn(std::nullopt, testServer(4)));
+        const QString firstLoss = QStringLiteral("Internet watchdog: physical network loss 1/2");
+        WatchdogLog log;
+        bool lookedUpSinceLoss = false;
+        log.onLine = [&](const QString& line) {
+            if (line == firstLoss) {
+                fixture_->physical.setUp(true);
+                lookedUpSinceLoss = false;
+            }
+        };
+        // A check that finds the physical network up goes on to ask the tunnel probes.
+        QObject scope;
+        connect(&fixture_->probes.server, &TestHttpServer::requestReceived, &scope, [&] {
+            if (log.count(firstLoss) == 1 && !lookedUpSinceLoss) {
+                lookedUpSinceLoss = true;
+                fixture_->physical.setUp(false);
+            }
+        });
+        fixture_->physical.setUp(false);
+
+        QVERIFY(waitUntil([&] { return log.count(firstLoss) == 2; }, 20s));
+        QCOMPARE(log.count(QStringLiteral("Internet watchdog: physical network loss 2/2")), 0);
+        QCOMPARE(vpn.state(), VpnViewState::connected);
+        QVERIFY(vpn.isRunning());
         QCOMPARE(fixture_->engineRuns().size(), 1u);
     }
 

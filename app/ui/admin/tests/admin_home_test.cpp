@@ -3,6 +3,7 @@
 // reaches anyway shows the backend's refusal as the failure it is. Screenshots of every tab.
 #include "console_view.h"
 #include "providers/shared_state.h"
+#include "services/auth_service.h"
 #include "testing/auth_state_fixture.h"
 #include "testing/reference_backend.h"
 #include "testing/ui_test_environment.h"
@@ -164,6 +165,29 @@ private slots:
         QTRY_VERIFY(item(view, QStringLiteral("accessDenied"))->isVisible());
         QCOMPARE(titleOf(view), QStringLiteral("Admin"));
         QTRY_VERIFY(!shownController(view));
+    }
+
+    // A 401 means the backend no longer takes the session: the user is signed out, the console
+    // and the drawer's way into it go, and the page offers to sign in instead of a retry that
+    // cannot help.
+    void aSessionTheBackendEndsSignsTheUserOut() {
+        signIn(ReferenceBackend::kAdminEmail, ReferenceBackend::kAdminPassword);
+        OffscreenView view(*engine_, kHomeUrl, kViewSize);
+        QVERIFY(tabSettled(view, "adminPlansPage"));
+        // A token the backend never issued, still within its stored lifetime.
+        awaitTask(installation_->storage->write(AuthService::kAccessTokenKey,
+                                                QStringLiteral("revoked-session-token")));
+        click(item(view, QStringLiteral("usersTab")));
+        QTRY_VERIFY_WITH_TIMEOUT(!auth().isAuthenticated(), kAnswerLimitMs);
+        QVERIFY(!auth().isAdmin());
+        QTRY_VERIFY(item(view, QStringLiteral("sessionEnded"))->isVisible());
+        QVERIFY(!item(view, QStringLiteral("accessDenied"))->isVisible());
+        QTRY_VERIFY(!shownController(view));
+        QCOMPARE(
+            text(item(item(view, QStringLiteral("sessionEnded")), QStringLiteral("statusAction"))),
+            QStringLiteral("Sign In"));
+        QVERIFY(!findItem(view.window().contentItem(), QStringLiteral("errorView")));
+        grabVariants(view, QStringLiteral("admin_session_ended"));
     }
 
     // The client only hides the console; the backend decides. A non-administrator's token that

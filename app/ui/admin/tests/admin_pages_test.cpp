@@ -10,12 +10,16 @@
 #include "testing/reference_backend.h"
 #include "testing/signed_in_storage.h"
 #include "testing/ui_test_environment.h"
+#include "testing/view_variants.h"
 #include "ui/admin/admin_page_controller.h"
 #include "ui/admin/admin_paged_controller.h"
+#include "ui/admin/admin_plans_controller.h"
 
+#include <QDateTime>
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 using namespace zuvo::test;
@@ -40,13 +44,9 @@ bool settled(AdminPageController* controller) {
     return QTest::qWaitFor([&] { return !controller->loading(); }, kAnswerLimitMs);
 }
 
-// The line of an audit entry's unfolded details that starts with the prefix ("Old: ").
-QString auditLine(const QStringList& details, const QString& prefix) {
-    for (const QString& line : details) {
-        if (line.startsWith(prefix))
-            return line;
-    }
-    return {};
+// Machine text as the console shows it, without the mark that keeps it left to right.
+QString plain(QString text) {
+    return text.remove(QChar(0x200E));
 }
 
 } // namespace
@@ -70,9 +70,34 @@ class AdminPagesTest : public QObject {
 
     // The newest audit entry as the audit tab shows it, unfolded.
     struct ShownEntry {
-        QString title;
-        QString summary;
-        QStringList details;
+        QString title; // "Device #14 · Admin · updated"
+        QVariantList changes;
+
+        bool names(const QString& record, const QString& action) const {
+            return title.startsWith(record + QStringLiteral(" · ")) &&
+                   title.endsWith(QStringLiteral(" · ") + action);
+        }
+        // A changed member's value before or after ("before", "after"); "" when absent.
+        QString value(const char* side, const QString& member) const {
+            for (const QVariant& change : changes) {
+                const QVariantMap row = change.toMap();
+                if (plain(row.value(QStringLiteral("name")).toString()) == member)
+                    return plain(row.value(QLatin1String(side)).toString());
+            }
+            return {};
+        }
+        QString before(const QString& member) const { return value("before", member); }
+        QString after(const QString& member) const { return value("after", member); }
+        QString shown() const {
+            QStringList lines{title};
+            for (const QVariant& change : changes) {
+                const QVariantMap row = change.toMap();
+                lines.append(plain(row.value(QStringLiteral("name")).toString()) + ": " +
+                             plain(row.value(QStringLiteral("before")).toString()) + " -> " +
+                             plain(row.value(QStringLiteral("after")).toString()));
+            }
+            return lines.join('\n');
+        }
     };
     ShownEntry newestAuditEntry() {
         const auto view = openTab("AdminAuditLogsPage");
@@ -80,8 +105,16 @@ class AdminPagesTest : public QObject {
         click(entry);
         if (!QTest::qWaitFor([&] { return item(entry, QStringLiteral("details"))->isVisible(); }))
             throw std::runtime_error("the audit entry does not unfold");
-        return {entry->property("title").toString(), entry->property("summary").toString(),
-                entry->property("details").toStringList()};
+        return {plain(entry->property("title").toString()), entry->property("changes").toList()};
+    }
+
+    // The question the page asks before a change, answered yes once it names the record.
+    static void confirm(const OffscreenView& view, const QString& question) {
+        QTRY_VERIFY(findItem(view.window().contentItem(), QStringLiteral("confirmAccept")));
+        QObject* dialog = view.find(QStringLiteral("confirmDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->property("title").toString(), question);
+        click(item(view, QStringLiteral("confirmAccept")));
     }
 
     // The dialog's accept button, pressed once the dialog is open.
@@ -125,6 +158,29 @@ class AdminPagesTest : public QObject {
         } catch (const std::runtime_error&) {
             return false;
         }
+    }
+
+    // The backend's newest audit entries (its first page), read past the console.
+    std::vector<AdminAuditLog> auditAtBackend() { return awaitTask(api_->fetchAuditLogs(1)).items; }
+
+    // How many of the backend's newest audit entries are of the record and the action.
+    int auditedAtBackend(const QString& type, qint64 id, const QString& action) {
+        const std::vector<AdminAuditLog> entries = auditAtBackend();
+        return static_cast<int>(
+            std::count_if(entries.cbegin(), entries.cend(), [&](const auto& entry) {
+                return entry.auditableType == type && entry.action == action && entry.auditableId &&
+                       entry.auditableId->is_number_integer() &&
+                       entry.auditableId->template get<qint64>() == id;
+            }));
+    }
+
+    // Searches the tab and waits for the one row it finds.
+    static void searchFor(const OffscreenView& view, const QString& search) {
+        typeText(item(view, QStringLiteral("search")), search);
+        QTest::keyClick(&view.window(), Qt::Key_Return);
+        AdminPageController* controller = controllerOf(view);
+        QTRY_COMPARE_WITH_TIMEOUT(controller->entries()->rowCount(), 1, kAnswerLimitMs);
+        QVERIFY(settled(controller));
     }
 
     static void choose(const OffscreenView& view, const char* field, int index) {
@@ -175,8 +231,10 @@ private slots:
         QCOMPARE(text(item(*view, QStringLiteral("pageText"))), QStringLiteral("1 / 2"));
         QVERIFY(!item(*view, QStringLiteral("previousPage"))->isEnabled());
         // Newest first.
-        QCOMPARE(item(*view, QStringLiteral("userCard0"))->property("codeLine").toString(),
-                 QStringLiteral("Code: PAGER12"));
+        QVERIFY(item(*view, QStringLiteral("userCard0"))
+                    ->property("summaryLine")
+                    .toString()
+                    .contains(QStringLiteral("Code: PAGER12")));
 
         click(item(*view, QStringLiteral("nextPage")));
         QTRY_COMPARE_WITH_TIMEOUT(users->currentPage(), 2, kAnswerLimitMs);
@@ -193,8 +251,10 @@ private slots:
         QTest::keyClick(&view->window(), Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(users->entries()->rowCount(), 1, kAnswerLimitMs);
         QVERIFY(settled(users));
-        QCOMPARE(item(*view, QStringLiteral("userCard0"))->property("codeLine").toString(),
-                 QStringLiteral("Code: PAGER07"));
+        QVERIFY(item(*view, QStringLiteral("userCard0"))
+                    ->property("summaryLine")
+                    .toString()
+                    .contains(QStringLiteral("Code: PAGER07")));
         QCOMPARE(text(item(*view, QStringLiteral("pageText"))), QStringLiteral("1 / 1"));
 
         typeText(item(*view, QStringLiteral("search")), QStringLiteral("nobody-at-all"));
@@ -207,19 +267,20 @@ private slots:
         const auto view = openTab("AdminUsersPage");
         QQuickItem* card = item(*view, QStringLiteral("userCard0"));
         const qint64 id = card->property("userId").toLongLong();
+        const QString name = card->property("name").toString();
         QVERIFY(card->property("active").toBool());
         click(item(card, QStringLiteral("activeSwitch")));
+        confirm(*view, QStringLiteral("Disable user %1?").arg(name));
         QTRY_VERIFY_WITH_TIMEOUT(!card->property("active").toBool(), kAnswerLimitMs);
         QVERIFY(item(card, QStringLiteral("activeSwitch"))->isEnabled());
+        QTRY_COMPARE(item(*view, QStringLiteral("snackBars"))->property("shownText").toString(),
+                     QStringLiteral("User %1 disabled").arg(name));
 
         const ShownEntry entry = newestAuditEntry();
-        QCOMPARE(entry.title, QStringLiteral("updated"));
-        QVERIFY2(entry.summary.startsWith(QStringLiteral("User • ")), qPrintable(entry.summary));
-        QVERIFY(entry.details.contains(QStringLiteral("Entity: User #%1").arg(id)));
-        QVERIFY2(auditLine(entry.details, "Old: ").contains(QStringLiteral("active: true")),
-                 qPrintable(entry.details.join('\n')));
-        QVERIFY2(auditLine(entry.details, "New: ").contains(QStringLiteral("active: false")),
-                 qPrintable(entry.details.join('\n')));
+        QVERIFY2(entry.names(QStringLiteral("User #%1").arg(id), QStringLiteral("updated")),
+                 qPrintable(entry.shown()));
+        QCOMPARE(entry.before(QStringLiteral("active")), QStringLiteral("true"));
+        QCOMPARE(entry.after(QStringLiteral("active")), QStringLiteral("false"));
     }
 
     // The backend refuses to switch off the signed-in administrator: the page says why and the
@@ -233,6 +294,7 @@ private slots:
         QVERIFY(settled(users));
         QQuickItem* card = item(*view, QStringLiteral("userCard0"));
         click(item(card, QStringLiteral("activeSwitch")));
+        confirm(*view, QStringLiteral("Disable user %1?").arg(card->property("name").toString()));
         QTRY_COMPARE_WITH_TIMEOUT(
             item(*view, QStringLiteral("snackBars"))->property("shownText").toString(),
             QStringLiteral("You cannot disable your own account."), kAnswerLimitMs);
@@ -270,18 +332,19 @@ private slots:
         accept(*view);
         QVERIFY(dialogClosed(*view));
 
-        QTRY_COMPARE_WITH_TIMEOUT(
-            item(*view, QStringLiteral("userCard0"))->property("codeLine").toString(),
-            QStringLiteral("Code: TAB-NEW1"), kAnswerLimitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(item(*view, QStringLiteral("userCard0"))
+                                     ->property("summaryLine")
+                                     .toString()
+                                     .contains(QStringLiteral("Code: TAB-NEW1")),
+                                 kAnswerLimitMs);
         QCOMPARE(item(*view, QStringLiteral("userCard0"))->property("subscriptionLine"),
                  QVariant(QStringLiteral("active")));
 
         const ShownEntry entry = newestAuditEntry();
-        QCOMPARE(entry.title, QStringLiteral("created"));
-        QVERIFY(auditLine(entry.details, "Old: ").isEmpty());
-        const QString created = auditLine(entry.details, "New: ");
-        QVERIFY2(created.contains(QStringLiteral("code: TAB-NEW1")), qPrintable(created));
-        QVERIFY2(created.contains(QStringLiteral("plan_id: 2")), qPrintable(created));
+        QVERIFY2(entry.title.endsWith(QStringLiteral(" · created")), qPrintable(entry.shown()));
+        QCOMPARE(entry.before(QStringLiteral("code")), QString());
+        QCOMPARE(entry.after(QStringLiteral("code")), QStringLiteral("TAB-NEW1"));
+        QCOMPARE(entry.after(QStringLiteral("plan_id")), QStringLiteral("2"));
     }
 
     void assigningAPlan() {
@@ -310,9 +373,281 @@ private slots:
             QStringLiteral("active"), kAnswerLimitMs);
 
         const ShownEntry entry = newestAuditEntry();
-        QCOMPARE(entry.title, QStringLiteral("plan_assigned"));
-        QVERIFY2(auditLine(entry.details, "New: ").contains(QStringLiteral("plan_id: 3")),
-                 qPrintable(entry.details.join('\n')));
+        QVERIFY2(entry.title.endsWith(QStringLiteral(" · plan_assigned")),
+                 qPrintable(entry.shown()));
+        QCOMPARE(entry.after(QStringLiteral("plan_id")), QStringLiteral("3"));
+    }
+
+    // Deleting, resetting a device's counters and disabling a user ask first, naming the
+    // record, with the destructive button styled as such; an answer of no sends nothing.
+    void aChangeThatCannotBeUndoneAsksFirst_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("search"); // finds the row; without one, the row by name
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("acceptText");
+        QTest::newRow("delete server") << "AdminServersPage"
+                                       << ""
+                                       << "serverRow"
+                                       << "Germany - Frankfurt"
+                                       << "delete"
+                                       << "Delete server Germany - Frankfurt?"
+                                       << "Delete";
+        QTest::newRow("delete plan") << "AdminPlansPage"
+                                     << "premium_yearly"
+                                     << "planRow"
+                                     << ""
+                                     << "delete"
+                                     << "Delete plan Premium Yearly?"
+                                     << "Delete";
+        QTest::newRow("delete device") << "AdminDevicesPage"
+                                       << "asked-device"
+                                       << "deviceCard"
+                                       << ""
+                                       << "deleteDevice"
+                                       << "Delete device asked-device?"
+                                       << "Delete";
+        QTest::newRow("reset traffic") << "AdminDevicesPage"
+                                       << "asked-device"
+                                       << "deviceCard"
+                                       << ""
+                                       << "resetTraffic"
+                                       << "Reset the traffic of device asked-device?"
+                                       << "Reset";
+        QTest::newRow("disable user")
+            << "AdminUsersPage" << QString(ReferenceBackend::kUserEmail) << "userCard"
+            << ""
+            << "activeSwitch"
+            << "Disable user Demo User?"
+            << "Disable";
+    }
+    void aChangeThatCannotBeUndoneAsksFirst() {
+        QFETCH(QString, page);
+        QFETCH(QString, search);
+        QFETCH(QString, row);
+        QFETCH(QString, name);
+        QFETCH(QString, button);
+        QFETCH(QString, question);
+        QFETCH(QString, acceptText);
+        if (search == QLatin1String("asked-device") &&
+            awaitTask(api_->fetchDevices(1, search)).items.empty())
+            awaitTask(api_->createDevice(JsonMap{
+                {"device_uid", "asked-device"}, {"platform", "android"}, {"active", true}}));
+        const auto view = openTab(page.toLatin1().constData());
+        if (!search.isEmpty())
+            searchFor(*view, search);
+        QQuickItem* record = search.isEmpty() ? rowNamed(*view, row.toLatin1().constData(), name)
+                                              : item(*view, row + QStringLiteral("0"));
+        const std::vector<AdminAuditLog> before = auditAtBackend();
+
+        click(item(record, button));
+        QTRY_VERIFY(findItem(view->window().contentItem(), QStringLiteral("confirmAccept")));
+        QObject* dialog = view->find(QStringLiteral("confirmDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->property("title").toString(), question);
+        QQuickItem* accept = item(*view, QStringLiteral("confirmAccept"));
+        QCOMPARE(text(accept), acceptText);
+        QVERIFY(accept->property("destructive").toBool());
+        QVERIFY(!record->property("pending").toBool());
+        // Switching the language makes the rows again: `record` is not used past this.
+        if (QTest::currentDataTag() == QLatin1String("delete server"))
+            grabVariants(*view, QStringLiteral("admin_confirm_delete"));
+
+        click(item(*view, QStringLiteral("confirmCancel")));
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QVERIFY(auditAtBackend() == before);
+        QVERIFY(!controllerOf(*view)->confirmation()->busy());
+    }
+
+    // A second press while a change runs sends nothing: a double click changes the record once,
+    // as the backend's audit log counts it.
+    void aDoubleClickSendsOneRequest() {
+        const AdminUser user = awaitTask(api_->createUser(JsonMap{{"code", "TWICE1"},
+                                                                  {"active", false},
+                                                                  {"is_admin", false},
+                                                                  {"plan_id", nullptr},
+                                                                  {"subscription", "free"}}));
+        const AdminDevice device =
+            awaitTask(api_->createDevice(JsonMap{{"device_uid", "twice-device"},
+                                                 {"platform", "android"},
+                                                 {"active", true},
+                                                 {"download_bytes", 5000}}));
+        const AdminVpnServer server =
+            awaitTask(api_->createServer(JsonMap{{"name", "Twice Server"},
+                                                 {"host", "twice.zuvo.test"},
+                                                 {"port", 443},
+                                                 {"server_Payment_type", "free"},
+                                                 {"public", true},
+                                                 {"available", true}}));
+        struct Case {
+            const char* page;
+            const char* search; // finds the row; without one, the row by name
+            const char* row;
+            const char* name;
+            QStringList doubleClicked; // in order; "confirmAccept" is the question's button
+            const char* type;
+            qint64 id;
+            const char* action;
+        };
+        const Case cases[] = {
+            {"AdminUsersPage",
+             "TWICE1",
+             "userCard",
+             "",
+             {"activeSwitch"},
+             "User",
+             user.id,
+             "updated"},
+            {"AdminDevicesPage",
+             "twice-device",
+             "deviceCard",
+             "",
+             {"resetTraffic", "confirmAccept"},
+             "Device",
+             device.id,
+             "traffic_reset"},
+            {"AdminServersPage",
+             "",
+             "serverRow",
+             "Twice Server",
+             {"delete", "confirmAccept"},
+             "Server",
+             server.id,
+             "deleted"},
+        };
+        for (const Case& each : cases) {
+            const auto view = openTab(each.page);
+            QQuickItem* record =
+                *each.search ? nullptr : rowNamed(*view, each.row, QLatin1String(each.name));
+            if (*each.search) {
+                searchFor(*view, QLatin1String(each.search));
+                record = item(*view, QLatin1String(each.row) + QStringLiteral("0"));
+            }
+            const int before = auditedAtBackend(each.type, each.id, each.action);
+            for (const QString& button : each.doubleClicked) {
+                QQuickItem* target =
+                    button.startsWith(QLatin1String("confirm")) ? nullptr : item(record, button);
+                if (!target) {
+                    QTRY_VERIFY(findItem(view->window().contentItem(), button));
+                    target = item(*view, button);
+                }
+                click(target);
+                click(target);
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(
+                !findItem(view->window().contentItem(), QStringLiteral("confirmAccept")) &&
+                    !controllerOf(*view)->loading() &&
+                    (std::string_view(each.action) == "deleted" ||
+                     !record->property("pending").toBool()),
+                kAnswerLimitMs);
+            QVERIFY2(auditedAtBackend(each.type, each.id, each.action) == before + 1, each.page);
+            // Nothing failed: a second request would have been refused for a missing record.
+            const QString shown =
+                item(*view, QStringLiteral("snackBars"))->property("shownText").toString();
+            QVERIFY2(!shown.contains(QLatin1String("not found"), Qt::CaseInsensitive),
+                     qPrintable(shown));
+        }
+        const std::vector<AdminUser> found = awaitTask(api_->fetchUsers(1, 10, "TWICE1")).items;
+        QCOMPARE(found.size(), std::size_t(1));
+        QVERIFY(found.front().active);
+    }
+
+    // What the backend says of a field stands under it until that field is edited; a failure
+    // of the whole send stands above the fields until any of them is.
+    void aRefusedSendIsShownWhereItBelongsUntilAnswered() {
+        const auto view = openTab("AdminPlansPage");
+        AdminForm* form = controllerOf(*view)->form();
+        click(item(*view, QStringLiteral("newPlan")));
+        QTRY_VERIFY(findItem(view->window().contentItem(), QStringLiteral("formAccept")));
+        typeText(item(*view, QStringLiteral("field_key")), QStringLiteral("premium_monthly"));
+        typeText(item(*view, QStringLiteral("field_name")), QStringLiteral("Twice Monthly"));
+        accept(*view);
+        QQuickItem* key = item(*view, QStringLiteral("field_key"));
+        QTRY_COMPARE_WITH_TIMEOUT(key->property("errorText").toString(),
+                                  QStringLiteral("The key has already been taken."),
+                                  kAnswerLimitMs);
+        QCOMPARE(form->error(), QString());
+        grabVariants(*view, QStringLiteral("admin_form_field_error"));
+        typeText(item(*view, QStringLiteral("field_name")), QStringLiteral("Twice Monthly 2"));
+        QCOMPARE(key->property("errorText").toString(),
+                 QStringLiteral("The key has already been taken."));
+        typeText(key, QStringLiteral("twice_monthly"));
+        QCOMPARE(key->property("errorText").toString(), QString());
+        click(item(*view, QStringLiteral("formCancel")));
+        QVERIFY(dialogClosed(*view));
+
+        // The plan goes while its dialog is open: the send fails as a whole.
+        const AdminPlan gone = awaitTask(api_->createPlan(
+            JsonMap{{"key", "gone-plan"}, {"name", "Gone Plan"}, {"price_cents", 100}}));
+        controllerOf(*view)->reload();
+        QVERIFY(settled(controllerOf(*view)));
+        static_cast<AdminPlansController*>(controllerOf(*view))->savePlan(gone.id);
+        QTRY_VERIFY(findItem(view->window().contentItem(), QStringLiteral("formAccept")));
+        awaitTask(api_->deletePlan(gone.id));
+        accept(*view);
+        QTRY_VERIFY_WITH_TIMEOUT(!form->error().isEmpty(), kAnswerLimitMs);
+        QVERIFY(item(*view, QStringLiteral("formError"))->isVisible());
+        typeText(item(*view, QStringLiteral("field_interval")), QStringLiteral("year"));
+        QCOMPARE(form->error(), QString());
+        click(item(*view, QStringLiteral("formCancel")));
+        QVERIFY(dialogClosed(*view));
+    }
+
+    // Raw figures are entered as the backend takes them; a readable hint beside the field
+    // follows every keystroke and is never sent.
+    void rawFiguresHaveALiveHint_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QStringList>("typed"); // field, text, field, text, ...
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("bytes as GB")
+            << "AdminServersPage"
+            << "newServer" << QStringList{"traffic_limit", "10737418240"} << "traffic_limit"
+            << "10.00 GB";
+        QTest::newRow("a small count")
+            << "AdminServersPage"
+            << "newServer" << QStringList{"traffic_limit", "5000"} << "traffic_limit"
+            << "4.88 KB";
+        QTest::newRow("cents without a currency")
+            << "AdminPlansPage"
+            << "newPlan" << QStringList{"price_cents", "123456"} << "price_cents"
+            << "1234.56";
+        QTest::newRow("cents as money")
+            << "AdminPlansPage"
+            << "newPlan" << QStringList{"price_cents", "1299", "currency", "usd"} << "price_cents"
+            << "12.99 USD";
+        QTest::newRow("ISO time as local time")
+            << "AdminDevicesPage"
+            << "newDevice" << QStringList{"last_seen_at", "2026-01-05T09:03:00Z"} << "last_seen_at"
+            << QDateTime(QDate(2026, 1, 5), QTime(9, 3), Qt::UTC)
+                   .toLocalTime()
+                   .toString(QStringLiteral("yyyy-MM-dd  HH:mm"));
+        QTest::newRow("not a time")
+            << "AdminDevicesPage"
+            << "newDevice" << QStringList{"last_seen_at", "yesterday"} << "last_seen_at"
+            << "";
+    }
+    void rawFiguresHaveALiveHint() {
+        QFETCH(QString, page);
+        QFETCH(QString, opener);
+        QFETCH(QStringList, typed);
+        QFETCH(QString, field);
+        QFETCH(QString, hint);
+        const auto view = openTab(page.toLatin1().constData());
+        click(item(*view, opener));
+        QTRY_VERIFY(findItem(view->window().contentItem(), QStringLiteral("formAccept")));
+        for (qsizetype i = 0; i + 1 < typed.size(); i += 2)
+            typeText(item(*view, QStringLiteral("field_") + typed[i]), typed[i + 1]);
+        QQuickItem* shown = item(*view, QStringLiteral("field_") + field);
+        QCOMPARE(shown->property("supportingText").toString(), hint);
+        QCOMPARE(text(shown), typed[typed.indexOf(field) + 1]);
+        if (QTest::currentDataTag() == QLatin1String("cents as money"))
+            grabVariants(*view, QStringLiteral("admin_form_hints"));
+        click(item(*view, QStringLiteral("formCancel")));
+        QVERIFY(dialogClosed(*view));
     }
 
     void aDeviceFromCreationToDeletion() {
@@ -333,13 +668,15 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(devices->entries()->rowCount(), before + 1, kAnswerLimitMs);
         QQuickItem* card = item(*view, QStringLiteral("deviceCard0"));
         QCOMPARE(card->property("deviceUid").toString(), QStringLiteral("tab-device"));
-        QVERIFY2(card->property("details").toString().startsWith("android\nUser: No User\nXray: "),
-                 qPrintable(card->property("details").toString()));
-        QCOMPARE(card->property("activeLine").toString(), QStringLiteral("Is Active: Yes"));
+        QVERIFY2(
+            card->property("details").toString().startsWith("android · User: No User · Xray: "),
+            qPrintable(card->property("details").toString()));
+        QVERIFY(card->property("active").toBool());
+        QCOMPARE(card->property("stateText").toString(), QString());
         const qint64 id = card->property("deviceId").toLongLong();
+        const QString device = QStringLiteral("Device #%1").arg(id);
         ShownEntry entry = newestAuditEntry();
-        QCOMPARE(entry.title, QStringLiteral("created"));
-        QVERIFY(entry.details.contains(QStringLiteral("Entity: Device #%1").arg(id)));
+        QVERIFY2(entry.names(device, QStringLiteral("created")), qPrintable(entry.shown()));
 
         // Edited in place: the row shows the answer.
         click(item(card, QStringLiteral("editDevice")));
@@ -349,22 +686,23 @@ private slots:
         typeText(item(*view, QStringLiteral("field_download_bytes")), QStringLiteral("5000"));
         accept(*view);
         QVERIFY(dialogClosed(*view));
-        QTRY_VERIFY_WITH_TIMEOUT(card->property("details").toString().startsWith("windows\n"),
+        QTRY_VERIFY_WITH_TIMEOUT(card->property("details").toString().startsWith("windows · "),
                                  kAnswerLimitMs);
         QCOMPARE(card->property("downLine").toString(), QStringLiteral("Down: 4.88 KB"));
         entry = newestAuditEntry();
-        QCOMPARE(entry.title, QStringLiteral("updated"));
-        QVERIFY(auditLine(entry.details, "Old: ").contains(QStringLiteral("platform: android")));
-        QVERIFY(auditLine(entry.details, "New: ").contains(QStringLiteral("platform: windows")));
-        QVERIFY(auditLine(entry.details, "New: ").contains(QStringLiteral("download_bytes: 5000")));
+        QVERIFY2(entry.names(device, QStringLiteral("updated")), qPrintable(entry.shown()));
+        QCOMPARE(entry.before(QStringLiteral("platform")), QStringLiteral("android"));
+        QCOMPARE(entry.after(QStringLiteral("platform")), QStringLiteral("windows"));
+        QCOMPARE(entry.after(QStringLiteral("download_bytes")), QStringLiteral("5000"));
 
-        // Counters back to zero.
+        // Counters back to zero, once asked.
         click(item(card, QStringLiteral("resetTraffic")));
+        confirm(*view, QStringLiteral("Reset the traffic of device tab-device?"));
         QTRY_COMPARE_WITH_TIMEOUT(card->property("downLine").toString(),
                                   QStringLiteral("Down: 0 B"), kAnswerLimitMs);
         entry = newestAuditEntry();
-        QVERIFY(auditLine(entry.details, "Old: ").contains(QStringLiteral("download_bytes: 5000")));
-        QVERIFY(auditLine(entry.details, "New: ").contains(QStringLiteral("download_bytes: 0")));
+        QCOMPARE(entry.before(QStringLiteral("download_bytes")), QStringLiteral("5000"));
+        QCOMPARE(entry.after(QStringLiteral("download_bytes")), QStringLiteral("0"));
 
         // Attaching asks for the user; detaching does not ask.
         click(item(card, QStringLiteral("attachDetachUser")));
@@ -382,24 +720,24 @@ private slots:
         accept(*view);
         QVERIFY(dialogClosed(*view));
         QTRY_VERIFY_WITH_TIMEOUT(card->property("hasUser").toBool(), kAnswerLimitMs);
-        QVERIFY(card->property("details").toString().contains(QStringLiteral("\nUser: PAGER05\n")));
-        QCOMPARE(text(item(card, QStringLiteral("attachDetachUser"))),
+        QVERIFY(card->property("details").toString().contains(QStringLiteral(" User: PAGER05 ")));
+        QCOMPARE(item(card, QStringLiteral("attachDetachUser"))->property("toolTip").toString(),
                  QStringLiteral("Detach User"));
         entry = newestAuditEntry();
-        QVERIFY(auditLine(entry.details, "New: ").contains(QStringLiteral("user_id: ")));
+        QVERIFY2(!entry.after(QStringLiteral("user_id")).isEmpty(), qPrintable(entry.shown()));
 
         click(item(card, QStringLiteral("attachDetachUser")));
         QTRY_VERIFY_WITH_TIMEOUT(!card->property("hasUser").toBool(), kAnswerLimitMs);
         QVERIFY(!findItem(view->window().contentItem(), QStringLiteral("formAccept")));
         entry = newestAuditEntry();
-        QVERIFY(auditLine(entry.details, "New: ").contains(QStringLiteral("user_id: null")));
+        QCOMPARE(entry.after(QStringLiteral("user_id")), QStringLiteral("null"));
 
-        // Deleted at the first press.
+        // Deleted once asked.
         click(item(card, QStringLiteral("deleteDevice")));
+        confirm(*view, QStringLiteral("Delete device tab-device?"));
         QTRY_COMPARE_WITH_TIMEOUT(devices->entries()->rowCount(), before, kAnswerLimitMs);
         entry = newestAuditEntry();
-        QCOMPARE(entry.title, QStringLiteral("deleted"));
-        QVERIFY(entry.details.contains(QStringLiteral("Entity: Device #%1").arg(id)));
+        QVERIFY2(entry.names(device, QStringLiteral("deleted")), qPrintable(entry.shown()));
     }
 
     void aServerFromCreationToDeletion() {
@@ -425,11 +763,15 @@ private slots:
         QCOMPARE(row->property("details").toString(),
                  QStringLiteral("tab.zuvo.test:443 •  • free"));
         ShownEntry entry = newestAuditEntry();
-        QCOMPARE(entry.title, QStringLiteral("created"));
-        QString created = auditLine(entry.details, "New: ");
-        for (const char* value : {"name: Tab Server", "host: tab.zuvo.test", "port: 443",
-                                  "traffic_limit: 10737418240", "available: true", "public: true"})
-            QVERIFY2(created.contains(QLatin1String(value)), qPrintable(created + " / " + value));
+        QVERIFY2(entry.title.endsWith(QStringLiteral(" · created")), qPrintable(entry.shown()));
+        for (const auto& [member, value] : {std::pair{"name", "Tab Server"},
+                                            {"host", "tab.zuvo.test"},
+                                            {"port", "443"},
+                                            {"traffic_limit", "10737418240"},
+                                            {"available", "true"},
+                                            {"public", "true"}})
+            QVERIFY2(entry.after(QLatin1String(member)) == QLatin1String(value),
+                     qPrintable(entry.shown()));
 
         // Edited: the engine's flow and a new limit.
         click(item(row, QStringLiteral("edit")));
@@ -445,22 +787,20 @@ private slots:
             rowNamed(*view, "serverRow", QStringLiteral("Tab Server"))->property("details"),
             QVariant(QStringLiteral("tab.zuvo.test:8443 •  • free")), kAnswerLimitMs);
         entry = newestAuditEntry();
-        QCOMPARE(entry.title, QStringLiteral("updated"));
-        const QString before = auditLine(entry.details, "Old: ");
-        const QString after = auditLine(entry.details, "New: ");
-        QVERIFY2(before.contains(QStringLiteral("traffic_limit: 10737418240")), qPrintable(before));
-        QVERIFY2(after.contains(QStringLiteral("traffic_limit: 2048")), qPrintable(after));
-        QVERIFY2(after.contains(QStringLiteral("flow: xtls-rprx-vision")), qPrintable(after));
-        QVERIFY2(after.contains(QStringLiteral("port: 8443")), qPrintable(after));
+        QVERIFY2(entry.title.endsWith(QStringLiteral(" · updated")), qPrintable(entry.shown()));
+        QCOMPARE(entry.before(QStringLiteral("traffic_limit")), QStringLiteral("10737418240"));
+        QCOMPARE(entry.after(QStringLiteral("traffic_limit")), QStringLiteral("2048"));
+        QCOMPARE(entry.after(QStringLiteral("flow")), QStringLiteral("xtls-rprx-vision"));
+        QCOMPARE(entry.after(QStringLiteral("port")), QStringLiteral("8443"));
 
-        // Deleted at the first press.
+        // Deleted once asked.
         click(item(rowNamed(*view, "serverRow", QStringLiteral("Tab Server")),
                    QStringLiteral("delete")));
+        confirm(*view, QStringLiteral("Delete server Tab Server?"));
         QTRY_COMPARE_WITH_TIMEOUT(servers->entries()->rowCount(), seeded, kAnswerLimitMs);
         entry = newestAuditEntry();
-        QCOMPARE(entry.title, QStringLiteral("deleted"));
-        QVERIFY2(auditLine(entry.details, "Old: ").contains(QStringLiteral("name: Tab Server")),
-                 qPrintable(entry.details.join('\n')));
+        QVERIFY2(entry.title.endsWith(QStringLiteral(" · deleted")), qPrintable(entry.shown()));
+        QCOMPARE(entry.before(QStringLiteral("name")), QStringLiteral("Tab Server"));
     }
 
     void aPlanFromCreationToDeletion() {
@@ -489,10 +829,9 @@ private slots:
                                 ->property("details")
                                 .toString()));
         ShownEntry entry = newestAuditEntry();
-        QCOMPARE(entry.title, QStringLiteral("created"));
-        const QString created = auditLine(entry.details, "New: ");
-        QVERIFY2(created.contains(QStringLiteral("price_cents: 499")), qPrintable(created));
-        QVERIFY2(created.contains(QStringLiteral("devices_number: 3")), qPrintable(created));
+        QVERIFY2(entry.title.endsWith(QStringLiteral(" · created")), qPrintable(entry.shown()));
+        QCOMPARE(entry.after(QStringLiteral("price_cents")), QStringLiteral("499"));
+        QCOMPARE(entry.after(QStringLiteral("devices_number")), QStringLiteral("3"));
 
         // A search finds it; an edit shows in its row.
         typeText(item(*view, QStringLiteral("search")), QStringLiteral("tab-plan"));
@@ -512,19 +851,18 @@ private slots:
         QCOMPARE(rowNamed(*view, "planRow", QStringLiteral("Tab Plan Plus"))->property("details"),
                  QVariant(QStringLiteral("tab-plan • 499 • month")));
         entry = newestAuditEntry();
-        QCOMPARE(entry.title, QStringLiteral("updated"));
-        QVERIFY2(auditLine(entry.details, "Old: ").contains(QStringLiteral("name: Tab Plan,")),
-                 qPrintable(entry.details.join('\n')));
-        QVERIFY2(auditLine(entry.details, "New: ").contains(QStringLiteral("name: Tab Plan Plus")),
-                 qPrintable(entry.details.join('\n')));
+        QVERIFY2(entry.title.endsWith(QStringLiteral(" · updated")), qPrintable(entry.shown()));
+        QCOMPARE(entry.before(QStringLiteral("name")), QStringLiteral("Tab Plan"));
+        QCOMPARE(entry.after(QStringLiteral("name")), QStringLiteral("Tab Plan Plus"));
 
-        // Deleted at the first press; the search keeps showing its (now empty) result.
+        // Deleted once asked; the search keeps showing its (now empty) result.
         click(item(rowNamed(*view, "planRow", QStringLiteral("Tab Plan Plus")),
                    QStringLiteral("delete")));
+        confirm(*view, QStringLiteral("Delete plan Tab Plan Plus?"));
         QTRY_VERIFY_WITH_TIMEOUT(item(*view, QStringLiteral("emptyView"))->isVisible(),
                                  kAnswerLimitMs);
         entry = newestAuditEntry();
-        QCOMPARE(entry.title, QStringLiteral("deleted"));
+        QVERIFY2(entry.title.endsWith(QStringLiteral(" · deleted")), qPrintable(entry.shown()));
     }
 
     // Runs last: by now the log holds more than a page. 20 a page, newest first, and the pager
@@ -534,8 +872,8 @@ private slots:
         auto* logs = static_cast<AdminPagedController*>(controllerOf(*view));
         QCOMPARE(logs->entries()->rowCount(), 20);
         QVERIFY(logs->lastPage() >= 2);
-        QCOMPARE(item(*view, QStringLiteral("auditEntry0"))->property("title").toString(),
-                 QStringLiteral("deleted"));
+        QVERIFY(plain(item(*view, QStringLiteral("auditEntry0"))->property("title").toString())
+                    .endsWith(QStringLiteral(" · deleted")));
         click(item(*view, QStringLiteral("nextPage")));
         QTRY_COMPARE_WITH_TIMEOUT(logs->currentPage(), 2, kAnswerLimitMs);
         QVERIFY(settled(logs));

@@ -254,9 +254,18 @@ private slots:
 
         // Picking the unavailable server only picks the next connect's server: the checks go on
         // asking about the one the tunnel runs on, which the backend still allows.
+        // Two access checks answered after the pick: one about the picked server would have
+        // begun the stop as soon as its answer came.
+        int checksAfterPick = 0;
+        QObject pickWatcher;
+        QObject::connect(clients_.http.get(), &QNetworkAccessManager::finished, &pickWatcher,
+                         [&](QNetworkReply* reply) {
+                             if (reply->url().path() == QLatin1String("/api/device/access-status"))
+                                 ++checksAfterPick;
+                         });
         click(findItem(cardOf(7), "serverName"));
         QCOMPARE(controller.selectedServerId(), 7);
-        QTest::qWait(1000);
+        QVERIFY(waitUntil([&] { return checksAfterPick >= 2; }, 30s));
         QVERIFY(controller.vpnRunning());
         QCOMPARE(vpn.state(), VpnViewState::connected);
 
@@ -409,12 +418,16 @@ private:
         const int contain = 4; // ListView.Contain
         QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, int(id - 1)),
                                   Q_ARG(int, contain));
-        QTest::qWait(100); // the list lays out the moved cards on the next frame
+        // The list lays out the moved cards on the next frame: wait until the card is whole
+        // inside the list.
         const QString name = QStringLiteral("serverCard_%1").arg(id);
         QQuickItem* card = nullptr;
         waitUntil([&] {
             card = findItem(view_->window().contentItem(), name);
-            return card != nullptr;
+            if (card == nullptr || !waitForLayout(*card, 0ms))
+                return false;
+            const QRectF drawn = card->mapRectToItem(list, card->boundingRect());
+            return QRectF(0, 0, list->width(), list->height()).contains(drawn);
         });
         if (card == nullptr)
             throw std::runtime_error("no card for server " + name.toStdString());

@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFuture>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -246,20 +248,24 @@ private slots:
         QSignalSpy saved(&controller, &PerAppTunnellingController::saved);
         QSignalSpy messages(&controller, &PerAppTunnellingController::messageRequested);
 
+        // Each further press comes with another choice, so a second write would show in the file.
         controller.save();
         QVERIFY(controller.saving());
+        controller.addPath(QStringLiteral("C:\\c.exe"));
         controller.save();
         QTRY_COMPARE(saved.size(), 1);
-        QTest::qWait(50);
+        QVERIFY(waitForPreferencesFlush());
         QCOMPARE(saved.size(), 1);
         QCOMPARE(saved.first().first().toString(),
                  QStringLiteral("Settings saved. Reconnect VPN to apply changes."));
         QVERIFY(messages.isEmpty());
         // The view is closing: a press now must neither save nor close again.
         QVERIFY(controller.saving());
+        controller.addPath(QStringLiteral("C:\\d.exe"));
         controller.save();
-        QTest::qWait(50);
+        QVERIFY(waitForPreferencesFlush());
         QCOMPARE(saved.size(), 1);
+        QVERIFY(messages.isEmpty());
 
         Preferences::useFile(preferencesFile());
         QCOMPARE(Preferences::shared().getString(kModeKey), std::optional<QString>("disallow"));
@@ -355,7 +361,9 @@ private slots:
         PerAppTunnellingController::setFramePause(20ms);
         controller->save();
         controller.reset();
-        QTest::qWait(100);
+        QTRY_COMPARE(
+            QSettings(preferencesFile(), QSettings::IniFormat).value(kAppsKey).toStringList(),
+            QStringList{"C:\\a.exe"});
         PerAppTunnellingController::setFramePause(0ms);
         Preferences::useFile(preferencesFile());
         QCOMPARE(Preferences::shared().getStringList(kAppsKey),
@@ -363,6 +371,12 @@ private slots:
     }
 
 private:
+    // Every change made so far is in the file.
+    static bool waitForPreferencesFlush() {
+        const QFuture<void> flushed = Preferences::shared().flush();
+        return QTest::qWaitFor([&] { return flushed.isFinished(); });
+    }
+
     QString preferencesFile() const { return folder_->filePath(QStringLiteral("preferences.ini")); }
 
     QString executable(const QString& name) const {

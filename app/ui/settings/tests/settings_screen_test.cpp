@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFuture>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -89,11 +90,16 @@ private slots:
         click(removeButtonOf(view, executable("browser")));
         QCOMPARE(controller.selectedApps()->paths(), QStringList{executable("mail")});
 
+        QSignalSpy saved(&controller, &PerAppTunnellingController::saved);
         QQuickItem* ok = itemIn(view, "saveButton");
         click(ok);
         click(ok);
         QTRY_COMPARE(window.root()->property("depth").toInt(), 1);
-        QTest::qWait(300); // a second close would come after the first transition
+        // A second close would follow a second write, by the end of the transition.
+        QTRY_VERIFY(!window.root()->property("busy").toBool());
+        const QFuture<void> flushed = Preferences::shared().flush();
+        QTRY_VERIFY(flushed.isFinished());
+        QCOMPARE(saved.size(), 1);
         QCOMPARE(window.root()->property("depth").toInt(), 1);
         QCOMPARE(snackBarText(window.window().property("snackBars")),
                  QStringLiteral("Settings saved. Reconnect VPN to apply changes."));

@@ -110,9 +110,9 @@ private slots:
         if (blocking)
             QCOMPARE(itemIn(*view_, "overlayText")->property("text").toString(), text);
 
-        // The premium button below the overlay gets the click only when nothing covers it.
+        // The premium button below the overlay gets the click only when nothing covers it. A
+        // click is handled before it returns, and the link opens in that handling.
         click(itemIn(*view_, "premiumButton"));
-        QTest::qWait(100);
         QCOMPARE(links_.opened.size(), blocking ? 0 : 1);
         grabVariants(*view_, QStringLiteral("home_body_") +
                                  QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'));

@@ -8,6 +8,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 
 using namespace zuvo::test;
 using zuvo::test_support::StandIn;
@@ -94,19 +95,23 @@ private slots:
         const qreal phase = rings->property("phase").toReal();
         QVERIFY(waitUntil([&] { return rings->property("phase").toReal() != phase; }));
 
+        // The tap is handled before the click returns; a connect it started would have asked
+        // the backend's checks by the time the disconnect is done.
         click(circle);
-        QTest::qWait(200);
         QCOMPARE(vpn.state(), VpnViewState::disconnecting);
-        QCOMPARE(settings_.accessChecks(), 0);
         QCOMPARE(shownMessage(*view_), QString());
         grabVariants(*view_, QStringLiteral("power_button_disconnecting"));
 
         awaitTask(std::move(stop));
         QCOMPARE(vpn.state(), VpnViewState::idle);
+        QCOMPARE(settings_.accessChecks(), 0);
+        QCOMPARE(shownMessage(*view_), QString());
+        QCOMPARE(fixture_->engineRuns().size(), 1u);
         QVERIFY(waitUntil([&] { return !rings->isVisible(); }));
-        const qreal resting = rings->property("phase").toReal();
-        QTest::qWait(300);
-        QCOMPARE(rings->property("phase").toReal(), resting);
+        // The endless pulse stops with the rings.
+        QObject* pulse = rings->parentItem()->findChild<QObject*>(QStringLiteral("powerPulse"));
+        QVERIFY(pulse);
+        QVERIFY(waitUntil([&] { return !pulse->property("running").toBool(); }));
     }
 
     // The watchdog gave up on a lost tunnel: the button is blue again and a tap connects.
@@ -232,6 +237,33 @@ private slots:
         QVERIFY(waitUntil([&] { return !shownMessage(*view_).isEmpty(); }, 60s));
         QCOMPARE(shownMessage(*view_), message);
         QVERIFY(fixture_->provider->state() != VpnViewState::connected);
+    }
+
+    void serviceDownSaysSo_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("English") << "en"
+                                 << "The Zuvo VPN service is not running.";
+        QTest::newRow("Arabic") << "ar"
+                                << "خدمة Zuvo VPN لا تعمل.";
+    }
+
+    // With no service to start the engine, the user reads that, in the language shown.
+    void serviceDownSaysSo() {
+        QFETCH(QString, language);
+        QFETCH(QString, message);
+        selectServer();
+        fixture_->service.stop();
+        AppLocalizations::instance().apply(language);
+        auto english =
+            qScopeGuard([] { AppLocalizations::instance().apply(QStringLiteral("en")); });
+        show();
+
+        click(itemIn(*view_, "powerCircle"));
+        QVERIFY(waitUntil([&] { return !shownMessage(*view_).isEmpty(); }, 60s));
+        QCOMPARE(shownMessage(*view_), message);
+        QVERIFY(!fixture_->provider->isConnected());
+        view_->grabToPng(QStringLiteral("power_button_service_down_") + language);
     }
 
     // The connect is made for the user the page hands over (AuthProvider.user): without a
