@@ -30,8 +30,11 @@ void FocusScroller::setWindow(QQuickWindow* window) {
     QObject::disconnect(focusWatch_);
     window_ = window;
     if (window_) {
-        focusWatch_ = connect(window_, &QQuickWindow::activeFocusItemChanged, this,
-                              [this] { reveal(window_ ? window_->activeFocusItem() : nullptr); });
+        // Queued: the item learns why it has focus from its focus-in event, after this signal.
+        focusWatch_ = connect(
+            window_, &QQuickWindow::activeFocusItemChanged, this,
+            [this] { reveal(window_ ? window_->activeFocusItem() : nullptr); },
+            Qt::QueuedConnection);
     }
     emit windowChanged();
 }
@@ -46,6 +49,20 @@ void FocusScroller::setMargin(qreal margin) {
 void FocusScroller::reveal(QQuickItem* item) {
     if (!item || !item->isVisible())
         return;
+    // Only focus the keyboard moved: a click lands on what is already in sight, and focus
+    // handed back by a closing popup or a returning window must not move the page under the
+    // pointer.
+    const QVariant reason = item->property("focusReason");
+    if (reason.isValid()) {
+        switch (reason.toInt()) {
+        case Qt::MouseFocusReason:
+        case Qt::ActiveWindowFocusReason:
+        case Qt::PopupFocusReason:
+            return;
+        default:
+            break;
+        }
+    }
     // Innermost view first, so an outer view scrolls to where the inner one left the item.
     for (QQuickItem* node = item->parentItem(); node; node = node->parentItem()) {
         if (node->inherits("QQuickFlickable"))
