@@ -70,6 +70,9 @@ T.TextField {
     selectedTextColor: colors.contentOnPrimary
     echoMode: password && !revealed ? TextInput.Password : TextInput.Normal
     passwordCharacter: "\u2022"
+    // The cursor is a component the field makes as its own child, so it reaches the field by
+    // id; qmllint sees neither that context nor the type of the style hints (a QObject to it).
+    // qmllint disable unqualified type
     cursorDelegate: Rectangle {
         id: cursor
         objectName: "fieldCursor"
@@ -109,6 +112,7 @@ T.TextField {
             onRunningChanged: cursor.opacity = 1
         }
     }
+    // qmllint enable unqualified type
     hoverEnabled: true
     selectByMouse: true
 
