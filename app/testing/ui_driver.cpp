@@ -84,7 +84,8 @@ bool waitForLayout(const QQuickItem& item, std::chrono::milliseconds timeout) {
 
 void click(QQuickItem& item) {
     QQuickWindow* window = item.window();
-    if (!window || !shown(item))
+    // An item that fades or slides in is waited for, as a user waits to see it.
+    if (!window || !QTest::qWaitFor([&] { return shown(item); }, 5000))
         cannot(item, "it is not shown");
     scrollIntoView(item);
     if (!waitForLayout(item))

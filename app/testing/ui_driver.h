@@ -39,9 +39,9 @@ QString textOf(const QQuickWindow& window, const QString& objectName, QQuickItem
 bool waitForLayout(const QQuickItem& item,
                    std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
-// Scrolls the item into view, waits for its layout and presses and releases the left button
-// at its centre. Throws std::runtime_error when it is hidden, never laid out or outside the
-// window.
+// Waits for the item to show, scrolls it into view, waits for its layout and presses and
+// releases the left button at its centre. Throws std::runtime_error when it stays hidden, is
+// never laid out or lies outside the window.
 void click(QQuickItem& item);
 // The same for an item found by pointer; a null item throws like a missing one.
 void click(QQuickItem* item);
