@@ -115,6 +115,8 @@ class AdminPagesTest : public QObject {
         QVERIFY(dialog);
         QCOMPARE(dialog->property("title").toString(), question);
         click(item(view, QStringLiteral("confirmAccept")));
+        // Until its exit transition ends, the dialog's modal shade takes the next click.
+        QTRY_VERIFY(!dialog->property("visible").toBool());
     }
 
     // The dialog's accept button, pressed once the dialog is open.
