@@ -199,8 +199,8 @@ int TestNetwork::ifindex(const std::string& device) const {
     return nlohmann::json::parse(ip("-j link show " + device)).at(0).at("ifindex").get<int>();
 }
 
-void TestNetwork::addForeignRoute(const std::string& spec) {
-    ip("route add " + spec);
+void TestNetwork::addForeignRoute(const std::string& route) {
+    ip("route add " + route);
 }
 
 std::string TestNetwork::ip(const std::string& arguments) const {

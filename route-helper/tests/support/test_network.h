@@ -51,8 +51,8 @@ public:
     // The interface index of a device in the namespace.
     int ifindex(const std::string& device) const;
 
-    // Adds a route as some other program would (`ip route add <spec>`).
-    void addForeignRoute(const std::string& spec);
+    // Adds a route as some other program would (`ip route add <route>`).
+    void addForeignRoute(const std::string& route);
 
 private:
     std::string ip(const std::string& arguments) const;
